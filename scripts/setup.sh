@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its tools and its tests need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libchipmunk-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libmp3lame-dev fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth imagemagick valgrind
+  libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"
