@@ -1,0 +1,262 @@
+// SDL2_mixer backend. Everything here runs on the game-loop thread; the mixer's own thread is
+// never called back into, so the channel bookkeeping needs no locks.
+#include "engine/audio/SdlAudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+// The mixer is process-wide: a second engine while one holds the device stays silent.
+bool gDeviceTaken = false;
+
+constexpr float kMinPitch = 0.25f;
+constexpr float kMaxPitch = 4.0f;
+
+int pitchKey(float pitch) {
+    return static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f));
+}
+}  // namespace
+
+SdlAudioEngine::SdlAudioEngine() : SdlAudioEngine(Options{}) {}
+
+SdlAudioEngine::SdlAudioEngine(const Options& options) {
+    if (gDeviceTaken) {
+        log("Audio: another audio engine holds the device; this one stays silent");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("Audio: no audio device (%s); the game goes on silent", SDL_GetError());
+        return;
+    }
+    // MP3 support is wanted but WAV and OGG still play without it.
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log("Audio: MP3 decoding unavailable (%s)", Mix_GetError());
+    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, options.bufferFrames) != 0) {
+        log("Audio: no audio device (%s); the game goes on silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    gDeviceTaken = true;
+    int frequency = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &deviceChannels_);
+    // Chunks are converted to the device format on load; resampling is written for 16-bit.
+    canPitch_ = format == AUDIO_S16SYS && deviceChannels_ > 0;
+    if (!canPitch_) log("Audio: device format 0x%x; effects play at their recorded pitch", format);
+    int channels = Mix_AllocateChannels(std::max(1, options.channels));
+    channelIds_.assign(static_cast<size_t>(channels), 0);
+}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    if (!open_) return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [path, music] : music_)
+        if (music) Mix_FreeMusic(music);
+    for (auto& [path, sound] : sounds_)
+        freeSound(sound);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gDeviceTaken = false;
+}
+
+void SdlAudioEngine::freeSound(Sound& sound) {
+    // Freeing a chunk halts every channel playing it, before its samples go.
+    for (auto& [key, p] : sound.pitched)
+        Mix_FreeChunk(p.chunk);
+    sound.pitched.clear();
+    if (sound.chunk) Mix_FreeChunk(sound.chunk);
+    sound.chunk = nullptr;
+}
+
+Mix_Music* SdlAudioEngine::loadMusic(const std::string& path) {
+    auto it = music_.find(path);
+    if (it != music_.end()) return it->second;
+    Mix_Music* music = Mix_LoadMUS(resolvePath(path).c_str());
+    if (!music) ContentError::report("music", path, Mix_GetError());
+    music_.emplace(path, music);
+    return music;
+}
+
+void SdlAudioEngine::preloadMusic(const std::string& path) {
+    if (open_) loadMusic(path);
+}
+
+void SdlAudioEngine::playMusic(const std::string& path, bool loop) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    Mix_Music* music = loadMusic(path);
+    if (music && Mix_PlayMusic(music, loop ? -1 : 0) != 0)
+        log("Audio: cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
+}
+
+void SdlAudioEngine::stopMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+void SdlAudioEngine::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+bool SdlAudioEngine::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+SdlAudioEngine::Sound& SdlAudioEngine::loadSound(const std::string& path) {
+    auto it = sounds_.find(path);
+    if (it != sounds_.end()) return it->second;
+    Sound sound;
+    sound.chunk = Mix_LoadWAV(resolvePath(path).c_str());
+    if (!sound.chunk) ContentError::report("sound", path, Mix_GetError());
+    return sounds_.emplace(path, std::move(sound)).first->second;
+}
+
+Mix_Chunk* SdlAudioEngine::chunkAt(Sound& sound, const std::string& path, float pitch) {
+    if (pitch == 1.0f || !canPitch_ || !std::isfinite(pitch)) return sound.chunk;
+    int key = pitchKey(pitch);
+    if (key == 100) return sound.chunk;
+    auto it = sound.pitched.find(key);
+    if (it != sound.pitched.end()) return it->second.chunk;
+
+    std::span<const int16_t> source(reinterpret_cast<const int16_t*>(sound.chunk->abuf),
+                                    sound.chunk->alen / sizeof(int16_t));
+    Pitched& p = sound.pitched[key];
+    p.samples = resample(source, deviceChannels_, static_cast<float>(key) / 100.0f);
+    // The chunk borrows the samples; freeSound frees the chunk before the vector goes.
+    p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
+                                static_cast<Uint32>(p.samples.size() * sizeof(int16_t)));
+    if (!p.chunk) {
+        log("Audio: cannot make \"%s\" at pitch %.2f: %s", path.c_str(), pitch, Mix_GetError());
+        sound.pitched.erase(key);
+        return sound.chunk;
+    }
+    return p.chunk;
+}
+
+std::vector<int16_t> SdlAudioEngine::resample(std::span<const int16_t> samples, int channels,
+                                              float pitch) {
+    if (channels <= 0 || !(pitch > 0.0f)) return {};
+    const size_t ch = static_cast<size_t>(channels);
+    const size_t frames = samples.size() / ch;
+    if (frames == 0) return {};
+    const size_t outFrames =
+        std::max<size_t>(1, static_cast<size_t>(static_cast<double>(frames) / pitch));
+    std::vector<int16_t> out(outFrames * ch);
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double at = static_cast<double>(i) * pitch;
+        const size_t i0 = std::min(frames - 1, static_cast<size_t>(at));
+        const size_t i1 = std::min(frames - 1, i0 + 1);
+        const double frac = std::clamp(at - static_cast<double>(i0), 0.0, 1.0);
+        for (size_t c = 0; c < ch; ++c) {
+            const double a = samples[i0 * ch + c];
+            const double b = samples[i1 * ch + c];
+            out[i * ch + c] = static_cast<int16_t>(std::lround(a + (b - a) * frac));
+        }
+    }
+    return out;
+}
+
+int SdlAudioEngine::channelOf(unsigned id) const {
+    if (!open_ || id == 0) return -1;
+    for (size_t ch = 0; ch < channelIds_.size(); ++ch) {
+        if (channelIds_[ch] != id) continue;
+        return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+    }
+    return -1;
+}
+
+unsigned SdlAudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                    float gain) {
+    if (!open_) return 0;
+    Sound& sound = loadSound(path);
+    if (!sound.chunk) return 0;
+    Mix_Chunk* chunk = chunkAt(sound, path, pitch);
+
+    // Pick the channel ourselves so pan and gain are in place before the first sample mixes.
+    int channel = -1;
+    for (size_t ch = 0; ch < channelIds_.size(); ++ch) {
+        if (!Mix_Playing(static_cast<int>(ch))) {
+            channel = static_cast<int>(ch);
+            break;
+        }
+    }
+    if (channel < 0) return 0;  // every channel busy: drop this effect, as a mixer does
+
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    const float g = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
+    // Centre is full volume on both sides; moving right fades the left side out, and so on.
+    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    Mix_SetPanning(channel, left, right);
+    Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        log("Audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
+        return 0;
+    }
+    unsigned id = nextId_++;
+    if (nextId_ == 0) nextId_ = 1;
+    channelIds_[static_cast<size_t>(channel)] = id;
+    return id;
+}
+
+void SdlAudioEngine::pauseEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Pause(ch);
+}
+
+void SdlAudioEngine::resumeEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_Resume(ch);
+}
+
+void SdlAudioEngine::stopEffect(unsigned id) {
+    int ch = channelOf(id);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    channelIds_[static_cast<size_t>(ch)] = 0;
+}
+
+bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
+    return channelOf(id) >= 0;
+}
+
+void SdlAudioEngine::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void SdlAudioEngine::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+void SdlAudioEngine::stopAllEffects() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    std::fill(channelIds_.begin(), channelIds_.end(), 0u);
+}
+
+void SdlAudioEngine::preloadEffect(const std::string& path) {
+    if (open_) loadSound(path);
+}
+
+void SdlAudioEngine::unloadEffect(const std::string& path) {
+    auto it = sounds_.find(path);
+    if (it == sounds_.end()) return;
+    freeSound(it->second);
+    sounds_.erase(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+// The SDL2_mixer engine on SDL's dummy audio driver (mixing runs, nothing is heard): effect ids
+// and channel reuse, pause/resume/stop of one or all, music, bad files, and no device at all.
+#include "engine/audio/SdlAudioEngine.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "tests/engine/audio/TestSounds.h"
+#include "tests/engine/store/TempDir.h"
+
+namespace engine {
+namespace {
+
+class AudioSdl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ContentError::reset();
+        testing::writeWav(dir_.path() / "short.wav", 20);
+        testing::writeWav(dir_.path() / "long.wav", 2000);
+        std::ofstream(dir_.path() / "garbage.wav") << "this is not a sound";
+    }
+    void TearDown() override {
+        Log::stopCapture();
+        ContentError::reset();
+    }
+    std::unique_ptr<SdlAudioEngine> open(int channels = 32) {
+        SdlAudioEngine::Options options;
+        options.channels = channels;
+        auto audio = std::make_unique<SdlAudioEngine>(options);
+        audio->setSearchRoot(dir_.path().string());
+        return audio;
+    }
+    // Waits (bounded) for the mixer thread to play a sound to its end.
+    static bool waitUntilFinished(const AudioEngine& audio, unsigned id) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (audio.isEffectPlaying(id)) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    testing::TempDir dir_;
+};
+
+TEST_F(AudioSdl, FinishedIdNeverTouchesTheSoundThatReusesItsChannel) {
+    auto audio = open(1);  // one channel, so the second sound must reuse the first one's
+    ASSERT_FALSE(audio->isSilent());
+    unsigned first = audio->playEffect("short.wav");
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(waitUntilFinished(*audio, first));
+
+    unsigned second = audio->playEffect("long.wav", true);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    ASSERT_EQ(Mix_Playing(0), 1);
+
+    audio->pauseEffect(first);
+    EXPECT_EQ(Mix_Paused(0), 0) << "the old id paused the new sound";
+    audio->stopEffect(first);
+    EXPECT_TRUE(audio->isEffectPlaying(second)) << "the old id stopped the new sound";
+    EXPECT_FALSE(audio->isEffectPlaying(first));
+
+    // The same calls with the live id do reach it.
+    audio->pauseEffect(second);
+    EXPECT_EQ(Mix_Paused(0), 1);
+    audio->resumeEffect(second);
+    EXPECT_EQ(Mix_Paused(0), 0);
+    audio->stopEffect(second);
+    EXPECT_FALSE(audio->isEffectPlaying(second));
+    EXPECT_EQ(Mix_Playing(0), 0);
+}
+
+TEST_F(AudioSdl, PausesResumesAndStopsOneOrAllEffects) {
+    auto audio = open();
+    unsigned ids[3];
+    for (unsigned& id : ids) {
+        id = audio->playEffect("long.wav", true);
+        ASSERT_NE(id, 0u);
+    }
+    EXPECT_EQ(Mix_Playing(-1), 3);
+
+    audio->pauseAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 3);
+    for (unsigned id : ids)
+        EXPECT_TRUE(audio->isEffectPlaying(id));
+    audio->resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+
+    audio->pauseEffect(ids[1]);
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    audio->stopEffect(ids[0]);
+    EXPECT_FALSE(audio->isEffectPlaying(ids[0]));
+    EXPECT_TRUE(audio->isEffectPlaying(ids[1]));
+    EXPECT_TRUE(audio->isEffectPlaying(ids[2]));
+
+    audio->stopAllEffects();
+    for (unsigned id : ids)
+        EXPECT_FALSE(audio->isEffectPlaying(id));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioSdl, PlaysWithPitchPanAndGainAndUnloadsWhilePlaying) {
+    auto audio = open();
+    struct Case {
+        float pitch, pan, gain;
+    };
+    const Case cases[] = {{1, 0, 1}, {2, -1, 0.5f}, {0.5f, 1, 0}, {0.1f, 5, -3}, {1.5f, 0.3f, 2}};
+    for (const Case& c : cases) {
+        unsigned id = audio->playEffect("long.wav", true, c.pitch, c.pan, c.gain);
+        EXPECT_NE(id, 0u) << "pitch " << c.pitch << " pan " << c.pan << " gain " << c.gain;
+        EXPECT_TRUE(audio->isEffectPlaying(id));
+    }
+    unsigned id = audio->playEffect("long.wav", false, 2.0f);
+    audio->unloadEffect("long.wav");
+    EXPECT_FALSE(audio->isEffectPlaying(id)) << "unloading stops the sound first";
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_NE(audio->playEffect("long.wav"), 0u) << "and it loads again on demand";
+}
+
+TEST_F(AudioSdl, DropsAnEffectWhenEveryChannelIsBusy) {
+    auto audio = open(2);
+    EXPECT_NE(audio->playEffect("long.wav", true), 0u);
+    EXPECT_NE(audio->playEffect("long.wav", true), 0u);
+    EXPECT_EQ(audio->playEffect("long.wav"), 0u);
+}
+
+TEST_F(AudioSdl, PlaysPausesAndStopsMusic) {
+    auto audio = open();
+    audio->preloadMusic("long.wav");
+    audio->playMusic("long.wav", true);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->pauseMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->resumeMusic();
+    EXPECT_TRUE(audio->isMusicPlaying());
+    audio->stopMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+}
+
+TEST_F(AudioSdl, MissingOrUndecodableFilesAreContentErrorsReportedOnce) {
+    auto audio = open();
+    struct Case {
+        std::string kind, path;
+    };
+    const Case cases[] = {{"sound", "nothere.wav"},
+                          {"sound", "garbage.wav"},
+                          {"music", "nothere.mp3"},
+                          {"music", "garbage.wav"}};
+    for (const Case& c : cases) {
+        ContentError::reset();
+        Log::startCapture();
+        for (int i = 0; i < 3; ++i) {
+            if (c.kind == "sound") {
+                EXPECT_EQ(audio->playEffect(c.path), 0u);
+                audio->preloadEffect(c.path);
+            } else {
+                audio->playMusic(c.path);
+                EXPECT_FALSE(audio->isMusicPlaying());
+                audio->preloadMusic(c.path);
+            }
+        }
+        EXPECT_EQ(ContentError::count(), 1) << c.kind << " " << c.path;
+        EXPECT_TRUE(Log::contains(c.kind + " \"" + c.path + "\"")) << c.path;
+        Log::stopCapture();
+    }
+}
+
+TEST_F(AudioSdl, NoDeviceLogsOnceAndGoesOnSilent) {
+    ::setenv("SDL_AUDIODRIVER", "tovan-no-such-driver", 1);
+    Log::startCapture();
+    auto audio = open();
+    EXPECT_TRUE(audio->isSilent());
+    EXPECT_EQ(Log::captured().size(), 1u);
+    EXPECT_TRUE(Log::contains("no audio device"));
+
+    unsigned id = audio->playEffect("long.wav", true, 2.0f, 0.5f, 0.5f);
+    EXPECT_EQ(id, 0u);
+    audio->pauseEffect(id);
+    audio->resumeEffect(id);
+    audio->stopEffect(id);
+    audio->pauseAllEffects();
+    audio->resumeAllEffects();
+    audio->stopAllEffects();
+    audio->preloadEffect("long.wav");
+    audio->unloadEffect("long.wav");
+    audio->preloadMusic("long.wav");
+    audio->playMusic("long.wav");
+    EXPECT_FALSE(audio->isMusicPlaying());
+    audio->pauseMusic();
+    audio->resumeMusic();
+    audio->stopMusic();
+    EXPECT_EQ(ContentError::count(), 0);
+}
+
+TEST_F(AudioSdl, SecondEngineWhileOneHoldsTheDeviceStaysSilent) {
+    auto first = open();
+    ASSERT_FALSE(first->isSilent());
+    auto second = open();
+    EXPECT_TRUE(second->isSilent());
+    EXPECT_NE(first->playEffect("short.wav"), 0u);
+    second.reset();
+    EXPECT_NE(first->playEffect("short.wav"), 0u) << "the silent one closed nothing";
+}
+
+TEST(AudioResample, StretchesOrSqueezesFramesByPitch) {
+    struct Case {
+        std::vector<int16_t> in;
+        int channels;
+        float pitch;
+        std::vector<int16_t> out;
+    };
+    const Case cases[] = {
+        {{0, 100, 200, 300}, 1, 1.0f, {0, 100, 200, 300}},
+        {{0, 100, 200, 300}, 1, 2.0f, {0, 200}},
+        {{0, 100, 200, 300}, 1, 0.5f, {0, 50, 100, 150, 200, 250, 300, 300}},
+        // Stereo frames: channels are interpolated apart, never mixed.
+        {{0, -1000, 100, -2000, 200, -3000},
+         2,
+         0.5f,
+         {0, -1000, 50, -1500, 100, -2000, 150, -2500, 200, -3000, 200, -3000}},
+        {{10, 20, 30}, 1, 4.0f, {10}},  // never shorter than one frame
+        {{}, 1, 2.0f, {}},
+        {{10, 20}, 1, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlAudioEngine::resample(c.in, c.channels, c.pitch), c.out)
+            << c.in.size() << " samples, " << c.channels << " channels, pitch " << c.pitch;
+    }
+}
+
+}  // namespace
+}  // namespace engine
