@@ -1,0 +1,307 @@
+// The persistent key-value store: reading, validating and atomically rewriting its XML file.
+#include "engine/store/KeyValueStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+constexpr const char* kRoot = "store";
+constexpr const char* kInteger = "integer";
+constexpr const char* kBool = "bool";
+
+const char* stepName(KeyValueStore::WriteStep step) {
+    switch (step) {
+        case KeyValueStore::WriteStep::OpenTemp:
+            return "opening the temporary file";
+        case KeyValueStore::WriteStep::WriteTemp:
+            return "writing the temporary file";
+        case KeyValueStore::WriteStep::SyncTemp:
+            return "syncing the temporary file";
+        case KeyValueStore::WriteStep::CloseTemp:
+            return "closing the temporary file";
+        case KeyValueStore::WriteStep::Rename:
+            return "renaming over the old file";
+        case KeyValueStore::WriteStep::SyncDirectory:
+            return "syncing the directory";
+    }
+    return "writing";
+}
+
+pugi::xml_node findEntry(const pugi::xml_document& doc, const std::string& key) {
+    return doc.child(kRoot).find_child_by_attribute("key", key.c_str());
+}
+
+std::string trimmed(const char* text) {
+    std::string s(text);
+    const char* space = " \t\r\n";
+    size_t first = s.find_first_not_of(space);
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+bool syncDirectory(const std::string& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
+std::unique_ptr<KeyValueStore>& current() {
+    static std::unique_ptr<KeyValueStore> store;
+    return store;
+}
+}  // namespace
+
+KeyValueStore::KeyValueStore(const std::string& directory, const std::string& fileName)
+    : directory_(directory),
+      path_((std::filesystem::path(directory) / fileName).string()),
+      doc_(std::make_unique<pugi::xml_document>()) {
+    load();
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+KeyValueStore& KeyValueStore::instance() {
+    if (!current()) current() = std::make_unique<KeyValueStore>();
+    return *current();
+}
+
+void KeyValueStore::setInstance(std::unique_ptr<KeyValueStore> store) {
+    current() = std::move(store);
+}
+
+std::string KeyValueStore::defaultDirectory() {
+    // Relative values of XDG_DATA_HOME are to be ignored, as the base directory rules say.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tovan";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || home[0] == '\0') return "tovan";
+    return std::string(home) + "/.local/share/tovan";
+}
+
+void KeyValueStore::load() {
+    doc_->reset();
+    doc_->append_child(kRoot);
+
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+    if (ec) {
+        log("Store: cannot create \"%s\" (%s); values are kept in memory only", directory_.c_str(),
+            ec.message().c_str());
+        failing_ = true;
+        return;
+    }
+
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file is "
+            "left as it is",
+            path_.c_str(), std::strerror(errno));
+        writable_ = false;
+        return;
+    }
+    std::string bytes;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file "
+                "is left as it is",
+                path_.c_str(), std::strerror(errno));
+            ::close(fd);
+            writable_ = false;
+            return;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+
+    pugi::xml_document parsed;
+    pugi::xml_parse_result result =
+        parsed.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments);
+    if (!result) {
+        keepCorruptFile(std::string(result.description()) + " at byte " +
+                        std::to_string(result.offset));
+        return;
+    }
+    if (!parsed.child(kRoot)) {
+        keepCorruptFile("no <store> element");
+        return;
+    }
+    doc_->reset(parsed);
+}
+
+void KeyValueStore::keepCorruptFile(const std::string& why) {
+    // Linking never replaces an existing name, so an earlier kept file is never lost.
+    for (int n = 1; n < 10000; ++n) {
+        std::string kept = path_ + ".corrupt-" + std::to_string(n);
+        if (::link(path_.c_str(), kept.c_str()) == 0) {
+            ::unlink(path_.c_str());
+            syncDirectory(directory_);
+            ContentError::report("store", path_,
+                                 why + "; kept as \"" + kept + "\", starting from the defaults");
+            return;
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links: rename, having checked that the name is free.
+        struct stat st {};
+        if ((errno == EPERM || errno == ENOTSUP || errno == EMLINK) &&
+            ::lstat(kept.c_str(), &st) != 0 && ::rename(path_.c_str(), kept.c_str()) == 0) {
+            syncDirectory(directory_);
+            ContentError::report("store", path_,
+                                 why + "; kept as \"" + kept + "\", starting from the defaults");
+            return;
+        }
+        break;
+    }
+    ContentError::report("store", path_,
+                         why +
+                             "; it could not be set aside, so it is left untouched and values "
+                             "are kept in memory only");
+    writable_ = false;
+}
+
+int KeyValueStore::getInteger(const std::string& key, int defaultValue) const {
+    pugi::xml_node entry = findEntry(*doc_, key);
+    if (!entry) return defaultValue;
+    std::string text = trimmed(entry.child_value());
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, err] = std::from_chars(text.data(), end, value);
+    if (std::strcmp(entry.name(), kInteger) != 0 || text.empty() || err != std::errc() ||
+        ptr != end) {
+        ContentError::report("store", path_ + ": " + key,
+                             "<" + std::string(entry.name()) + "> \"" + text +
+                                 "\" is not an integer; using the default");
+        return defaultValue;
+    }
+    return value;
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
+    pugi::xml_node entry = findEntry(*doc_, key);
+    if (!entry) return defaultValue;
+    std::string text = trimmed(entry.child_value());
+    if (std::strcmp(entry.name(), kBool) == 0) {
+        if (text == "true" || text == "1") return true;
+        if (text == "false" || text == "0") return false;
+    }
+    ContentError::report(
+        "store", path_ + ": " + key,
+        "<" + std::string(entry.name()) + "> \"" + text + "\" is not a boolean; using the default");
+    return defaultValue;
+}
+
+void KeyValueStore::setInteger(const std::string& key, int value) {
+    set(kInteger, key, std::to_string(value));
+}
+
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    set(kBool, key, value ? "true" : "false");
+}
+
+void KeyValueStore::set(const std::string& kind, const std::string& key, const std::string& text) {
+    pugi::xml_node entry = findEntry(*doc_, key);
+    if (entry && kind == entry.name() && text == trimmed(entry.child_value())) return;
+    if (!entry) {
+        entry = doc_->child(kRoot).append_child(kind.c_str());
+        entry.append_attribute("key") = key.c_str();
+    } else {
+        entry.set_name(kind.c_str());
+        // An entry of another kind may carry children of its own; the value is its one text.
+        while (entry.first_child())
+            entry.remove_child(entry.first_child());
+    }
+    entry.text().set(text.c_str());
+    dirty_ = true;
+    write();
+}
+
+bool KeyValueStore::flush() {
+    return !dirty_ || write();
+}
+
+bool KeyValueStore::write() {
+    if (!writable_) return false;
+    std::ostringstream out;
+    doc_->save(out, "  ");
+    const std::string bytes = out.str();
+    const std::string temp = path_ + ".tmp";
+
+    std::error_code ec;
+    std::filesystem::create_directories(directory_, ec);
+
+    int fd = -1;
+    auto fail = [&](WriteStep s) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (s <= WriteStep::Rename) ::unlink(temp.c_str());
+        if (!failing_) {
+            log("Store: cannot write \"%s\" (%s: %s); values are kept in memory", path_.c_str(),
+                stepName(s), std::strerror(err));
+        }
+        failing_ = true;
+        return false;
+    };
+    auto injected = [&](WriteStep s) {
+        if (step(s)) return false;
+        errno = EIO;
+        return true;
+    };
+
+    if (injected(WriteStep::OpenTemp)) return fail(WriteStep::OpenTemp);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail(WriteStep::OpenTemp);
+
+    if (injected(WriteStep::WriteTemp)) return fail(WriteStep::WriteTemp);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(WriteStep::WriteTemp);
+        done += static_cast<size_t>(n);
+    }
+
+    if (injected(WriteStep::SyncTemp) || ::fsync(fd) != 0) return fail(WriteStep::SyncTemp);
+
+    if (injected(WriteStep::CloseTemp)) return fail(WriteStep::CloseTemp);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(WriteStep::CloseTemp);
+
+    if (injected(WriteStep::Rename) || ::rename(temp.c_str(), path_.c_str()) != 0)
+        return fail(WriteStep::Rename);
+
+    // The new contents are in place; without this sync a power cut could still undo the rename.
+    if (injected(WriteStep::SyncDirectory) || !syncDirectory(directory_))
+        return fail(WriteStep::SyncDirectory);
+
+    dirty_ = false;
+    if (failing_) log("Store: \"%s\" written again", path_.c_str());
+    failing_ = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// The persistent key-value store: integer and boolean keys with defaults, kept in one small
+// XML file that every change rewrites atomically.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace engine {
+
+// Every set writes the whole file at once (write-through): the game changes its keys a few
+// times per session, and a change that was made is never lost to a crash. A write goes to a
+// temporary file in the same directory, is synced to disk, renamed over the old file, and the
+// directory is synced, so the file holds either the old or the new contents at any moment.
+//
+// File format (entries the store does not know, of any element name, are kept as they are):
+//   <?xml version="1.0"?>
+//   <store>
+//     <integer key="curLevel">3</integer>
+//     <bool key="starAnimState">true</bool>
+//   </store>
+//
+// A file that cannot be parsed is renamed "<file>.corrupt-<N>" (never overwritten) and the
+// store starts from the defaults; a value of the wrong kind reads as its default. Both are
+// reported as content errors of kind "store". A directory that cannot be created or written is
+// logged, and the values live on in memory.
+class KeyValueStore {
+  public:
+    // The steps of one write, in order; a write hook sees each before it is taken.
+    enum class WriteStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Rename, SyncDirectory };
+    // Returning false makes the step fail as if its system call had. Tests use it to inject
+    // failures and, in a forked child, crashes.
+    using WriteHook = std::function<bool(WriteStep step)>;
+
+    static constexpr const char* kFileName = "store.xml";
+
+    // Opens (and creates when needed) directory/fileName and reads what it holds.
+    explicit KeyValueStore(const std::string& directory = defaultDirectory(),
+                           const std::string& fileName = kFileName);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // The process-wide store; the default directory's one until the host installs another.
+    static KeyValueStore& instance();
+    static void setInstance(std::unique_ptr<KeyValueStore> store);
+    // $XDG_DATA_HOME/tovan, else ~/.local/share/tovan.
+    static std::string defaultDirectory();
+
+    int getInteger(const std::string& key, int defaultValue = 0) const;
+    void setInteger(const std::string& key, int value);
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    void setBool(const std::string& key, bool value);
+
+    // Writes now if an earlier write failed; true when the file holds the current values.
+    bool flush();
+    const std::string& filePath() const { return path_; }
+    void setWriteHook(WriteHook hook) { hook_ = std::move(hook); }
+
+  private:
+    void load();
+    void keepCorruptFile(const std::string& why);
+    void set(const std::string& kind, const std::string& key, const std::string& text);
+    bool write();
+    bool step(WriteStep s) const { return !hook_ || hook_(s); }
+
+    std::string directory_;
+    std::string path_;
+    // The whole file as read, so entries this store does not know survive every rewrite.
+    std::unique_ptr<pugi::xml_document> doc_;
+    // False when the file exists but could not be read: writing would destroy it.
+    bool writable_ = true;
+    bool dirty_ = false;
+    bool failing_ = false;  // the last write failed; logged once until one succeeds
+    WriteHook hook_;
+};
+
+}  // namespace engine

@@ -1,0 +1,380 @@
+// The persistent key-value store: values and defaults, its file format, unknown entries, bad
+// files and values, writes interrupted at every step (failed, crashed or killed), and
+// directories it cannot use.
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "tests/engine/store/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Step = KeyValueStore::WriteStep;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ContentError::reset();
+        Log::startCapture();
+    }
+    void TearDown() override {
+        Log::stopCapture();
+        ContentError::reset();
+    }
+    fs::path file() const { return dir_.path() / KeyValueStore::kFileName; }
+    std::unique_ptr<KeyValueStore> open() const {
+        return std::make_unique<KeyValueStore>(dir_.path().string());
+    }
+    // Files in the directory other than the store itself.
+    std::vector<std::string> others() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            if (e.path().filename() != KeyValueStore::kFileName)
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    testing::TempDir dir_;
+};
+
+using StoreValues = StoreTest;
+
+TEST_F(StoreValues, RoundTripThroughTheFile) {
+    {
+        auto store = open();
+        store->setInteger("curLevel", 3);
+        store->setInteger("negative", -42);
+        store->setBool("starAnimState", true);
+        store->setBool("off", false);
+        EXPECT_EQ(store->getInteger("curLevel", 1), 3) << "the value is there at once";
+    }
+    auto store = open();
+    EXPECT_EQ(store->getInteger("curLevel", 1), 3);
+    EXPECT_EQ(store->getInteger("negative", 0), -42);
+    EXPECT_TRUE(store->getBool("starAnimState", false));
+    EXPECT_FALSE(store->getBool("off", true));
+
+    const std::string text = readFile(file());
+    EXPECT_NE(text.find("<integer key=\"curLevel\">3</integer>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<bool key=\"starAnimState\">true</bool>"), std::string::npos) << text;
+    EXPECT_TRUE(others().empty()) << "no temporary file left behind";
+    EXPECT_EQ(ContentError::count(), 0);
+
+    // Overwriting a key, also with the other kind, keeps one entry per key.
+    store->setInteger("curLevel", 6);
+    store->setBool("negative", true);
+    auto again = open();
+    EXPECT_EQ(again->getInteger("curLevel", 1), 6);
+    EXPECT_TRUE(again->getBool("negative", false));
+    const std::string after = readFile(file());
+    EXPECT_EQ(after.find("curLevel"), after.rfind("curLevel")) << after;
+}
+
+TEST_F(StoreValues, MissingKeysGiveTheirDefaults) {
+    auto store = open();
+    EXPECT_EQ(store->getInteger("curLevel", 1), 1);
+    EXPECT_EQ(store->getInteger("curLevel", 7), 7);
+    EXPECT_FALSE(store->getBool("starAnimState", false));
+    EXPECT_TRUE(store->getBool("starAnimState", true));
+    EXPECT_FALSE(fs::exists(file())) << "reading alone writes nothing";
+    EXPECT_EQ(ContentError::count(), 0);
+}
+
+TEST_F(StoreValues, KeepsEntriesItDoesNotKnow) {
+    writeFile(file(),
+              "<?xml version=\"1.0\"?>\n<store version=\"2\">\n"
+              "  <!-- written by a later version -->\n"
+              "  <string key=\"playerName\">Ada</string>\n"
+              "  <integer key=\"other\">7</integer>\n"
+              "  <float key=\"volume\" unit=\"dB\">-3.5</float>\n"
+              "</store>\n");
+    auto store = open();
+    store->setInteger("curLevel", 2);
+
+    auto reread = open();
+    EXPECT_EQ(reread->getInteger("curLevel", 1), 2);
+    EXPECT_EQ(reread->getInteger("other", 0), 7);
+    const std::string text = readFile(file());
+    for (const char* kept :
+         {"<store version=\"2\">", "<string key=\"playerName\">Ada</string>",
+          "<float key=\"volume\" unit=\"dB\">-3.5</float>", "written by a later version"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " lost from\n" << text;
+}
+
+TEST_F(StoreValues, ValueOfTheWrongKindReadsAsTheDefaultAndIsReported) {
+    struct Case {
+        std::string entry;
+        bool asBool;
+        int expectedInteger;
+        bool expectedBool;
+        int reports;
+    };
+    const Case cases[] = {
+        {"<integer key=\"k\">12</integer>", false, 12, false, 0},
+        {"<integer key=\"k\"> 12\n</integer>", false, 12, false, 0},
+        {"<integer key=\"k\">-5</integer>", false, -5, false, 0},
+        {"<integer key=\"k\">abc</integer>", false, 99, false, 1},
+        {"<integer key=\"k\">3.5</integer>", false, 99, false, 1},
+        {"<integer key=\"k\">12abc</integer>", false, 99, false, 1},
+        {"<integer key=\"k\"></integer>", false, 99, false, 1},
+        {"<integer key=\"k\">99999999999</integer>", false, 99, false, 1},
+        {"<bool key=\"k\">true</bool>", false, 99, false, 1},
+        {"<bool key=\"k\">true</bool>", true, 0, true, 0},
+        {"<bool key=\"k\">0</bool>", true, 0, false, 0},
+        {"<bool key=\"k\">maybe</bool>", true, 0, true, 1},
+        {"<integer key=\"k\">1</integer>", true, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        ContentError::reset();
+        writeFile(file(), "<store>" + c.entry + "</store>");
+        auto store = open();
+        if (c.asBool) {
+            EXPECT_EQ(store->getBool("k", true), c.expectedBool) << c.entry;
+        } else {
+            EXPECT_EQ(store->getInteger("k", 99), c.expectedInteger) << c.entry;
+        }
+        EXPECT_EQ(ContentError::count(), c.reports) << c.entry;
+    }
+}
+
+using StoreCorruptFile = StoreTest;
+
+TEST_F(StoreCorruptFile, GivesDefaultsAndIsKeptAsideWithItsBytesIntact) {
+    const std::string garbage[] = {
+        "not xml at all",
+        "<store><integer key=\"curLevel\">5</inte",
+        "",
+        "<other><integer key=\"curLevel\">5</integer></other>",
+        std::string("\x00\xff\xfe<store>\x01", 10),
+    };
+    for (const std::string& bytes : garbage) {
+        ContentError::reset();
+        for (const std::string& name : others())
+            fs::remove(dir_.path() / name);
+        writeFile(file(), bytes);
+
+        auto store = open();
+        EXPECT_EQ(store->getInteger("curLevel", 1), 1);
+        EXPECT_EQ(ContentError::count(), 1);
+        EXPECT_TRUE(Log::contains("store.xml.corrupt-1"));
+        EXPECT_FALSE(fs::exists(file()));
+        const fs::path kept = dir_.path() / "store.xml.corrupt-1";
+        ASSERT_TRUE(fs::exists(kept));
+        EXPECT_EQ(readFile(kept), bytes);
+
+        // The store goes on: a new file, the kept one untouched.
+        store->setInteger("curLevel", 4);
+        EXPECT_EQ(open()->getInteger("curLevel", 1), 4);
+        EXPECT_EQ(readFile(kept), bytes);
+    }
+}
+
+TEST_F(StoreCorruptFile, NeverOverwritesAFileKeptEarlier) {
+    writeFile(file(), "first garbage");
+    open();
+    writeFile(file(), "second garbage");
+    open();
+    EXPECT_EQ(readFile(dir_.path() / "store.xml.corrupt-1"), "first garbage");
+    EXPECT_EQ(readFile(dir_.path() / "store.xml.corrupt-2"), "second garbage");
+}
+
+using StoreAtomicWrite = StoreTest;
+
+const Step kSteps[] = {Step::OpenTemp,  Step::WriteTemp, Step::SyncTemp,
+                       Step::CloseTemp, Step::Rename,    Step::SyncDirectory};
+
+TEST_F(StoreAtomicWrite, FailureAtEachStepLeavesOldContentsUntilTheRename) {
+    for (Step failing : kSteps) {
+        const bool renamed = failing == Step::SyncDirectory;
+        SCOPED_TRACE(static_cast<int>(failing));
+        fs::remove(file());
+        open()->setInteger("curLevel", 1);
+
+        Log::startCapture();
+        auto store = open();
+        std::vector<Step> seen;
+        store->setWriteHook([&](Step s) {
+            seen.push_back(s);
+            return s != failing;
+        });
+        store->setInteger("curLevel", 2);
+        EXPECT_EQ(seen.back(), failing) << "the write stopped at the failing step";
+        EXPECT_TRUE(Log::contains("cannot write"));
+        EXPECT_EQ(store->getInteger("curLevel", 0), 2) << "the game goes on with the new value";
+        EXPECT_EQ(open()->getInteger("curLevel", 0), renamed ? 2 : 1);
+        EXPECT_TRUE(others().empty()) << "a failed write cleans its temporary file up";
+
+        store->setWriteHook(nullptr);
+        EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(Log::contains("written again"));
+        EXPECT_EQ(open()->getInteger("curLevel", 0), 2);
+    }
+}
+
+TEST_F(StoreAtomicWrite, CrashBeforeEachStepLeavesOldOrNewContents) {
+    for (Step crash : kSteps) {
+        SCOPED_TRACE(static_cast<int>(crash));
+        ContentError::reset();
+        for (const std::string& name : others())
+            fs::remove(dir_.path() / name);
+        open()->setInteger("curLevel", 1);
+        auto store = open();
+        store->setWriteHook([crash](Step s) {
+            if (s == crash) ::_exit(0);  // dies on the spot: no clean-up of any kind
+            return true;
+        });
+
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            store->setInteger("curLevel", 2);
+            ::_exit(1);  // the hook was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the child crashed at its step";
+
+        // A crash after the rename leaves the new contents; any earlier, the old. A temporary
+        // file left half-written (or whole) is never read in place of the store.
+        const int expected = crash > Step::Rename ? 2 : 1;
+        EXPECT_EQ(open()->getInteger("curLevel", 0), expected);
+        EXPECT_EQ(ContentError::count(), 0) << "the store file is never seen corrupt";
+        auto reopened = open();
+        reopened->setInteger("curLevel", 3);
+        EXPECT_EQ(open()->getInteger("curLevel", 0), 3) << "a stale temporary file is no bar";
+        EXPECT_TRUE(others().empty());
+    }
+}
+
+TEST_F(StoreAtomicWrite, SurvivesBeingKilledMidWrite) {
+    // A store big enough that a write takes a while, so kills land inside writes too.
+    {
+        auto store = open();
+        for (int i = 0; i < 200; ++i)
+            store->setBool("padding" + std::to_string(i), true);
+        store->setInteger("counter", 0);
+    }
+    std::mt19937 random(12345);
+    int lastSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeyValueStore store(dir_.path().string());
+            for (int i = store.getInteger("counter", 0) + 1;; ++i)
+                store.setInteger("counter", i);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ContentError::reset();
+        auto store = open();
+        const int counter = store->getInteger("counter", -1);
+        EXPECT_GE(counter, lastSeen) << "old or new contents, never older";
+        EXPECT_TRUE(store->getBool("padding199", false));
+        EXPECT_EQ(ContentError::count(), 0);
+        lastSeen = counter;
+    }
+    EXPECT_GT(lastSeen, 0) << "the children did write";
+}
+
+using StoreDirectory = StoreTest;
+
+TEST_F(StoreDirectory, CreatesMissingDirectories) {
+    const fs::path nested = dir_.path() / "a" / "b";
+    KeyValueStore(nested.string()).setInteger("curLevel", 2);
+    EXPECT_EQ(KeyValueStore(nested.string()).getInteger("curLevel", 1), 2);
+}
+
+TEST_F(StoreDirectory, UnusableDirectoryIsLoggedAndValuesLiveInMemory) {
+    // A directory below a plain file can be neither created nor written, even by root.
+    writeFile(dir_.path() / "plain", "x");
+    const fs::path blocked = dir_.path() / "plain" / "tovan";
+    KeyValueStore store(blocked.string());
+    EXPECT_TRUE(Log::contains("cannot create"));
+    store.setInteger("curLevel", 5);
+    store.setBool("starAnimState", true);
+    EXPECT_EQ(store.getInteger("curLevel", 1), 5);
+    EXPECT_TRUE(store.getBool("starAnimState", false));
+    EXPECT_FALSE(store.flush());
+    int lines = 0;
+    for (const std::string& line : Log::captured())
+        if (line.find("Store:") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1) << "one line, not one per write";
+}
+
+TEST_F(StoreDirectory, DefaultsToTheUsersDataDirectory) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/ada", "/data/xdg/tovan"},
+        {nullptr, "/home/ada", "/home/ada/.local/share/tovan"},
+        {"relative/ignored", "/home/ada", "/home/ada/.local/share/tovan"},
+        {"", "/home/ada", "/home/ada/.local/share/tovan"},
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    for (const Case& c : cases) {
+        if (c.xdg)
+            ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(KeyValueStore::defaultDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            ::setenv(name, v->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+TEST_F(StoreDirectory, InstanceIsTheOneTheHostInstalled) {
+    KeyValueStore::setInstance(open());
+    KeyValueStore::instance().setInteger("curLevel", 4);
+    EXPECT_EQ(KeyValueStore::instance().filePath(), file().string());
+    EXPECT_EQ(open()->getInteger("curLevel", 1), 4);
+    KeyValueStore::setInstance(nullptr);
+}
+
+}  // namespace
+}  // namespace engine
