@@ -39,7 +39,8 @@ class AudioEngine {
     virtual void pauseEffect(unsigned id) = 0;
     virtual void resumeEffect(unsigned id) = 0;
     virtual void stopEffect(unsigned id) = 0;
-    // A paused effect counts as playing: it has not finished.
+    // A paused effect counts as playing: it has not finished. resumeAllEffects resumes every
+    // paused effect, those paused one by one included.
     virtual bool isEffectPlaying(unsigned id) const = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
