@@ -1,4 +1,5 @@
-// Content error bookkeeping; callable from any thread (the picture decoder reports from its worker).
+// Content error bookkeeping; callable from any thread (the picture decoder reports from its
+// worker).
 #include "engine/core/ContentError.h"
 
 #include <cstdlib>

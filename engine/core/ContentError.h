@@ -8,7 +8,7 @@
 namespace engine {
 
 class ContentError {
-public:
+  public:
     using Handler = std::function<void(const std::string& kind, const std::string& name,
                                        const std::string& detail)>;
 

@@ -45,8 +45,12 @@ void Log::write(const std::string& line) {
     if (!gSilent.load()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void Log::setSilent(bool silent) { gSilent = silent; }
-bool Log::silent() { return gSilent; }
+void Log::setSilent(bool silent) {
+    gSilent = silent;
+}
+bool Log::silent() {
+    return gSilent;
+}
 
 void Log::startCapture() {
     std::lock_guard<std::mutex> lock(logMutex());

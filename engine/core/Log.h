@@ -9,7 +9,7 @@ namespace engine {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class Log {
-public:
+  public:
     // Silenced lines are still captured; only the echo to stderr stops.
     static void setSilent(bool silent);
     static bool silent();

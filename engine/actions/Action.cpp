@@ -1,0 +1,34 @@
+// Interval and instant action stepping.
+#include "engine/actions/Action.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+}
+
+void ActionInterval::step(float dt) {
+    elapsed_ += dt;
+    double t = duration_ <= kTimeEpsilon ? 1.0 : std::min(1.0, elapsed_ / duration_);
+    if (elapsed_ + kTimeEpsilon >= duration_) t = 1.0;
+    update(t);
+}
+
+bool ActionInterval::isDone() const {
+    return elapsed_ + kTimeEpsilon >= duration_;
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) {
+    done_ = true;
+    update(1);
+}
+
+}  // namespace engine

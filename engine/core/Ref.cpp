@@ -1,0 +1,38 @@
+// Reference counting and the autorelease pool.
+#include "engine/core/Ref.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    assert(refCount_ > 0);
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    while (!objects_.empty()) {
+        draining_.swap(objects_);
+        for (Ref* obj : draining_)
+            obj->release();
+        draining_.clear();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* obj) const {
+    return std::find(objects_.begin(), objects_.end(), obj) != objects_.end();
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+// Input delivery, front-most node first.
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+// Draw order is children with negative z, the node, then the rest; front-most is the reverse.
+void collect(Node* node, EventListener::Kind k1, EventListener::Kind k2,
+             std::vector<RefPtr<EventListener>>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i], k1, k2, out);
+    if (!node->isFrozen()) {
+        for (const auto& l : node->getEventListeners())
+            if (l->kind() == k1 || l->kind() == k2) out.push_back(l);
+    }
+    for (; i < children.size(); ++i)
+        collect(children[i], k1, k2, out);
+}
+
+// A listener may have been detached or its node frozen or hidden by an earlier handler.
+bool live(const EventListener* l) {
+    const Node* owner = l->getOwner();
+    if (!l->isEnabled() || !owner || !owner->isRunning() || owner->isFrozen()) return false;
+    for (const Node* n = owner; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
+
+void EventDispatcher::collectListeners(EventListener::Kind k1, EventListener::Kind k2) {
+    ordered_.clear();
+    Scene* scene = Director::instance().getRunningScene();
+    if (!scene) return;
+    collect(scene, k1, k2, ordered_);
+    std::reverse(ordered_.begin(), ordered_.end());
+}
+
+void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
+    using Kind = EventListener::Kind;
+    const bool blocked = Director::instance().isInTransition();
+    std::vector<ActiveTouch*> active;
+    if (phase == Phase::Began) {
+        if (blocked) return;
+        for (const TouchPoint& p : points) {
+            ActiveTouch& t = touches_[p.id];
+            t = ActiveTouch{};
+            t.touch.begin(p.id, p.location);
+            active.push_back(&t);
+        }
+    } else {
+        for (const TouchPoint& p : points) {
+            auto it = touches_.find(p.id);
+            if (it == touches_.end()) continue;
+            it->second.touch.moveTo(p.location);
+            active.push_back(&it->second);
+        }
+    }
+    if (active.empty()) return;
+
+    collectListeners(Kind::TouchOneByOne, Kind::TouchAllAtOnce);
+    std::vector<RefPtr<EventListener>> listeners = ordered_;
+    std::vector<Touch*> batch;
+
+    if (phase == Phase::Began) {
+        for (auto& l : listeners) {
+            if (!live(l.get())) continue;
+            if (l->kind() == Kind::TouchOneByOne) {
+                auto* one = static_cast<TouchOneByOneListener*>(l.get());
+                for (ActiveTouch* t : active) {
+                    if (t->swallowed || !one->onTouchBegan || !live(one)) continue;
+                    if (one->onTouchBegan(&t->touch)) {
+                        t->claimedBy.emplace_back(one);
+                        if (one->isSwallowTouches()) t->swallowed = true;
+                    }
+                }
+            } else {
+                auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
+                batch.clear();
+                for (ActiveTouch* t : active)
+                    if (!t->swallowed) batch.push_back(&t->touch);
+                if (!batch.empty() && all->onTouchesBegan) all->onTouchesBegan(batch);
+            }
+        }
+        return;
+    }
+
+    // Claimed touches go to their claimers, the rest to every gesture listener.
+    for (ActiveTouch* t : active) {
+        std::vector<RefPtr<EventListener>> claimers = t->claimedBy;
+        for (auto& l : claimers) {
+            auto* one = static_cast<TouchOneByOneListener*>(l.get());
+            if (!one->getOwner() || !one->isEnabled()) continue;
+            const auto& fn = phase == Phase::Moved   ? one->onTouchMoved
+                             : phase == Phase::Ended ? one->onTouchEnded
+                                                     : one->onTouchCancelled;
+            if (fn) fn(&t->touch);
+        }
+    }
+    for (auto& l : listeners) {
+        if (l->kind() != Kind::TouchAllAtOnce || !live(l.get())) continue;
+        auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
+        batch.clear();
+        for (ActiveTouch* t : active)
+            if (!t->swallowed) batch.push_back(&t->touch);
+        const auto& fn = phase == Phase::Moved   ? all->onTouchesMoved
+                         : phase == Phase::Ended ? all->onTouchesEnded
+                                                 : all->onTouchesCancelled;
+        if (!batch.empty() && fn) fn(batch);
+    }
+    if (phase == Phase::Ended || phase == Phase::Cancelled)
+        for (const TouchPoint& p : points)
+            touches_.erase(p.id);
+}
+
+void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
+    collectListeners(EventListener::Kind::Acceleration, EventListener::Kind::Acceleration);
+    std::vector<RefPtr<EventListener>> listeners = ordered_;
+    for (auto& l : listeners) {
+        if (!live(l.get())) continue;
+        auto* a = static_cast<AccelerationListener*>(l.get());
+        if (a->onAcceleration) a->onAcceleration(acceleration);
+    }
+}
+
+void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    collectListeners(EventListener::Kind::Keyboard, EventListener::Kind::Keyboard);
+    std::vector<RefPtr<EventListener>> listeners = ordered_;
+    for (auto& l : listeners) {
+        if (!live(l.get())) continue;
+        auto* k = static_cast<KeyboardListener*>(l.get());
+        const auto& fn = pressed ? k->onKeyPressed : k->onKeyReleased;
+        if (fn) fn(key);
+    }
+}
+
+void EventDispatcher::reset() {
+    touches_.clear();
+    ordered_.clear();
+}
+
+}  // namespace engine
