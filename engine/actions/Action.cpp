@@ -12,9 +12,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    double t = duration_ <= kTimeEpsilon ? 1.0 : std::min(1.0, elapsed_ / duration_);
-    if (elapsed_ + kTimeEpsilon >= duration_) t = 1.0;
-    update(t);
+    update(elapsed_ + kTimeEpsilon >= duration_ ? 1.0 : elapsed_ / duration_);
 }
 
 bool ActionInterval::isDone() const {

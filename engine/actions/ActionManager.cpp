@@ -45,7 +45,6 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < count; ++j) {
             Action* a = actions[j].get();
             if (!a) continue;
-            RefPtr<Action> hold(a);
             a->step(dt);
             // The step may have stopped it (slot emptied) or frozen the node; done ones leave.
             if (j < actions.size() && actions[j].get() == a && a->isDone()) {
@@ -56,6 +55,7 @@ void ActionManager::update(float dt) {
             if (node->isFrozen() || !node->isRunning()) break;
         }
         stepping_ = nullptr;
+        if (!graveyard_.empty()) graveyard_.clear();
         if (node->actionsHaveGaps_) compactNode(node);
     }
     updating_ = false;

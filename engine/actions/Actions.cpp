@@ -14,7 +14,8 @@ float lerp(float a, float b, double t) {
     return static_cast<float>(a + (b - a) * t);
 }
 uint8_t lerpByte(uint8_t a, uint8_t b, double t) {
-    return static_cast<uint8_t>(std::lround(a + (static_cast<double>(b) - a) * t));
+    // Values stay within 0..255, so adding a half and truncating rounds.
+    return static_cast<uint8_t>(a + (static_cast<double>(b) - a) * t + 0.5);
 }
 }  // namespace
 
@@ -252,9 +253,9 @@ bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
     double end = 0;
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
-        actions_.emplace_back(a);
-        end += a->getDuration();
-        ends_.push_back(end);
+        double d = a->getDuration();
+        steps_.push_back({a, end, end + d, d > 0 ? 1.0 / d : 0.0});
+        end += d;
     }
     duration_ = end;
     return true;
@@ -267,7 +268,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
+    if (current_ < steps_.size() && currentStarted_) steps_[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
@@ -275,9 +276,10 @@ void Sequence::stop() {
 void Sequence::update(double t) {
     Node* target = target_;
     const double now = t * duration_;
+    const size_t n = steps_.size();
     // Finish every step whose end has been reached, carrying the rest of the time on.
-    while (current_ < actions_.size() && (t >= 1.0 || now + kEps >= ends_[current_])) {
-        FiniteTimeAction* a = actions_[current_].get();
+    while (current_ < n && (t >= 1.0 || now + kEps >= steps_[current_].end)) {
+        FiniteTimeAction* a = steps_[current_].action.get();
         if (!currentStarted_) a->startWithTarget(target);
         currentStarted_ = true;
         a->update(1.0);
@@ -286,15 +288,14 @@ void Sequence::update(double t) {
         ++current_;
         currentStarted_ = false;
     }
-    if (current_ >= actions_.size()) return;
-    FiniteTimeAction* a = actions_[current_].get();
+    if (current_ >= n) return;
+    const Step& step = steps_[current_];
     if (!currentStarted_) {
-        a->startWithTarget(target);
+        step.action->startWithTarget(target);
         currentStarted_ = true;
     }
-    double begin = current_ == 0 ? 0.0 : ends_[current_ - 1];
-    double d = a->getDuration();
-    a->update(d > 0 ? std::clamp((now - begin) / d, 0.0, 1.0) : 1.0);
+    double p = (now - step.begin) * step.invDuration;
+    step.action->update(p < 0 ? 0 : (p > 1 ? 1 : p));
 }
 
 // --- Spawn -------------------------------------------------------------------

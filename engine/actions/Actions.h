@@ -186,8 +186,11 @@ class Sequence : public ActionInterval {
     Sequence() : ActionInterval(0) {}
 
   private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;  // end time of each step
+    struct Step {
+        RefPtr<FiniteTimeAction> action;
+        double begin, end, invDuration;  // invDuration 0 for instant steps
+    };
+    std::vector<Step> steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };

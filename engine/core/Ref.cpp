@@ -7,11 +7,6 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::release() {
-    assert(refCount_ > 0);
-    if (--refCount_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::instance().add(this);
     return this;

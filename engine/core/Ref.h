@@ -16,7 +16,10 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
 
     void retain() { ++refCount_; }
-    void release();
+    void release() {
+        assert(refCount_ > 0);
+        if (--refCount_ == 0) delete this;
+    }
     // Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     uint32_t referenceCount() const { return refCount_; }

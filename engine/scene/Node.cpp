@@ -123,11 +123,6 @@ void Node::setLocalZOrder(int z) {
     parent_->insertChild(this);
 }
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    transformDirty_ = true;
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     anchor_ = anchor;
     transformDirty_ = true;
@@ -157,19 +152,17 @@ void Node::setScaleY(float s) {
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    float rad = degrees * static_cast<float>(std::numbers::pi) / 180.0f;
+    rotationCos_ = degrees == 0 ? 1 : std::cos(rad);
+    rotationSin_ = degrees == 0 ? 0 : std::sin(rad);
     transformDirty_ = true;
 }
 
-const Affine& Node::getNodeToParentTransform() const {
-    if (transformDirty_) {
+void Node::computeTransform() const {
+    {
         float ax = anchor_.x * contentSize_.width;
         float ay = anchor_.y * contentSize_.height;
-        float c = 1, s = 0;
-        if (rotation_ != 0) {
-            float rad = rotation_ * static_cast<float>(std::numbers::pi) / 180.0f;
-            c = std::cos(rad);
-            s = std::sin(rad);
-        }
+        const float c = rotationCos_, s = rotationSin_;
         // Clockwise rotation in a y-up space.
         Affine& t = transform_;
         t.a = c * scaleX_;
@@ -180,7 +173,6 @@ const Affine& Node::getNodeToParentTransform() const {
         t.ty = position_.y - t.b * ax - t.d * ay;
         transformDirty_ = false;
     }
-    return transform_;
 }
 
 Affine Node::getNodeToWorldTransform() const {
@@ -218,7 +210,9 @@ void dropAction(Node* node, size_t index) {
     auto& list = node->actions();
     RefPtr<Action> keep = list[index];
     keep->stop();
-    if (Director::instance().getActionManager().isStepping(node)) {
+    ActionManager& manager = Director::instance().getActionManager();
+    if (manager.isStepping(node)) {
+        manager.deferRelease(std::move(list[index]));
         list[index] = nullptr;
         node->actionsHaveGaps_ = true;
     } else {

@@ -42,7 +42,10 @@ class Node : public Ref {
     Scene* getScene() const;
 
     // Placement.
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
@@ -86,7 +89,10 @@ class Node : public Ref {
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
     // Spaces.
-    const Affine& getNodeToParentTransform() const;
+    const Affine& getNodeToParentTransform() const {
+        if (transformDirty_) computeTransform();
+        return transform_;
+    }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
@@ -154,6 +160,7 @@ class Node : public Ref {
     void markTransformDirty() { transformDirty_ = true; }
 
   private:
+    void computeTransform() const;
     void insertChild(Node* child);
     void detachChild(size_t index, bool cleanup);
 
@@ -164,6 +171,7 @@ class Node : public Ref {
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    float rotationCos_ = 1, rotationSin_ = 0;  // kept with the rotation: moves need no trigonometry
     int zOrder_ = 0;
     uint64_t arrival_ = 0;
     int tag_ = -1;

@@ -1,0 +1,9 @@
+// Counts heap allocations made by the whole program, so a benchmark can show that a steady-state
+// frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+uint64_t allocationCount();
+}

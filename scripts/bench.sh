@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the benchmarks (Google Benchmark wall times) and counts instructions per frame with
+# callgrind (two frame counts subtracted, so set-up cost drops out).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_BENCH=ON >/dev/null
+cmake --build build -j "$(nproc)" --target core_bench core_frames
+
+./build/bench/core_bench --benchmark_min_time=1
+
+count() {  # mode frames -> instructions
+    local out
+    out=$(mktemp)
+    valgrind --tool=callgrind --callgrind-out-file="$out" ./build/bench/core_frames "$1" "$2" >/dev/null 2>&1
+    callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+    rm -f "$out"
+}
+for mode in actions actions-forever visit visit-dirty visit-quads; do
+    a=$(count "$mode" 20)
+    b=$(count "$mode" 60)
+    echo "$mode: $(( (b - a) / 40 )) instructions per frame, $(( (b - a) / 40 / 10000 )) per node or action (10,000)"
+done
