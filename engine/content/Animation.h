@@ -1,0 +1,39 @@
+// A frame animation: frames shown one after another with one delay each, a number of loops, and
+// whether the sprite goes back to the frame it showed before when the animation ends.
+#pragma once
+
+#include <vector>
+
+#include "engine/content/SpriteFrame.h"
+
+namespace engine {
+
+class Animation : public Ref {
+  public:
+    static Animation* create();
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
+                             unsigned loops = 1);
+    bool init() { return true; }
+    bool init(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops);
+
+    void addSpriteFrame(SpriteFrame* frame);
+    const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
+    void setDelayPerUnit(float seconds) { delay_ = seconds; }
+    float getDelayPerUnit() const { return delay_; }
+    void setLoops(unsigned loops) { loops_ = loops; }
+    unsigned getLoops() const { return loops_; }
+    void setRestoreOriginalFrame(bool restore) { restore_ = restore; }
+    bool getRestoreOriginalFrame() const { return restore_; }
+    // One pass over the frames.
+    float getDuration() const { return delay_ * static_cast<float>(frames_.size()); }
+
+    Animation() = default;
+
+  private:
+    std::vector<RefPtr<SpriteFrame>> frames_;
+    float delay_ = 0;
+    unsigned loops_ = 1;
+    bool restore_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// Frame lists into frames.
+#include "engine/content/SpriteFrameCache.h"
+
+#include "engine/content/ContentPath.h"
+#include "engine/content/PropertyList.h"
+#include "engine/content/TextureCache.h"
+#include "engine/core/ContentError.h"
+
+namespace engine {
+
+namespace {
+
+using Value = PropertyList::Value;
+
+// The first of the keys present: the two key sets name the same fields differently.
+const Value* findEither(const Value& dict, const char* older, const char* newer) {
+    const Value* v = dict.find(older);
+    return v ? v : dict.find(newer);
+}
+
+struct FrameFields {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+bool readFrame(const Value& dict, FrameFields* out, std::string* error) {
+    const Value* rect = findEither(dict, "frame", "textureRect");
+    if (!rect || !PropertyList::parseRect(rect->asString(), &out->rect)) {
+        *error = "has no readable frame rectangle";
+        return false;
+    }
+    if (const Value* r = findEither(dict, "rotated", "textureRotated")) out->rotated = r->asBool();
+    out->originalSize = out->rect.size;
+    if (const Value* s = findEither(dict, "sourceSize", "spriteSourceSize")) {
+        if (!PropertyList::parseSize(s->asString(), &out->originalSize)) {
+            *error = "has an unreadable source size";
+            return false;
+        }
+    }
+    const Value* offset = findEither(dict, "offset", "spriteOffset");
+    if (offset) {
+        if (!PropertyList::parseVec2(offset->asString(), &out->offset)) {
+            *error = "has an unreadable offset";
+            return false;
+        }
+    } else if (const Value* colorRect = dict.find("sourceColorRect")) {
+        // Only the trimmed rectangle is given (y down): its centre against the source's.
+        Rect r;
+        if (!PropertyList::parseRect(colorRect->asString(), &r)) {
+            *error = "has an unreadable source colour rectangle";
+            return false;
+        }
+        const float w = out->originalSize.width, h = out->originalSize.height;
+        out->offset = {r.midX() - w * 0.5f, h * 0.5f - r.midY()};
+    }
+    return true;
+}
+
+std::string textureNameFor(const std::string& plist, const Value& root) {
+    std::string name;
+    if (const Value* meta = root.find("metadata")) {
+        if (const Value* t = meta->find("textureFileName")) name = t->asString();
+        if (name.empty())
+            if (const Value* t = meta->find("realTextureFileName")) name = t->asString();
+    }
+    if (name.empty()) {
+        const size_t dot = plist.find_last_of('.');
+        name = (dot == std::string::npos ? plist : plist.substr(0, dot)) + ".png";
+        return name;
+    }
+    // The metadata names the picture relative to the list.
+    return ContentPath::directoryOf(plist) + name;
+}
+
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return addFrames(plist, nullptr);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
+    return addFrames(plist, &textureFile);
+}
+
+bool SpriteFrameCache::addFrames(const std::string& plist, const std::string* textureFile) {
+    const std::string path = ContentPath::fullPath(plist);
+    if (path.empty()) {
+        ContentError::report("frame list", plist, "not found");
+        return false;
+    }
+    PropertyList list;
+    std::string error;
+    if (!list.loadFile(path, &error)) {
+        ContentError::report("frame list", plist, error);
+        return false;
+    }
+    const Value* frames = list.root().find("frames");
+    if (!frames || !frames->isDictionary()) {
+        ContentError::report("frame list", plist, "no frames dictionary");
+        return false;
+    }
+    const std::string textureName = textureFile ? *textureFile : textureNameFor(plist, list.root());
+    // A missing picture is its own content error; the frames still register and draw as boxes.
+    Texture* texture = TextureCache::instance().addImage(textureName);
+
+    auto& registered = registeredByList_[plist];
+    for (const auto& [name, dict] : frames->entries) {
+        FrameFields fields;
+        if (!dict.isDictionary() || !readFrame(dict, &fields, &error)) {
+            ContentError::report("frame list", plist, "frame " + name + " " + error);
+            continue;
+        }
+        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, fields.rect, fields.rotated,
+                                                        fields.offset, fields.originalSize);
+        frames_[name] = frame;
+        registered[name] = frame;
+        if (const Value* aliases = dict.find("aliases")) {
+            for (const Value& alias : aliases->items) {
+                if (alias.type != Value::Type::String) continue;
+                frames_[alias.text] = frame;
+                registered[alias.text] = frame;
+            }
+        }
+    }
+    return true;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (frame) frames_[name] = frame;
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    auto found = registeredByList_.find(plist);
+    if (found == registeredByList_.end()) return;
+    for (const auto& [name, frame] : found->second) {
+        auto current = frames_.find(name);
+        if (current != frames_.end() && current->second.get() == frame.get())
+            frames_.erase(current);
+    }
+    registeredByList_.erase(found);
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
+
+void SpriteFrameCache::removeAllSpriteFrames() {
+    frames_.clear();
+    registeredByList_.clear();
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    SpriteFrame* frame = findSpriteFrame(name);
+    if (!frame) ContentError::report("frame", name, "not in the frame cache");
+    return frame;
+}
+
+SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+    auto found = frames_.find(name);
+    return found == frames_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+// Texture cache with background decoding.
+#include "engine/content/TextureCache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/content/ContentPath.h"
+#include "engine/content/WorkerPool.h"
+#include "engine/core/ContentError.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+// Frees a decoded surface that never reached the game thread (a task dropped by a reset).
+struct SurfaceHolder {
+    explicit SurfaceHolder(SDL_Surface* s) : surface(s) {}
+    ~SurfaceHolder() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SurfaceHolder(const SurfaceHolder&) = delete;
+    SurfaceHolder& operator=(const SurfaceHolder&) = delete;
+    SDL_Surface* surface;
+};
+}  // namespace
+
+struct TextureCache::Pending {
+    std::string file;
+    std::vector<Completion> completions;
+    bool removed = false;
+};
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() {
+    // The director must outlive the workers, which hand their results to it.
+    Director::instance();
+    // Loads the PNG decoder here, once, rather than lazily and racily on the workers.
+    IMG_Init(IMG_INIT_PNG);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u));
+}
+
+TextureCache::~TextureCache() {
+    workers_.reset();
+}
+
+unsigned TextureCache::workerThreadCount() const {
+    return workers_->threadCount();
+}
+
+Texture* TextureCache::addImage(const std::string& file) {
+    if (Texture* cached = getTextureForKey(file)) return cached;
+    const std::string path = ContentPath::fullPath(file);
+    if (path.empty()) {
+        ContentError::report("picture", file, "not found");
+        return nullptr;
+    }
+    SdlTexture* texture = SdlTexture::create(SdlTexture::decodeFile(path));
+    if (!texture) {
+        ContentError::report("picture", file, std::string("cannot be decoded: ") + IMG_GetError());
+        return nullptr;
+    }
+    textures_[file] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& file, Completion completion) {
+    if (Texture* cached = getTextureForKey(file)) {
+        if (completion) completion(cached);
+        return;
+    }
+    auto found = pending_.find(file);
+    if (found != pending_.end()) {
+        found->second->completions.push_back(std::move(completion));
+        return;
+    }
+    const std::string path = ContentPath::fullPath(file);
+    if (path.empty()) {
+        ContentError::report("picture", file, "not found");
+        if (completion) completion(nullptr);
+        return;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->file = file;
+    pending->completions.push_back(std::move(completion));
+    pending_[file] = pending;
+    workers_->submit([this, pending, path] {
+        auto surface = std::make_shared<SurfaceHolder>(SdlTexture::decodeFile(path));
+        std::string error = surface->surface ? std::string() : std::string(IMG_GetError());
+        Director::instance().runOnGameThread([this, pending, surface, error] {
+            SDL_Surface* owned = std::exchange(surface->surface, nullptr);
+            Texture* texture = owned ? SdlTexture::create(owned) : nullptr;
+            if (!texture)
+                ContentError::report("picture", pending->file, "cannot be decoded: " + error);
+            finishLoad(pending, texture);
+        });
+    });
+}
+
+void TextureCache::finishLoad(const std::shared_ptr<Pending>& pending, Texture* texture) {
+    auto found = pending_.find(pending->file);
+    if (found != pending_.end() && found->second == pending) pending_.erase(found);
+    if (texture && !pending->removed) {
+        // A synchronous load may have cached the same file meanwhile; keep that one.
+        if (Texture* cached = getTextureForKey(pending->file))
+            texture = cached;
+        else
+            textures_[pending->file] = texture;
+    }
+    // Completions may start new requests, so they run from a list of their own.
+    std::vector<Completion> completions = std::move(pending->completions);
+    for (Completion& c : completions)
+        if (c) c(texture);
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& file) const {
+    auto found = textures_.find(file);
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (texture) textures_[key] = texture;
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) {
+    textures_.erase(file);
+    auto found = pending_.find(file);
+    if (found != pending_.end()) {
+        found->second->removed = true;
+        pending_.erase(found);
+    }
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.get() == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    for (auto& [file, pending] : pending_)
+        pending->removed = true;
+    pending_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// A fixed set of worker threads running queued jobs in arrival order (picture decoding).
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class WorkerPool {
+  public:
+    explicit WorkerPool(unsigned threads);
+    // Waits for the job in progress on each thread; queued jobs that have not started are dropped.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void submit(std::function<void()> job);
+    unsigned threadCount() const { return static_cast<unsigned>(threads_.size()); }
+
+  private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+}  // namespace engine
