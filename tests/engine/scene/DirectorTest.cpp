@@ -15,9 +15,9 @@ using testing_support::TestDriver;
 
 TEST(DirectorScenes, ReplaceTakesEffectAfterTheFrameUpdates) {
     TestDriver driver;
-    Scene* first = Scene::create();
+    RefPtr<Scene> first = Scene::create();  // kept past the replace, to look at it
     Scene* second = Scene::create();
-    driver.director().runWithScene(first);
+    driver.director().runWithScene(first.get());
     int ticksAfterReplace = 0;
     bool replaced = false;
     first->schedule(
