@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Scene.h"
@@ -51,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActionDuration,
                          ::testing::Values(DurationCase{1.0 / 60, 1}, DurationCase{0.1, 6},
                                            DurationCase{0.105, 7}, DurationCase{0.3, 18},
                                            DurationCase{0.7, 42}, DurationCase{1.0, 60},
-                                           DurationCase{3.0, 180}));
+                                           DurationCase{3.0, 180}),
+                         [](const ::testing::TestParamInfo<DurationCase>& param) {
+                             return "Frames" + std::to_string(param.param.expectedFrames);
+                         });
 
 TEST(ActionChain, ThousandStepSequenceKeepsExactTime) {
     Stage s;
@@ -146,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, EaseCurve,
                                            EaseCase{"out", 0.5, 0.8203353}, EaseCase{"out", 0, 0},
                                            EaseCase{"inout", 0.25, 0.125},
                                            EaseCase{"inout", 0.5, 0.5},
-                                           EaseCase{"inout", 0.75, 0.875}));
+                                           EaseCase{"inout", 0.75, 0.875}),
+                         [](const ::testing::TestParamInfo<EaseCase>& param) {
+                             return std::string(param.param.name) + "_" + std::to_string(param.index);
+                         });
 
 TEST(ActionRepeat, RepeatNAndForeverCountPasses) {
     Stage s;

@@ -1,6 +1,9 @@
 // Scene graph: child order, removal, transforms, bounding boxes and rectangles.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/actions/Actions.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TestDriver.h"
@@ -92,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"quarter turn", {0, 0}, {0.5f, 0.5f}, {100, 50}, 1, 1, 90, {-25, -50, 50, 100}},
         BoxCase{"negative scale flips", {0, 0}, {0, 0}, {100, 50}, -1, 1, 0, {-100, 0, 100, 50}},
         BoxCase{
-            "eighth turn", {0, 0}, {0, 0}, {10, 10}, 1, 1, 45, {0, -7.0711f, 14.1421f, 14.1421f}}));
+            "eighth turn", {0, 0}, {0, 0}, {10, 10}, 1, 1, 45, {0, -7.0711f, 14.1421f, 14.1421f}}),
+    [](const ::testing::TestParamInfo<BoxCase>& param) {
+        std::string name = param.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST(NodeTransform, ClockwiseRotationAndNestedSpaces) {
     TestDriver driver;
