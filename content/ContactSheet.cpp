@@ -1,0 +1,75 @@
+// The contact sheet: a grid of shrunk atlases.
+#include "content/ContactSheet.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <stdexcept>
+
+#include "content/PackWriter.h"
+#include "content/Pen.h"
+#include "content/TextRenderer.h"
+
+namespace content {
+
+namespace {
+
+Canvas loadPng(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) throw std::runtime_error(SDL_GetError());
+    Canvas c(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            rgba->w * 4, c.pixels().data() + static_cast<size_t>(y) * rgba->w * 4);
+    SDL_FreeSurface(rgba);
+    return c;
+}
+
+}  // namespace
+
+void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
+                         const std::string& outPng, int cell) {
+    TextRenderer text(manifest.labelFont);
+    const int columns = 6, title = 28, gap = 8;
+    int count = static_cast<int>(manifest.atlases.size());
+    int rows = (count + columns - 1) / columns;
+    int pitchX = cell + gap, pitchY = cell + title + gap;
+    Canvas sheet(columns * pitchX + gap, rows * pitchY + gap);
+    Pen(sheet, 0, 0, static_cast<float>(sheet.width()), static_cast<float>(sheet.height()))
+        .box(0, 0, 1, 1, 0, Colour::hex("#303038"));
+
+    std::vector<Canvas> shrunk(manifest.atlases.size());
+    parallelFor(manifest.atlases.size(), availableCores(), [&](size_t i) {
+        Canvas atlas = loadPng(packDir + "/" + manifest.atlases[i].name + ".png");
+        int factor = (std::max(atlas.width(), atlas.height()) + cell - 1) / cell;
+        shrunk[i] = factor > 1 ? atlas.shrunk(factor) : atlas;
+    });
+    for (int i = 0; i < count; ++i) {
+        int x = gap + (i % columns) * pitchX, y = gap + (i / columns) * pitchY;
+        const Canvas& atlas = shrunk[static_cast<size_t>(i)];
+        // A checkerboard shows which parts of the atlas are transparent.
+        sheet.shade(
+            [&](float px, float py) {
+                bool dark = (static_cast<int>(px) / 16 + static_cast<int>(py) / 16) % 2 == 0;
+                return Colour::hex(dark ? "#8c8c94" : "#b4b4bc");
+            },
+            static_cast<float>(x), static_cast<float>(y + title),
+            static_cast<float>(x + atlas.width()), static_cast<float>(y + title + atlas.height()));
+        sheet.blit(atlas.pixels().data(), atlas.width(), atlas.height(), atlas.width() * 4, x,
+                   y + title);
+        const AtlasSpec& spec = manifest.atlases[static_cast<size_t>(i)];
+        std::string caption = spec.name + "  (group " + std::to_string(spec.groups.front()) +
+                              (spec.groups.size() > 1 ? "+" : "") + ", format " +
+                              std::to_string(spec.format) + ")";
+        Canvas label = text.render(caption, 16);
+        sheet.blit(label.pixels().data(), label.width(), label.height(), label.width() * 4, x,
+                   y + 4);
+    }
+    savePng(sheet, outPng);
+}
+
+}  // namespace content

@@ -1,0 +1,218 @@
+// Reads manifest.xml into the manifest model and expands numbered animations into frames.
+#include "content/Manifest.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace content {
+
+namespace {
+
+[[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) {
+    std::string where = node.attribute("name").as_string(node.attribute("pattern").as_string());
+    throw std::runtime_error("manifest: <" + std::string(node.name()) + "> " + where + ": " + what);
+}
+
+void parseSize(const pugi::xml_node& node, int& w, int& h) {
+    if (std::sscanf(node.attribute("size").as_string(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
+        fail(node, "size must be WxH");
+}
+
+// The drawing box: "box" in picture pixels, or "hitbox" as the game's hit boxes are given (lower
+// left corner relative to the picture's centre, y up); by default the picture less a margin.
+IntRect parseBox(const pugi::xml_node& node, int w, int h) {
+    IntRect r;
+    if (auto a = node.attribute("box")) {
+        if (std::sscanf(a.as_string(), "%d %d %d %d", &r.x, &r.y, &r.w, &r.h) != 4)
+            fail(node, "box must be 'x y w h'");
+    } else if (auto b = node.attribute("hitbox")) {
+        int lx, ly, bw, bh;
+        if (std::sscanf(b.as_string(), "%d %d %d %d", &lx, &ly, &bw, &bh) != 4)
+            fail(node, "hitbox must be 'x y w h'");
+        r = {w / 2 + lx, h / 2 - ly - bh, bw, bh};
+    } else {
+        int m = std::max(2, std::min(w, h) / 25);
+        r = {m, m, w - 2 * m, h - 2 * m};
+    }
+    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h)
+        fail(node, "box lies outside the picture");
+    return r;
+}
+
+Style parseStyle(const pugi::xml_node& node) {
+    Style s;
+    s.shape = node.attribute("shape").as_string();
+    if (s.shape.empty()) fail(node, "no shape");
+    if (auto c = node.attribute("colour")) s.colour = Colour::hex(c.as_string());
+    if (auto c = node.attribute("accent")) s.accent = Colour::hex(c.as_string());
+    s.word = node.attribute("word").as_string();
+    s.pose = node.attribute("pose").as_string();
+    s.label = std::string(node.attribute("label").as_string("yes")) != "no";
+    return s;
+}
+
+std::vector<int> parseUses(const pugi::xml_node& node) {
+    std::vector<int> uses = parseNumberList(node.attribute("uses").as_string());
+    if (uses.empty()) fail(node, "uses is missing");
+    for (int u : uses)
+        if (u < 0 || u > 10) fail(node, "uses holds a stage code outside 0..10");
+    return uses;
+}
+
+void checkPattern(const pugi::xml_node& node, const std::string& pattern) {
+    size_t first = pattern.find('%');
+    if (first == std::string::npos || pattern.find('%', first + 1) != std::string::npos)
+        fail(node, "pattern needs exactly one integer conversion");
+}
+
+FrameSpec parseFrame(const pugi::xml_node& node, const std::string& name) {
+    FrameSpec f;
+    f.name = name;
+    parseSize(node, f.width, f.height);
+    f.box = parseBox(node, f.width, f.height);
+    f.style = parseStyle(node);
+    f.uses = parseUses(node);
+    if (name.size() < 5 || name.substr(name.size() - 4) != ".png")
+        fail(node, "frame names end in .png");
+    return f;
+}
+
+SoundKind parseKind(const pugi::xml_node& node) {
+    std::string k = node.attribute("kind").as_string("effect");
+    if (k == "effect") return SoundKind::Effect;
+    if (k == "loop") return SoundKind::Loop;
+    if (k == "music") return SoundKind::Music;
+    fail(node, "kind must be effect, loop or music");
+}
+
+}  // namespace
+
+std::vector<int> parseNumberList(const std::string& text) {
+    std::vector<int> out;
+    std::istringstream in(text);
+    std::string item;
+    while (in >> item) {
+        int a = 0, b = 0;
+        if (std::sscanf(item.c_str(), "%d-%d", &a, &b) == 2) {
+            for (int i = a; i <= b; ++i)
+                out.push_back(i);
+        } else if (std::sscanf(item.c_str(), "%d", &a) == 1) {
+            out.push_back(a);
+        } else {
+            throw std::runtime_error("manifest: not a number list: " + text);
+        }
+    }
+    return out;
+}
+
+std::string formatName(const std::string& pattern, int number) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pattern.c_str(), number);
+    return buffer;
+}
+
+std::vector<int> Manifest::groupsLoadedAt(int stage) {
+    if (stage == 0) return {0};
+    return {0, stage};
+}
+
+Manifest Manifest::load(const std::string& path) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    if (!parsed) throw std::runtime_error("manifest: " + path + ": " + parsed.description());
+    pugi::xml_node root = doc.child("content");
+    if (!root) throw std::runtime_error("manifest: " + path + ": no <content> element");
+
+    Manifest m;
+    std::set<std::string> frameNames, fileNames;
+    auto addFile = [&](const pugi::xml_node& node, const std::string& name) {
+        if (!fileNames.insert(name).second) fail(node, "file named twice: " + name);
+    };
+
+    pugi::xml_node font = root.child("font");
+    m.font = {font.attribute("name").as_string(), font.attribute("source").as_string(),
+              font.attribute("licence").as_string()};
+    m.labelFont = root.child("labelfont").attribute("source").as_string();
+    if (m.font.name.empty() || m.font.source.empty() || m.labelFont.empty())
+        throw std::runtime_error("manifest: <font> and <labelfont> need their files");
+    addFile(font, m.font.name);
+
+    for (pugi::xml_node a : root.children("atlas")) {
+        AtlasSpec atlas;
+        atlas.name = a.attribute("name").as_string();
+        atlas.groups = parseNumberList(a.attribute("groups").as_string());
+        atlas.format = a.attribute("format").as_int(2);
+        if (atlas.name.empty() || atlas.groups.empty()) fail(a, "atlas needs name and groups");
+        if (atlas.format != 2 && atlas.format != 3) fail(a, "format must be 2 or 3");
+        addFile(a, atlas.name + ".png");
+        addFile(a, atlas.name + ".plist");
+        for (pugi::xml_node n : a.children()) {
+            std::vector<FrameSpec> made;
+            if (std::string(n.name()) == "frame") {
+                made.push_back(parseFrame(n, n.attribute("name").as_string()));
+            } else if (std::string(n.name()) == "anim") {
+                std::string pattern = n.attribute("pattern").as_string();
+                checkPattern(n, pattern);
+                int count = n.attribute("count").as_int();
+                if (count <= 0) fail(n, "count must be positive");
+                std::vector<int> range = parseNumberList(n.attribute("range").as_string());
+                if (range.empty())
+                    for (int i = 1; i <= count; ++i)
+                        range.push_back(i);
+                for (int i : range) {
+                    if (i < 1 || i > count) fail(n, "range outside 1..count");
+                    FrameSpec f = parseFrame(n, formatName(pattern, i));
+                    f.index = i;
+                    f.count = count;
+                    made.push_back(f);
+                }
+            } else {
+                continue;
+            }
+            for (FrameSpec& f : made) {
+                if (!frameNames.insert(f.name).second) fail(n, "frame named twice: " + f.name);
+                atlas.frames.push_back(std::move(f));
+            }
+        }
+        if (atlas.frames.empty()) fail(a, "atlas holds no frame");
+        m.atlases.push_back(std::move(atlas));
+    }
+
+    for (pugi::xml_node p : root.children("picture")) {
+        PictureSpec pic;
+        pic.name = p.attribute("name").as_string();
+        parseSize(p, pic.width, pic.height);
+        pic.box = parseBox(p, pic.width, pic.height);
+        pic.style = parseStyle(p);
+        pic.uses = parseUses(p);
+        addFile(p, pic.name);
+        m.pictures.push_back(std::move(pic));
+    }
+
+    for (pugi::xml_node s : root.children("sound")) {
+        std::vector<std::string> names;
+        if (auto pattern = s.attribute("pattern")) {
+            checkPattern(s, pattern.as_string());
+            int count = s.attribute("count").as_int();
+            if (count <= 0) fail(s, "count must be positive");
+            for (int i = 1; i <= count; ++i)
+                names.push_back(formatName(pattern.as_string(), i));
+        } else {
+            names.push_back(s.attribute("name").as_string());
+        }
+        for (const std::string& name : names) {
+            if (name.rfind("snd/", 0) != 0 || name.size() < 9 ||
+                name.substr(name.size() - 4) != ".mp3")
+                fail(s, "sounds are named snd/....mp3");
+            addFile(s, name);
+            m.sounds.push_back({name, parseKind(s)});
+        }
+    }
+    return m;
+}
+
+}  // namespace content

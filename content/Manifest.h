@@ -1,0 +1,77 @@
+// The content manifest: every atlas, frame, loose picture, sound and font the game loads by name,
+// with the sizes and looks of the placeholders. Read from manifest.xml.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/Canvas.h"
+
+namespace content {
+
+// How a placeholder looks: which painter draws it and with what colours and words.
+struct Style {
+    std::string shape;
+    Colour colour = Colour::hex("#808080");
+    Colour accent = Colour::hex("#f0f0f0");
+    std::string word;   // text on buttons and badges
+    std::string pose;   // painter-specific variant
+    bool label = true;  // print the name in small type
+};
+
+struct FrameSpec {
+    std::string name;  // frame name, with ".png"
+    int width = 0, height = 0;
+    IntRect box;  // where the painter draws, inside the source picture (top-left origin)
+    Style style;
+    int index = 1, count = 1;  // place in its animation (from 1) and the animation's length
+    std::vector<int> uses;     // stage codes that show the frame: 0 map, 1..5 runners, 6..10 bosses
+};
+
+struct AtlasSpec {
+    std::string name;         // file stem: name.png + name.plist
+    std::vector<int> groups;  // asset groups that load the atlas
+    int format = 2;           // frame-list format, 2 or 3
+    std::vector<FrameSpec> frames;
+};
+
+struct PictureSpec {
+    std::string name;  // file name, with ".png"
+    int width = 0, height = 0;
+    IntRect box;
+    Style style;
+    std::vector<int> uses;
+};
+
+enum class SoundKind { Effect, Loop, Music };
+
+struct SoundSpec {
+    std::string name;  // path under the pack, "snd/....mp3"
+    SoundKind kind = SoundKind::Effect;
+};
+
+struct FontSpec {
+    std::string name, source, licence;
+};
+
+struct Manifest {
+    std::vector<AtlasSpec> atlases;
+    std::vector<PictureSpec> pictures;
+    std::vector<SoundSpec> sounds;
+    FontSpec font;
+    std::string labelFont;  // the TrueType file the generator prints names with
+
+    // Throws std::runtime_error naming the problem (bad attribute, duplicate name, ...).
+    static Manifest load(const std::string& path);
+
+    // The asset groups loaded while the stage of a routing code runs: 0 always, plus the stage's
+    // own.
+    static std::vector<int> groupsLoadedAt(int stage);
+};
+
+// "1-5 8" -> {1, 2, 3, 4, 5, 8}
+std::vector<int> parseNumberList(const std::string& text);
+// printf-style name of one frame of a numbered pattern such as "bush%02d.png".
+std::string formatName(const std::string& pattern, int number);
+
+}  // namespace content

@@ -1,0 +1,204 @@
+// Generates every file of the pack, in parallel where the pieces are independent.
+#include "content/PackWriter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "content/AtlasPacker.h"
+#include "content/Mp3Encoder.h"
+#include "content/Painter.h"
+#include "content/PlistWriter.h"
+#include "content/SoundSynth.h"
+#include "content/TextRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace content {
+
+namespace {
+
+void writeFile(const fs::path& path, const void* data, size_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct TrimmedFrame {
+    Canvas pixels;
+    IntRect trimmed;
+};
+
+}  // namespace
+
+void parallelFor(size_t count, int jobs, const std::function<void(size_t)>& fn) {
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto worker = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                fn(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < std::max(1, jobs); ++j)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+int availableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void savePng(const Canvas& canvas, const std::string& path) {
+    fs::create_directories(fs::path(path).parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(canvas.pixels().data()), canvas.width(), canvas.height(), 32,
+        canvas.width() * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) throw std::runtime_error("png: " + std::string(SDL_GetError()));
+    int result = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) throw std::runtime_error("png: cannot write " + path + ": " + IMG_GetError());
+}
+
+PackWriter::PackWriter(const Manifest& manifest, std::string outDir, int jobs)
+    : manifest_(manifest), outDir_(std::move(outDir)), jobs_(jobs) {}
+
+PackReport PackWriter::write() {
+    for (const AtlasSpec& a : manifest_.atlases)
+        for (const FrameSpec& f : a.frames)
+            if (!Painter::knowsShape(f.style.shape))
+                throw std::runtime_error("unknown shape '" + f.style.shape + "' for " + f.name);
+    for (const PictureSpec& p : manifest_.pictures)
+        if (!Painter::knowsShape(p.style.shape))
+            throw std::runtime_error("unknown shape '" + p.style.shape + "' for " + p.name);
+
+    // A fresh directory, so that nothing the manifest no longer names survives.
+    fs::remove_all(outDir_);
+    fs::create_directories(outDir_);
+    PackReport report;
+    writeAtlases(report);
+    writePictures();
+    writeSounds();
+    writeFont();
+    report.pictures = static_cast<int>(manifest_.pictures.size());
+    report.sounds = static_cast<int>(manifest_.sounds.size());
+    return report;
+}
+
+void PackWriter::writeAtlases(PackReport& report) {
+    TextRenderer text(manifest_.labelFont);
+    Painter painter(text);
+
+    std::vector<std::pair<size_t, size_t>> all;
+    for (size_t a = 0; a < manifest_.atlases.size(); ++a)
+        for (size_t f = 0; f < manifest_.atlases[a].frames.size(); ++f)
+            all.push_back({a, f});
+    std::vector<TrimmedFrame> done(all.size());
+    parallelFor(all.size(), jobs_, [&](size_t i) {
+        const FrameSpec& spec = manifest_.atlases[all[i].first].frames[all[i].second];
+        Canvas full = painter.paintFrame(spec);
+        IntRect t = full.opaqueBounds();
+        if (t.w == 0) t = {spec.width / 2, spec.height / 2, 1, 1};
+        done[i] = {full.crop(t), t};
+    });
+
+    std::vector<size_t> firstOfAtlas(manifest_.atlases.size() + 1, 0);
+    for (size_t a = 0; a < manifest_.atlases.size(); ++a)
+        firstOfAtlas[a + 1] = firstOfAtlas[a] + manifest_.atlases[a].frames.size();
+
+    report.atlases.resize(manifest_.atlases.size());
+    parallelFor(manifest_.atlases.size(), jobs_, [&](size_t a) {
+        const AtlasSpec& atlas = manifest_.atlases[a];
+        std::vector<IntRect> sizes;
+        for (size_t i = firstOfAtlas[a]; i < firstOfAtlas[a + 1]; ++i)
+            sizes.push_back({0, 0, done[i].trimmed.w, done[i].trimmed.h});
+        int width = 0, height = 0;
+        auto placed = AtlasPacker::pack(sizes, kPadding, kMaxAtlasSide, width, height);
+        if (!placed) {
+            long area = 0;
+            int widest = 0, tallest = 0;
+            for (const IntRect& r : sizes) {
+                area += static_cast<long>(r.w) * r.h;
+                widest = std::max(widest, r.w);
+                tallest = std::max(tallest, r.h);
+            }
+            throw std::runtime_error("atlas " + atlas.name + ": its frames do not fit in " +
+                                     std::to_string(kMaxAtlasSide) + "x" +
+                                     std::to_string(kMaxAtlasSide) + " (" + std::to_string(area) +
+                                     " pixels, widest " + std::to_string(widest) + ", tallest " +
+                                     std::to_string(tallest) + ")");
+        }
+        Canvas texture(width, height);
+        std::vector<PackedFrame> frames;
+        AtlasReport& r = report.atlases[a];
+        r = {atlas.name, width, height, static_cast<int>(sizes.size()), 0};
+        for (size_t k = 0; k < sizes.size(); ++k) {
+            const TrimmedFrame& t = done[firstOfAtlas[a] + k];
+            const FrameSpec& spec = atlas.frames[k];
+            const Placement& p = (*placed)[k];
+            texture.place(t.pixels, p.x, p.y, p.rotated);
+            frames.push_back({spec.name,
+                              {p.x, p.y, t.trimmed.w, t.trimmed.h},
+                              p.rotated,
+                              t.trimmed,
+                              spec.width,
+                              spec.height});
+            r.rotated += p.rotated ? 1 : 0;
+        }
+        savePng(texture, outDir_ + "/" + atlas.name + ".png");
+        std::string plist =
+            PlistWriter::write(frames, atlas.format, atlas.name + ".png", width, height);
+        writeFile(outDir_ + "/" + atlas.name + ".plist", plist.data(), plist.size());
+    });
+    report.frames = static_cast<int>(all.size());
+}
+
+void PackWriter::writePictures() {
+    TextRenderer text(manifest_.labelFont);
+    Painter painter(text);
+    parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
+        const PictureSpec& p = manifest_.pictures[i];
+        savePng(painter.paintPicture(p), outDir_ + "/" + p.name);
+    });
+}
+
+void PackWriter::writeSounds() {
+    parallelFor(manifest_.sounds.size(), jobs_, [&](size_t i) {
+        const SoundSpec& s = manifest_.sounds[i];
+        std::vector<uint8_t> mp3 =
+            Mp3Encoder::encode(SoundSynth::synthesize(s), SoundSynth::kSampleRate);
+        writeFile(outDir_ + "/" + s.name, mp3.data(), mp3.size());
+    });
+}
+
+void PackWriter::writeFont() {
+    const FontSpec& f = manifest_.font;
+    fs::copy_file(f.source, outDir_ + "/" + f.name, fs::copy_options::overwrite_existing);
+    if (!f.licence.empty())
+        fs::copy_file(f.licence, outDir_ + "/" + f.name + ".copyright",
+                      fs::copy_options::overwrite_existing);
+}
+
+}  // namespace content

@@ -1,0 +1,50 @@
+// Writes the whole content pack for a manifest: atlases with their frame lists, loose pictures,
+// sounds and the font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/Manifest.h"
+
+namespace content {
+
+struct AtlasReport {
+    std::string name;
+    int width = 0, height = 0, frames = 0, rotated = 0;
+};
+
+struct PackReport {
+    std::vector<AtlasReport> atlases;
+    int frames = 0, pictures = 0, sounds = 0;
+};
+
+class PackWriter {
+  public:
+    static constexpr int kMaxAtlasSide = 2048;
+    static constexpr int kPadding = 2;
+
+    PackWriter(const Manifest& manifest, std::string outDir, int jobs);
+
+    // Throws std::runtime_error on any failure (an atlas that does not fit, a file not written).
+    PackReport write();
+
+  private:
+    void writeAtlases(PackReport& report);
+    void writePictures();
+    void writeSounds();
+    void writeFont();
+
+    const Manifest& manifest_;
+    std::string outDir_;
+    int jobs_;
+};
+
+// Runs fn(0) .. fn(count - 1) on up to `jobs` threads; rethrows the first exception.
+void parallelFor(size_t count, int jobs, const std::function<void(size_t)>& fn);
+// The number of processors this process may run on.
+int availableCores();
+// Saves an RGBA canvas as a PNG file.
+void savePng(const Canvas& canvas, const std::string& path);
+
+}  // namespace content

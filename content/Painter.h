@@ -1,0 +1,34 @@
+// Paints the placeholder pictures: the shape of the frame's kind in its box, a turning phase mark
+// on animation frames, and the name in small type.
+#pragma once
+
+#include <string>
+
+#include "content/Canvas.h"
+#include "content/Manifest.h"
+#include "content/TextRenderer.h"
+
+namespace content {
+
+class Painter {
+  public:
+    explicit Painter(TextRenderer& text) : text_(text) {}
+
+    Canvas paintFrame(const FrameSpec& frame);
+    Canvas paintPicture(const PictureSpec& picture);
+
+    static bool knowsShape(const std::string& shape);
+
+  private:
+    void paintShape(Canvas& canvas, IntRect box, const Style& style, float phase,
+                    const std::string& seedName);
+    void paintLabel(Canvas& canvas, IntRect box, const std::string& text, bool large);
+    void paintPhaseMark(Canvas& canvas, IntRect box, float phase);
+
+    TextRenderer& text_;
+};
+
+// A stable 32-bit hash of a name (FNV-1a), used to vary looks and sounds by name.
+uint32_t nameHash(const std::string& name);
+
+}  // namespace content
