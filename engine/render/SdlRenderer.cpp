@@ -25,6 +25,8 @@ constexpr size_t kInitialQuads = 4096;
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool ownsRenderer)
     : renderer_(renderer), logicalSize_(logicalSize), owns_(ownsRenderer), serial_(nextSerial++) {
     vertices_.reserve(kInitialQuads * 4);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     indices_.reserve(kInitialQuads * 6);
     std::lock_guard<std::mutex> lock(aliveMutex);
     aliveSerials().push_back(serial_);
@@ -49,6 +51,15 @@ const char* SdlRenderer::driverName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
     return info.name;
+}
+
+bool SdlRenderer::isTransposedUpright(const Vertex (&c)[4]) {
+    const Vec2 &p0 = c[0].position, &p1 = c[1].position, &p2 = c[2].position, &p3 = c[3].position;
+    // The first edge (bottom left to bottom right of the picture) horizontal or vertical on screen.
+    const bool level = p0.y == p1.y && p0.x == p2.x && p3.x == p1.x && p3.y == p2.y;
+    const bool standing = p0.x == p1.x && p0.y == p2.y && p3.y == p1.y && p3.x == p2.x;
+    // Transposed: along a level edge the picture's v changes, along a standing one its u.
+    return (level && c[0].v != c[1].v) || (standing && c[0].u != c[1].u);
 }
 
 void SdlRenderer::beginFrame(Color4B clear) {
@@ -82,6 +93,12 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
         v.tex_coord.x = c.u;
         v.tex_coord.y = c.v;
         vertices_.push_back(v);
+    }
+    if (software_ && isTransposedUpright(corners)) {
+        // SDL's software path draws an upright quad as a rectangle copy, which cannot show a
+        // picture turned a quarter and mirrored; a corner moved by a hundredth of a pixel keeps
+        // it on the exact triangle path.
+        vertices_.back().position.x += 0.01f;
     }
     // Corners come as bottom left, bottom right, top left, top right.
     const int quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};

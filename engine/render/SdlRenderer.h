@@ -37,10 +37,12 @@ class SdlRenderer : public Renderer {
 
   private:
     void flush();
+    static bool isTransposedUpright(const Vertex (&corners)[4]);
 
     SDL_Renderer* renderer_;
     Size logicalSize_;
     bool owns_;
+    bool software_ = false;
     uint64_t serial_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

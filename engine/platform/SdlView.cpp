@@ -1,0 +1,281 @@
+// SDL window, event pump and frame loop.
+#include "engine/platform/SdlView.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+
+enum Phase { kBegan, kMoved, kEnded, kCancelled };
+
+KeyCode keyCodeFor(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(key);
+    switch (key) {
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_PAUSE:
+            return KeyCode::Pause;
+        default:
+            return KeyCode::Unknown;
+    }
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window, bool accelerated) {
+    if (accelerated) {
+        // Batching is on only by default when SDL picks the driver itself; asked for by name,
+        // it has to be requested, and it is what merges consecutive geometry into one draw.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
+                continue;
+            if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED)) return r;
+            log("OpenGL renderer unavailable: %s", SDL_GetError());
+        }
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
+        log("no accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+SdlView* SdlView::create(const std::string& title, const Options& options) {
+    auto* view = new SdlView(title);
+    if (!view->open(options)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool SdlView::open(const Options& options) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("video start failed: %s", SDL_GetError());
+        return false;
+    }
+    // One touch per tap: touches are read from touch events and mouse clicks from mouse events,
+    // so neither may be synthesised from the other (the synthetic ones are also filtered).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    const ContextAttributes& a = requestedContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+
+    frameSize_ = options.size;
+    const int w = static_cast<int>(options.size.width), h = static_cast<int>(options.size.height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.accelerated) flags |= SDL_WINDOW_OPENGL;
+    window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               w, h, flags);
+    if (!window_ && options.accelerated) {
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
+        window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+    }
+    if (!window_) {
+        log("window failed: %s", SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer = makeRenderer(window_, options.accelerated);
+    if (!renderer) {
+        log("renderer failed: %s", SDL_GetError());
+        return false;
+    }
+    // The scene keeps the launch size; a resized or fullscreen window shows it letterboxed.
+    SDL_RenderSetLogicalSize(renderer, w, h);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    int pw = w, ph = h;
+    if (!options.fullscreen)
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    else
+        SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    // High-density screens: the launch window's drawable, in pixels.
+    pixelSize_ = Size(static_cast<float>(pw), static_cast<float>(ph));
+    renderer_ = std::make_unique<SdlRenderer>(renderer, frameSize_, true);
+    log("window %dx%d points, %dx%d pixels, renderer %s", w, h, pw, ph, renderer_->driverName());
+    return true;
+}
+
+SdlView::~SdlView() {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlView::isAccelerated() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_->sdlRenderer(), &info) == 0 &&
+           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+}
+
+void SdlView::present() {
+    SDL_RenderPresent(renderer_->sdlRenderer());
+}
+
+void SdlView::setFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool SdlView::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlView::setWindowSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+Vec2 SdlView::toScene(float x, float y) const {
+    return {x, frameSize_.height - y};
+}
+
+void SdlView::touch(int phase, int id, Vec2 point) {
+    static const EventDispatcher::Phase phases[] = {
+        EventDispatcher::Phase::Began, EventDispatcher::Phase::Moved, EventDispatcher::Phase::Ended,
+        EventDispatcher::Phase::Cancelled};
+    Director::instance().getEventDispatcher().dispatchTouches(phases[phase], {{id, point}});
+}
+
+void SdlView::goBackground() {
+    if (background_) return;
+    background_ = true;
+    if (onBackground_) onBackground_();
+}
+
+void SdlView::goForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (onForeground_) onForeground_();
+}
+
+bool SdlView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+    return !quit_;
+}
+
+void SdlView::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touch screens also produce mouse events; the touch events stand for them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+                mouseDown_ = true;
+                touch(kBegan, 0,
+                      toScene(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            } else if (e.type == SDL_MOUSEBUTTONUP && mouseDown_) {
+                mouseDown_ = false;
+                touch(kEnded, 0,
+                      toScene(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(kMoved, 0,
+                  toScene(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            // Finger positions are fractions of the scene's letterboxed area.
+            const Vec2 p = toScene(e.tfinger.x * frameSize_.width, e.tfinger.y * frameSize_.height);
+            auto found = fingers_.find(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                if (found != fingers_.end()) break;
+                const int id = nextFingerId_++;
+                fingers_[e.tfinger.fingerId] = id;
+                touch(kBegan, id, p);
+            } else if (found != fingers_.end()) {
+                const int id = found->second;
+                if (e.type == SDL_FINGERUP) fingers_.erase(found);
+                touch(e.type == SDL_FINGERUP ? kEnded : kMoved, id, p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            const KeyCode key = keyCodeFor(e.key.keysym.sym);
+            if (key != KeyCode::Unknown)
+                Director::instance().getEventDispatcher().dispatchKey(key, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    goBackground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    goForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            goBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            goForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlView::run() {
+    Director& director = Director::instance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    quit_ = false;
+    while (pollEvents()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window, a debugger) must not become one huge step.
+        const double dt = std::min(0.25, static_cast<double>(start - last) / frequency);
+        last = start;
+        if (director.isAnimating()) director.mainLoop(static_cast<float>(dt));
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        const double wait = (director.isAnimating() ? interval_ : 0.05) - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The desktop window: an SDL window and renderer (accelerated preferred, software as the
+// fallback), the scene letterboxed into it at its launch size whatever the window becomes, the
+// event pump that turns mouse, touch and key events into engine input, and the frame loop.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/View.h"
+
+namespace engine {
+
+class SdlView : public View {
+  public:
+    struct Options {
+        Size size{1363, 768};  // window size in points; the scene keeps it for ever
+        bool fullscreen = false;
+        bool accelerated = true;  // false: the software renderer straight away
+        bool hidden = false;      // no window on screen (benchmarks, tests)
+    };
+    // nullptr (and a log line) when no window can be made.
+    static SdlView* create(const std::string& title, const Options& options);
+    static SdlView* create(const std::string& title) { return create(title, Options{}); }
+
+    Size getFrameSize() const override { return frameSize_; }
+    Size getFrameSizeInPixels() const override { return pixelSize_; }
+    Renderer* getRenderer() override { return renderer_.get(); }
+    void setAnimationInterval(double seconds) override { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void present() override;
+
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    // The window's own size; the scene stays letterboxed at the launch size.
+    void setWindowSize(int width, int height);
+    SDL_Window* window() const { return window_; }
+    SdlRenderer& sdlRenderer() { return *renderer_; }
+    bool isAccelerated() const;
+
+    // Called once when the window loses focus or is minimised, and once when it comes back.
+    void setBackgroundCallback(std::function<void()> callback) {
+        onBackground_ = std::move(callback);
+    }
+    void setForegroundCallback(std::function<void()> callback) {
+        onForeground_ = std::move(callback);
+    }
+    bool isInBackground() const { return background_; }
+
+    // Handles every pending event; false once the window has been asked to close.
+    bool pollEvents();
+    void handleEvent(const SDL_Event& event);
+    // Frames at the animation interval until the window closes or stop() is called.
+    void run();
+    void stop() { quit_ = true; }
+
+    SdlView() : View("") {}
+    SdlView(const std::string& title) : View(title) {}
+
+  protected:
+    ~SdlView() override;
+
+  private:
+    bool open(const Options& options);
+    void touch(int phase, int id, Vec2 windowPoint);
+    void goBackground();
+    void goForeground();
+    // A window position (SDL's logical coordinates, y down) in scene points (y up).
+    Vec2 toScene(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    Size frameSize_;
+    Size pixelSize_;
+    double interval_ = 1.0 / 60;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFingerId_ = 1;
+    std::function<void()> onBackground_, onForeground_;
+};
+
+}  // namespace engine
