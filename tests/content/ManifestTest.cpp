@@ -1,0 +1,153 @@
+// The manifest reader: expansion of animations, boxes, number lists and refusal of bad entries.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "content/Manifest.h"
+
+namespace {
+
+using content::Manifest;
+
+const char* kHead =
+    "<content><font name='Bubblegum.ttf' source='/f.ttf'/><labelfont source='/l.ttf'/>";
+
+std::string writeTemp(const std::string& body) {
+    char path[] = "/tmp/tovan_manifest_XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    std::ofstream(path) << kHead << body << "</content>";
+    return path;
+}
+
+Manifest loadBody(const std::string& body) {
+    std::string path = writeTemp(body);
+    try {
+        Manifest m = Manifest::load(path);
+        std::remove(path.c_str());
+        return m;
+    } catch (...) {
+        std::remove(path.c_str());
+        throw;
+    }
+}
+
+TEST(Manifest, ExpandsAnAnimationRangeIntoNumberedFramesThatKnowTheirPlace) {
+    Manifest m = loadBody(
+        "<atlas name='a' groups='6' format='3'>"
+        "<anim pattern='dragon%02d.png' count='24' range='17-24' size='70x50' shape='dragon' "
+        "uses='6'/></atlas>");
+    ASSERT_EQ(m.atlases.size(), 1u);
+    const auto& frames = m.atlases[0].frames;
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames.front().name, "dragon17.png");
+    EXPECT_EQ(frames.back().name, "dragon24.png");
+    EXPECT_EQ(frames.front().index, 17);
+    EXPECT_EQ(frames.back().count, 24);
+    EXPECT_EQ(m.atlases[0].format, 3);
+}
+
+TEST(Manifest, MeasuresAHitBoxFromThePictureCentreWithYUp) {
+    Manifest m = loadBody(
+        "<atlas name='a' groups='1'><frame name='g.png' size='310x240' hitbox='-25 -100 160 200' "
+        "shape='humanoid' uses='1'/></atlas>");
+    const content::IntRect& box = m.atlases[0].frames[0].box;
+    EXPECT_EQ(box.x, 155 - 25);
+    EXPECT_EQ(box.y, 120 + 100 - 200);
+    EXPECT_EQ(box.w, 160);
+    EXPECT_EQ(box.h, 200);
+}
+
+TEST(Manifest, ExpandsSoundPatternsFromOne) {
+    Manifest m = loadBody(
+        "<sound pattern='snd/hurt%d.mp3' count='3'/><sound name='snd/m.mp3' kind='music'/>");
+    ASSERT_EQ(m.sounds.size(), 4u);
+    EXPECT_EQ(m.sounds[0].name, "snd/hurt1.mp3");
+    EXPECT_EQ(m.sounds[2].name, "snd/hurt3.mp3");
+    EXPECT_EQ(m.sounds[3].kind, content::SoundKind::Music);
+}
+
+TEST(Manifest, ReadsNumberListsWithRanges) {
+    EXPECT_EQ(content::parseNumberList("1-3 8"), (std::vector<int>{1, 2, 3, 8}));
+    EXPECT_EQ(content::parseNumberList("10"), (std::vector<int>{10}));
+    EXPECT_TRUE(content::parseNumberList("").empty());
+    EXPECT_THROW(content::parseNumberList("one"), std::runtime_error);
+}
+
+TEST(Manifest, GroupsLoadedAtAStageAreGroupZeroAndTheStagesOwn) {
+    EXPECT_EQ(Manifest::groupsLoadedAt(0), (std::vector<int>{0}));
+    EXPECT_EQ(Manifest::groupsLoadedAt(3), (std::vector<int>{0, 3}));
+    EXPECT_EQ(Manifest::groupsLoadedAt(8), (std::vector<int>{0, 8}));
+}
+
+struct BadCase {
+    const char* what;
+    const char* body;
+    const char* message;
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ManifestRejects : public testing::TestWithParam<BadCase> {};
+
+TEST_P(ManifestRejects, WithAMessageNamingTheProblem) {
+    try {
+        loadBody(GetParam().body);
+        FAIL() << "accepted: " << GetParam().what;
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadEntries, ManifestRejects,
+    testing::Values(
+        BadCase{"frame named twice",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' shape='rock' "
+                "uses='1'/></atlas><atlas name='b' groups='2'><frame name='x.png' size='10x10' "
+                "shape='rock' uses='2'/></atlas>",
+                "frame named twice"},
+        BadCase{"pattern with two conversions",
+                "<atlas name='a' groups='1'><anim pattern='hit%d-%d.png' count='2' size='10x10' "
+                "shape='rock' uses='1'/></atlas>",
+                "exactly one integer conversion"},
+        BadCase{"box outside the picture",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' box='5 5 10 10' "
+                "shape='rock' uses='1'/></atlas>",
+                "outside the picture"},
+        BadCase{"stage code outside 0..10",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' shape='rock' "
+                "uses='11'/></atlas>",
+                "outside 0..10"},
+        BadCase{"frame without a shape",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' uses='1'/></atlas>",
+                "no shape"},
+        BadCase{"frame name without .png",
+                "<atlas name='a' groups='1'><frame name='x' size='10x10' shape='rock' "
+                "uses='1'/></atlas>",
+                "end in .png"},
+        BadCase{"range beyond the count",
+                "<atlas name='a' groups='1'><anim pattern='r%02d.png' count='3' range='2-4' "
+                "size='10x10' shape='rock' uses='1'/></atlas>",
+                "range outside"},
+        BadCase{"sound outside snd/", "<sound name='click.mp3'/>", "snd/"},
+        BadCase{"empty atlas", "<atlas name='a' groups='1'></atlas>", "holds no frame"},
+        BadCase{"unknown frame-list format",
+                "<atlas name='a' groups='1' format='4'><frame name='x.png' size='10x10' "
+                "shape='rock' uses='1'/></atlas>",
+                "format must be"}),
+    [](const testing::TestParamInfo<BadCase>& param) {
+        std::string name = param.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+}  // namespace
