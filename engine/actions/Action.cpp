@@ -8,15 +8,13 @@ namespace engine {
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
+    done_ = false;
 }
 
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
-    update(elapsed_ + kTimeEpsilon >= duration_ ? 1.0 : elapsed_ / duration_);
-}
-
-bool ActionInterval::isDone() const {
-    return elapsed_ + kTimeEpsilon >= duration_;
+    done_ = elapsed_ + kTimeEpsilon >= duration_;
+    update(done_ ? 1.0 : elapsed_ / duration_);
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -18,7 +18,8 @@ class Action : public Ref {
     virtual void stop() { target_ = nullptr; }
     // Advances by dt seconds of game time.
     virtual void step(float dt) = 0;
-    virtual bool isDone() const = 0;
+    // Set by step() when the action has run its course.
+    bool isDone() const { return done_; }
     Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
@@ -26,6 +27,7 @@ class Action : public Ref {
   protected:
     Action() = default;
     Node* target_ = nullptr;
+    bool done_ = false;
 
   private:
     int tag_ = kInvalidTag;
@@ -47,7 +49,6 @@ class ActionInterval : public FiniteTimeAction {
   public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override;
     double getElapsed() const { return elapsed_; }
 
     // Tolerance for "at or after d": a sum of 1/60 s steps that lands a rounding error short of
@@ -64,11 +65,9 @@ class ActionInstant : public FiniteTimeAction {
   public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return done_; }
 
   protected:
     ActionInstant() : FiniteTimeAction(0) {}
-    bool done_ = false;
 };
 
 }  // namespace engine

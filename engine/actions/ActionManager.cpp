@@ -47,7 +47,7 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             a->step(dt);
             // The step may have stopped it (slot emptied) or frozen the node; done ones leave.
-            if (j < actions.size() && actions[j].get() == a && a->isDone()) {
+            if (a->isDone() && j < actions.size() && actions[j].get() == a) {
                 a->stop();
                 actions[j] = nullptr;
                 node->actionsHaveGaps_ = true;

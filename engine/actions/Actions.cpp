@@ -274,8 +274,17 @@ void Sequence::stop() {
 }
 
 void Sequence::update(double t) {
-    Node* target = target_;
     const double now = t * duration_;
+    if (currentStarted_ && t < 1.0) {
+        // Most frames fall inside the running step.
+        const Step& step = steps_[current_];
+        if (now + kEps < step.end) {
+            double p = (now - step.begin) * step.invDuration;
+            step.action->update(p < 0 ? 0 : p);
+            return;
+        }
+    }
+    Node* target = target_;
     const size_t n = steps_.size();
     // Finish every step whose end has been reached, carrying the rest of the time on.
     while (current_ < n && (t >= 1.0 || now + kEps >= steps_[current_].end)) {
@@ -420,6 +429,7 @@ void RepeatForever::step(float dt) {
         return;
     }
     while (elapsed_ + kEps >= d) {
+        // One pass of the body ends; the time past its end starts the next pass.
         inner_->update(1.0);
         if (!target_) return;
         inner_->stop();
@@ -427,7 +437,7 @@ void RepeatForever::step(float dt) {
         if (elapsed_ < 0) elapsed_ = 0;
         inner_->startWithTarget(target);
     }
-    inner_->update(std::clamp(elapsed_ / d, 0.0, 1.0));
+    inner_->update(elapsed_ / d);
 }
 
 // --- Eases -------------------------------------------------------------------------

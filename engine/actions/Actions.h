@@ -240,7 +240,6 @@ class RepeatForever : public Action {
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
-    bool isDone() const override { return false; }
 
   public:
     RepeatForever() = default;
