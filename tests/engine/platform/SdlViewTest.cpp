@@ -1,0 +1,209 @@
+// The desktop window on SDL's window-less video driver: sizes and title, mouse and touch
+// events becoming one engine touch each, keys, background and foreground, letterboxing.
+#include "engine/platform/SdlView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/input/Events.h"
+#include "tests/engine/render/MediaTestKit.h"
+
+namespace {
+
+using namespace engine;
+using namespace media_test;
+
+struct Seen {
+    std::string what;  // "began", "moved", "ended"
+    int id;
+    Vec2 at;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << s.what << "#" << s.id << "(" << s.at.x << "," << s.at.y << ")";
+}
+
+class SdlViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // No display needed: SDL's dummy driver has windows and a software renderer.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SdlView::Options options;
+        options.size = {320, 240};
+        options.accelerated = false;
+        options.hidden = true;
+        view = SdlView::create("My Game", options);
+        ASSERT_NE(view, nullptr);
+        Node* layer = Node::create();
+        auto* touches = TouchAllAtOnceListener::create();
+        auto record = [this](const char* what) {
+            return [this, what](const std::vector<Touch*>& ts) {
+                for (Touch* t : ts)
+                    seen.push_back({what, t->getId(), t->getLocation()});
+            };
+        };
+        touches->onTouchesBegan = record("began");
+        touches->onTouchesMoved = record("moved");
+        touches->onTouchesEnded = record("ended");
+        layer->addEventListener(touches);
+        auto* keys = KeyboardListener::create();
+        keys->onKeyPressed = [this](KeyCode k) { pressed.push_back(k); };
+        layer->addEventListener(keys);
+        world.scene->addChild(layer);
+    }
+
+    void push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+            e.button.windowID = SDL_GetWindowID(view->window());
+        if (e.type == SDL_MOUSEMOTION) e.motion.windowID = SDL_GetWindowID(view->window());
+        if (e.type == SDL_WINDOWEVENT) e.window.windowID = SDL_GetWindowID(view->window());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, float x, float y, SDL_TouchID device = 5) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    MediaScene world;
+    SdlView* view = nullptr;
+    std::vector<Seen> seen;
+    std::vector<KeyCode> pressed;
+};
+
+TEST_F(SdlViewTest, HasTheTitleAndTheLaunchSize) {
+    EXPECT_EQ(view->getTitle(), "My Game");
+    EXPECT_STREQ(SDL_GetWindowTitle(view->window()), "My Game");
+    EXPECT_EQ(view->getFrameSize(), Size(320, 240));
+    EXPECT_GE(view->getFrameSizeInPixels().width, 320);
+    EXPECT_FALSE(view->isAccelerated());
+    view->setAnimationInterval(1.0 / 30);
+    EXPECT_DOUBLE_EQ(view->getAnimationInterval(), 1.0 / 30);
+    // The director draws a frame through it.
+    world.driver.director().setView(view);
+    world.frame();
+    EXPECT_GE(view->sdlRenderer().lastFrameStats().drawCalls, 0);
+}
+
+TEST_F(SdlViewTest, MouseAndFingersGiveOneTouchEachWithYUp) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<Seen> expected;
+    };
+    const std::vector<Case> cases = {
+        {"mouse click and drag",
+         {mouse(SDL_MOUSEBUTTONDOWN, 10, 10), mouse(SDL_MOUSEMOTION, 20, 10),
+          mouse(SDL_MOUSEBUTTONUP, 20, 10)},
+         {{"began", 0, {10, 230}}, {"moved", 0, {20, 230}}, {"ended", 0, {20, 230}}}},
+        {"mouse made up from a touch",
+         {mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID),
+          mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID)},
+         {}},
+        {"finger tap with the mouse SDL makes of it",
+         {finger(SDL_FINGERDOWN, 0.5f, 0.25f),
+          mouse(SDL_MOUSEBUTTONDOWN, 160, 60, SDL_TOUCH_MOUSEID), finger(SDL_FINGERUP, 0.5f, 0.25f),
+          mouse(SDL_MOUSEBUTTONUP, 160, 60, SDL_TOUCH_MOUSEID)},
+         {{"began", 1, {160, 180}}, {"ended", 1, {160, 180}}}},
+        {"touch made up from the mouse",
+         {finger(SDL_FINGERDOWN, 0.5f, 0.5f, SDL_MOUSE_TOUCHID),
+          finger(SDL_FINGERUP, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+         {}},
+        {"motion without a button", {mouse(SDL_MOUSEMOTION, 30, 30)}, {}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        for (const SDL_Event& e : c.events)
+            push(e);
+        EXPECT_TRUE(view->pollEvents());
+        EXPECT_EQ(seen, c.expected) << c.name;
+    }
+}
+
+TEST_F(SdlViewTest, LetterboxKeepsThePlacementOfTheLaunchSize) {
+    view->setWindowSize(640, 240);  // bars of 160 at each side
+    view->pollEvents();
+    EXPECT_EQ(view->getFrameSize(), Size(320, 240));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 170, 10));
+    push(mouse(SDL_MOUSEBUTTONUP, 170, 10));
+    view->pollEvents();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (Seen{"began", 0, {10, 230}}));
+}
+
+TEST_F(SdlViewTest, FocusLossAndMinimiseReportBackgroundOnce) {
+    int background = 0, foreground = 0;
+    view->setBackgroundCallback([&] { ++background; });
+    view->setForegroundCallback([&] { ++foreground; });
+    push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window(SDL_WINDOWEVENT_MINIMIZED));
+    view->pollEvents();
+    EXPECT_TRUE(view->isInBackground());
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 0);
+    push(window(SDL_WINDOWEVENT_RESTORED));
+    push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    view->pollEvents();
+    EXPECT_FALSE(view->isInBackground());
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(foreground, 1);
+}
+
+TEST_F(SdlViewTest, KeysReachTheDispatcherWithoutRepeats) {
+    auto key = [](SDL_Keycode sym, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        e.key.state = SDL_PRESSED;
+        return e;
+    };
+    push(key(SDLK_SPACE, 0));
+    push(key(SDLK_SPACE, 1));
+    push(key(SDLK_p, 0));
+    push(key(SDLK_ESCAPE, 0));
+    view->pollEvents();
+    EXPECT_EQ(pressed,
+              (std::vector<KeyCode>{KeyCode::Space, static_cast<KeyCode>('P'), KeyCode::Escape}));
+}
+
+TEST_F(SdlViewTest, QuitEndsTheRunLoop) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    view->run();  // returns at once
+    EXPECT_FALSE(view->pollEvents());
+}
+
+}  // namespace
