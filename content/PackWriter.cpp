@@ -34,6 +34,18 @@ void writeFile(const fs::path& path, const void* data, size_t size) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// True for a directory whose files all look like pack files (a pack made before the marker).
+bool holdsOnlyPackFiles(const fs::path& dir) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::string ext = e.path().extension().string();
+        if (ext != ".png" && ext != ".plist" && ext != ".mp3" && ext != ".ttf" &&
+            ext != ".copyright")
+            return false;
+    }
+    return true;
+}
+
 struct TrimmedFrame {
     Canvas pixels;
     IntRect trimmed;
@@ -94,9 +106,15 @@ PackReport PackWriter::write() {
         if (!Painter::knowsShape(p.style.shape))
             throw std::runtime_error("unknown shape '" + p.style.shape + "' for " + p.name);
 
-    // A fresh directory, so that nothing the manifest no longer names survives.
+    // A fresh directory, so that nothing the manifest no longer names survives; but only a
+    // directory that an earlier run made is ever cleared.
+    fs::path marker = fs::path(outDir_) / kMarker;
+    if (fs::exists(outDir_) && !fs::exists(marker) && !holdsOnlyPackFiles(outDir_))
+        throw std::runtime_error(outDir_ +
+                                 " holds files that are not a content pack; not clearing it");
     fs::remove_all(outDir_);
     fs::create_directories(outDir_);
+    writeFile(marker, "", 0);
     PackReport report;
     writeAtlases(report);
     writePictures();

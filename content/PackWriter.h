@@ -23,6 +23,8 @@ class PackWriter {
   public:
     static constexpr int kMaxAtlasSide = 2048;
     static constexpr int kPadding = 2;
+    // An empty file that marks a directory as a generated pack, which a later run may clear.
+    static constexpr const char* kMarker = ".tovan-content-pack";
 
     PackWriter(const Manifest& manifest, std::string outDir, int jobs);
 

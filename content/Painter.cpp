@@ -57,6 +57,12 @@ void eye(Pen& p, float x, float y, float r, float look, bool angry = false) {
     if (angry) p.capsule(x - r * 0.6f, y - r * 1.2f, x + r * 0.4f, y - r * 0.7f, r * 0.22f, kInk);
 }
 
+// Two eyes at x1 and x2, level at y.
+void eyes(Pen& p, float x1, float x2, float y, float r, float look, bool angry = false) {
+    eye(p, x1, y, r, look, angry);
+    eye(p, x2, y, r, look, angry);
+}
+
 void crossEye(Pen& p, float x, float y, float r) {
     p.capsule(x - r, y - r, x + r, y + r, r * 0.3f, kInk);
     p.capsule(x - r, y + r, x + r, y - r, r * 0.3f, kInk);
@@ -178,8 +184,7 @@ void grum(Ctx& c) {
     p.ellipse(0.5f, 0.6f, 0.34f, 0.3f, skin);
     p.ellipse(0.5f, 0.66f, 0.2f, 0.16f, skin.scaled(1.25f));
     p.circle(0.5f, 0.25f, 0.18f, skin);
-    eye(p, 0.43f, 0.23f, 0.05f, 0, true);
-    eye(p, 0.57f, 0.23f, 0.05f, 0, true);
+    eyes(p, 0.43f, 0.57f, 0.23f, 0.05f, 0, true);
     p.capsule(0.43f, 0.33f, 0.57f, 0.33f, 0.02f, kInk);
     p.circle(0.14f, fistY, 0.12f, skin.scaled(0.7f));
     p.circle(0.86f, fistY, 0.12f, skin.scaled(0.7f));
@@ -198,8 +203,7 @@ void humanoid(Ctx& c) {
     p.capsule(0.5f - w, Y(0.4f), 0.3f - w * 0.5f, Y(0.62f + 0.05f * s), 0.06f, c.c().scaled(0.8f));
     p.box(0.5f - w, Y(0.32f), 0.5f + w, Y(0.72f), 0.1f, c.c());
     p.ellipse(0.5f, Y(0.18f), big ? 0.26f : 0.22f, 0.13f * sq, c.c().scaled(1.15f));
-    eye(p, 0.4f, Y(0.17f), 0.05f, -1, true);
-    eye(p, 0.55f, Y(0.17f), 0.05f, -1, true);
+    eyes(p, 0.4f, 0.55f, Y(0.17f), 0.05f, -1, true);
     p.capsule(0.5f + w, Y(0.4f), 0.72f + w * 0.5f, Y(0.62f - 0.05f * s), 0.06f, c.c().scaled(0.9f));
     if (c.pose("trident")) {
         p.capsule(0.14f, Y(0.95f), 0.14f, Y(0.08f), 0.025f, c.a());
@@ -301,16 +305,21 @@ void spiky(Ctx& c) {
     Pen& p = c.p;
     p.star(0.5f, 0.5f, 0.48f, 14, 0.72f, c.t / 14, c.c());
     p.circle(0.5f, 0.5f, 0.3f, c.a());
-    eye(p, 0.4f, 0.46f, 0.08f, -1, true);
-    eye(p, 0.6f, 0.46f, 0.08f, -1, true);
+    eyes(p, 0.4f, 0.6f, 0.46f, 0.08f, -1, true);
+}
+
+// A body of round segments from the tail (last) to the head (first), swaying as a wave.
+void segments(Ctx& c, int n, int first, float x0, float step, float sway, float r0, float dr) {
+    for (int i = n - 1; i >= first; --i) {
+        float x = x0 + step * i, y = 0.55f + sway * c.sn(1, i / static_cast<float>(n));
+        c.p.circle(x, y, r0 - dr * i, i % 2 ? c.c() : c.a());
+    }
 }
 
 void worm(Ctx& c) {
     Pen& p = c.p;
-    for (int i = 5; i >= 0; --i) {
-        float x = 0.12f + 0.15f * i, y = 0.55f + 0.2f * c.sn(1, i / 6.0f);
-        p.circle(x, y, i == 0 ? 0.42f : 0.36f, i % 2 ? c.c() : c.a());
-    }
+    segments(c, 6, 1, 0.12f, 0.15f, 0.2f, 0.36f, 0.0f);
+    p.circle(0.12f, 0.55f + 0.2f * c.sn(), 0.42f, c.a());
     eye(p, 0.1f, 0.5f + 0.2f * c.sn(), 0.12f, -1, true);
 }
 
@@ -322,8 +331,7 @@ void balloon(Ctx& c) {
     p.ellipse(0.5f + sway, 0.32f, 0.36f, 0.3f, c.c());
     p.ellipse(0.5f + sway, 0.32f, 0.12f, 0.3f, c.a());
     p.box(0.38f, 0.76f, 0.62f, 0.96f, 0.05f, Colour::hex("#8a5a2b"));
-    eye(p, 0.42f + sway, 0.3f, 0.05f, -1, true);
-    eye(p, 0.58f + sway, 0.3f, 0.05f, -1, true);
+    eyes(p, 0.42f + sway, 0.58f + sway, 0.3f, 0.05f, -1, true);
 }
 
 void rocket(Ctx& c) {
@@ -359,8 +367,7 @@ void cloudy(Ctx& c) {
     for (int i = 0; i < 5; ++i)
         p.circle(puffs[i][0], puffs[i][1], puffs[i][2] * (1 + 0.06f * c.sn(1, i * 0.2f)), c.c());
     if (c.pose("angry")) {
-        eye(p, 0.38f, 0.5f, 0.08f, -1, true);
-        eye(p, 0.58f, 0.5f, 0.08f, -1, true);
+        eyes(p, 0.38f, 0.58f, 0.5f, 0.08f, -1, true);
         p.polygon({{0.5f, 0.72f}, {0.42f, 0.98f}, {0.56f, 0.84f}}, c.a());
     } else {
         p.ellipse(0.5f, 0.72f, 0.3f, 0.06f, c.a().withAlpha(0.6f));
@@ -374,8 +381,7 @@ void tornado(Ctx& c) {
         p.ellipse(0.5f + 0.12f * c.sn(1, i / 7.0f) * (i / 7.0f), y, rx, 0.07f,
                   i % 2 ? c.c() : c.a());
     }
-    eye(p, 0.44f, 0.3f, 0.05f, -1, true);
-    eye(p, 0.56f, 0.3f, 0.05f, -1, true);
+    eyes(p, 0.44f, 0.56f, 0.3f, 0.05f, -1, true);
 }
 
 void crab(Ctx& c) {
@@ -412,16 +418,12 @@ void octopus(Ctx& c) {
     p.ellipse(0.5f, 0.36f, 0.34f, 0.32f, c.c());
     for (int i = 0; i < 3; ++i)
         p.circle(0.35f + 0.15f * i, 0.2f, 0.04f, c.a());
-    eye(p, 0.38f, 0.42f, 0.09f, -1, true);
-    eye(p, 0.62f, 0.42f, 0.09f, -1, true);
+    eyes(p, 0.38f, 0.62f, 0.42f, 0.09f, -1, true);
 }
 
 void snake(Ctx& c) {
     Pen& p = c.p;
-    for (int i = 8; i >= 1; --i) {
-        float x = 0.12f + 0.1f * i, y = 0.55f + 0.22f * c.sn(1, i / 8.0f);
-        p.circle(x, y, 0.34f - 0.02f * i, i % 2 ? c.c() : c.a());
-    }
+    segments(c, 9, 1, 0.12f, 0.1f, 0.22f, 0.34f, 0.02f);
     p.capsule(0.02f, 0.58f, 0.0f, 0.64f + 0.04f * c.sn(3), 0.03f, kRed);
     p.ellipse(0.12f, 0.55f, 0.12f, 0.3f, c.c().scaled(1.1f));
     eye(p, 0.1f, 0.45f, 0.08f, -1, true);
@@ -444,8 +446,7 @@ void seaWave(Ctx& c) {
     for (int i = 0; i < 4; ++i)
         p.circle(0.4f + 0.14f * i, 0.1f + 0.04f * c.sn(1, i * 0.25f), 0.08f, c.a());
     if (!c.pose("plain")) {
-        eye(p, 0.35f, 0.45f, 0.08f, -1, true);
-        eye(p, 0.5f, 0.45f, 0.08f, -1, true);
+        eyes(p, 0.35f, 0.5f, 0.45f, 0.08f, -1, true);
     }
 }
 
@@ -1176,7 +1177,7 @@ Canvas Painter::paintFrame(const FrameSpec& frame) {
 Canvas Painter::paintPicture(const PictureSpec& picture) {
     Canvas canvas(picture.width, picture.height);
     paintShape(canvas, picture.box, picture.style, 0.0f, picture.name);
-    if (picture.style.label) paintLabel(canvas, picture.box, picture.name, true);
+    if (picture.style.label) paintLabel(canvas, picture.box, picture.name, picture.width >= 512);
     return canvas;
 }
 

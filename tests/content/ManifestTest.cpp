@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "content/Manifest.h"
 
 namespace {
@@ -21,6 +23,7 @@ std::string writeTemp(const std::string& body) {
     char path[] = "/tmp/tovan_manifest_XXXXXX";
     int fd = mkstemp(path);
     EXPECT_GE(fd, 0);
+    close(fd);
     std::ofstream(path) << kHead << body << "</content>";
     return path;
 }

@@ -92,7 +92,9 @@ TEST(PackFont, IsATrueTypeFontWithItsLicenceBesideIt) {
 }
 
 TEST(PackFiles, HoldsNothingTheManifestDoesNotName) {
-    std::set<std::string> named{manifest().font.name, manifest().font.name + ".copyright"};
+    // Besides the manifest's files, the generator's empty marker of a pack directory.
+    std::set<std::string> named{manifest().font.name, manifest().font.name + ".copyright",
+                                ".tovan-content-pack"};
     for (const content::AtlasSpec& a : manifest().atlases) {
         named.insert(a.name + ".png");
         named.insert(a.name + ".plist");
