@@ -1,0 +1,33 @@
+// The video bridge and the hand-over of the end of a video to the game thread.
+#include "game/host/WrapperClass.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "game/host/AdsManager.h"
+
+WrapperClass* WrapperClass::getShared() {
+    static WrapperClass* shared = [] {
+        auto* w = new WrapperClass();  // one reference kept for the process
+        w->init();
+        return w;
+    }();
+    return shared;
+}
+
+void WrapperClass::playVideoForAndroid(int n) {
+    AdsManager::playVideo(n);
+    engine::Director& director = engine::Director::instance();
+    if (!director.isPaused()) director.pause();
+    engine::AudioEngine::instance().pauseMusic();
+}
+
+void WrapperClass::videoDidEnd() {
+    // The host's thread must not touch the loop or the mixer: the game thread does it.
+    engine::Director::instance().runOnGameThread(&WrapperClass::resumeAfterVideo);
+}
+
+void WrapperClass::resumeAfterVideo() {
+    engine::Director& director = engine::Director::instance();
+    if (director.isPaused()) director.resume();
+    engine::AudioEngine::instance().resumeMusic();
+}

@@ -1,0 +1,23 @@
+// The video bridge: asks the host for a video and holds the game (loop and music) until the
+// host reports the video's end through the end-of-video hook.
+#pragma once
+
+#include "engine/core/Ref.h"
+
+class WrapperClass : public engine::Ref {
+  public:
+    // The shared instance, made on the first call and never destroyed.
+    static WrapperClass* getShared();
+
+    // Asks for video n, pauses the game loop (unless already paused) and the music, whatever
+    // bSoundStatus says. Game thread only.
+    void playVideoForAndroid(int n);
+
+    // The end of a video, from any thread: the resume is handed to the game thread, so it
+    // takes effect at the start of the next frame.
+    static void videoDidEnd();
+    // The resume itself, on the game thread: the loop if paused, then the music.
+    static void resumeAfterVideo();
+
+    bool init() { return true; }
+};

@@ -1,0 +1,120 @@
+// The game test fixture.
+#include "tests/game/support/GameFixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/content/ContentPath.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/content/TextureCache.h"
+#include "engine/core/Log.h"
+#include "game/app/Globals.h"
+#include "game/app/NativeEntry.h"
+#include "game/flow/AssetGroups.h"
+
+namespace game_testing {
+
+std::string GameFixture::contentDirectory() {
+    if (const char* dir = std::getenv("TOVAN_CONTENT"); dir && dir[0]) return dir;
+#ifdef TOVAN_BUILD_CONTENT
+    return TOVAN_BUILD_CONTENT;
+#else
+    return "content/pack";
+#endif
+}
+
+void GameFixture::SetUp() {
+    resetGlobals();
+    const std::string content = contentDirectory();
+    ASSERT_TRUE(std::filesystem::is_directory(content))
+        << "no content pack at " << content << " (build the target tovan_content_pack)";
+    engine::ContentPath::setSearchPaths({content});
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+
+    auto audio = std::make_unique<engine::RecordingAudioEngine>();
+    audio->setSearchRoot(content);
+    audio->setCheckFiles(true);
+    audio_ = audio.get();
+    engine::AudioEngine::setInstance(std::move(audio));
+
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tovan-game-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    storeDir_ = pattern;
+    engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(storeDir_));
+
+    installHostWithout({});
+    engine::Log::startCapture();
+    driver_ = std::make_unique<testing_support::TestDriver>(windowSize_, pixelScale_);
+}
+
+void GameFixture::TearDown() {
+    if (driver_) {
+        // Decodes still on the workers would land in the next test's frames.
+        driver_->director().pause();
+        EXPECT_TRUE(waitForPendingLoads()) << "pictures still decoding at the end of the test";
+        driver_.reset();
+    }
+    engine::Log::stopCapture();
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    host::NativeInterface::install(nullptr);
+    host_ = nullptr;
+    engine::AudioEngine::setInstance(nullptr);
+    audio_ = nullptr;
+    engine::KeyValueStore::setInstance(nullptr);
+    if (!storeDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(storeDir_, ignored);
+    }
+    engine::ContentPath::setSearchPaths({});
+    resetGlobals();
+}
+
+void GameFixture::restartDriver(engine::Size window, float pixelScale) {
+    if (driver_) waitForPendingLoads();
+    driver_.reset();
+    windowSize_ = window;
+    pixelScale_ = pixelScale;
+    driver_ = std::make_unique<testing_support::TestDriver>(windowSize_, pixelScale_);
+}
+
+void GameFixture::installHostWithout(const std::vector<std::string>& missingMethods) {
+    auto recording = std::make_unique<RecordingHost>(missingMethods);
+    host_ = recording.get();
+    host::NativeInterface::install(std::move(recording));
+}
+
+void GameFixture::loadGroup(int code) {
+    for (const std::string& stem : AssetGroups::stems(code)) {
+        engine::TextureCache::instance().addImage(AssetGroups::picture(stem));
+        engine::SpriteFrameCache::instance().addSpriteFramesWithFile(AssetGroups::frameList(stem));
+    }
+}
+
+void GameFixture::runScene(engine::Scene* scene) {
+    driver_->director().runWithScene(scene);
+    driver_->step();
+}
+
+void GameFixture::endVideo() {
+    Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr);
+    driver_->step();
+}
+
+bool GameFixture::waitForPendingLoads(double seconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(seconds));
+    while (engine::TextureCache::instance().pendingLoadCount() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        driver_->step();
+    }
+    return true;
+}
+
+}  // namespace game_testing
