@@ -1,35 +1,14 @@
 // The contact sheet: a grid of shrunk atlases.
 #include "content/ContactSheet.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <stdexcept>
 
 #include "content/PackWriter.h"
 #include "content/Pen.h"
+#include "content/PngFile.h"
 #include "content/TextRenderer.h"
 
 namespace content {
-
-namespace {
-
-Canvas loadPng(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) throw std::runtime_error(SDL_GetError());
-    Canvas c(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y)
-        std::copy_n(
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-            rgba->w * 4, c.pixels().data() + static_cast<size_t>(y) * rgba->w * 4);
-    SDL_FreeSurface(rgba);
-    return c;
-}
-
-}  // namespace
 
 void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
                          const std::string& outPng, int cell) {
@@ -44,7 +23,7 @@ void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
 
     std::vector<Canvas> shrunk(manifest.atlases.size());
     parallelFor(manifest.atlases.size(), availableCores(), [&](size_t i) {
-        Canvas atlas = loadPng(packDir + "/" + manifest.atlases[i].name + ".png");
+        Canvas atlas = PngFile::load(packDir + "/" + manifest.atlases[i].name + ".png");
         int factor = (std::max(atlas.width(), atlas.height()) + cell - 1) / cell;
         shrunk[i] = factor > 1 ? atlas.shrunk(factor) : atlas;
     });
@@ -62,14 +41,17 @@ void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
         sheet.blit(atlas.pixels().data(), atlas.width(), atlas.height(), atlas.width() * 4, x,
                    y + title);
         const AtlasSpec& spec = manifest.atlases[static_cast<size_t>(i)];
-        std::string caption = spec.name + "  (group " + std::to_string(spec.groups.front()) +
-                              (spec.groups.size() > 1 ? "+" : "") + ", format " +
-                              std::to_string(spec.format) + ")";
+        std::string groups;
+        for (int g : spec.groups)
+            groups += (groups.empty() ? "" : "+") + std::to_string(g);
+        std::string caption = spec.name + "  (group " + groups + ", format " +
+                              std::to_string(spec.format) + ", " +
+                              std::to_string(spec.frames.size()) + " frames)";
         Canvas label = text.render(caption, 16);
         sheet.blit(label.pixels().data(), label.width(), label.height(), label.width() * 4, x,
                    y + 4);
     }
-    savePng(sheet, outPng);
+    PngFile::save(sheet, outPng);
 }
 
 }  // namespace content

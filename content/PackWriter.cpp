@@ -1,8 +1,6 @@
 // Generates every file of the pack, in parallel where the pieces are independent.
 #include "content/PackWriter.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "content/Mp3Encoder.h"
 #include "content/Painter.h"
 #include "content/PlistWriter.h"
+#include "content/PngFile.h"
 #include "content/SoundSynth.h"
 #include "content/TextRenderer.h"
 
@@ -81,17 +80,6 @@ int availableCores() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-void savePng(const Canvas& canvas, const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(canvas.pixels().data()), canvas.width(), canvas.height(), 32,
-        canvas.width() * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) throw std::runtime_error("png: " + std::string(SDL_GetError()));
-    int result = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (result != 0) throw std::runtime_error("png: cannot write " + path + ": " + IMG_GetError());
 }
 
 PackWriter::PackWriter(const Manifest& manifest, std::string outDir, int jobs)
@@ -185,7 +173,7 @@ void PackWriter::writeAtlases(PackReport& report) {
                               spec.height});
             r.rotated += p.rotated ? 1 : 0;
         }
-        savePng(texture, outDir_ + "/" + atlas.name + ".png");
+        PngFile::save(texture, outDir_ + "/" + atlas.name + ".png");
         std::string plist =
             PlistWriter::write(frames, atlas.format, atlas.name + ".png", width, height);
         writeFile(outDir_ + "/" + atlas.name + ".plist", plist.data(), plist.size());
@@ -198,7 +186,7 @@ void PackWriter::writePictures() {
     Painter painter(text);
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
         const PictureSpec& p = manifest_.pictures[i];
-        savePng(painter.paintPicture(p), outDir_ + "/" + p.name);
+        PngFile::save(painter.paintPicture(p), outDir_ + "/" + p.name);
     });
 }
 

@@ -46,7 +46,5 @@ class PackWriter {
 void parallelFor(size_t count, int jobs, const std::function<void(size_t)>& fn);
 // The number of processors this process may run on.
 int availableCores();
-// Saves an RGBA canvas as a PNG file.
-void savePng(const Canvas& canvas, const std::string& path);
 
 }  // namespace content

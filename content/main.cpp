@@ -3,7 +3,6 @@
 //   tovan_content --manifest content/manifest.xml --contact-sheet build/content/pack sheet.png
 //                 [--cell 512]
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (SDL_Init(0) != 0 || IMG_Init(IMG_INIT_PNG) == 0) {
+    if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "tovan_content: %s\n", SDL_GetError());
         return 1;
     }
@@ -115,7 +114,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tovan_content: %s\n", e.what());
         return 1;
     }
-    IMG_Quit();
     SDL_Quit();
     return 0;
 }
