@@ -68,8 +68,6 @@ std::string PlistWriter::write(const std::vector<PackedFrame>& frames, int forma
                                const std::string& textureFile, int width, int height) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n";
     const char* i1 = "    ";
     const char* i2 = "        ";
