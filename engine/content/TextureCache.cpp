@@ -47,7 +47,8 @@ TextureCache::TextureCache() {
     // Loads the PNG decoder here, once, rather than lazily and racily on the workers.
     IMG_Init(IMG_INIT_PNG);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u));
+    // SDL keeps each thread's error text; the workers free theirs as they end.
+    workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
 }
 
 TextureCache::~TextureCache() {

@@ -1,9 +1,12 @@
 // Worker threads for background jobs.
 #include "engine/content/WorkerPool.h"
 
+#include <utility>
+
 namespace engine {
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads, std::function<void()> threadExit)
+    : threadExit_(std::move(threadExit)) {
     if (threads == 0) threads = 1;
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -35,12 +38,13 @@ void WorkerPool::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         job();
     }
+    if (threadExit_) threadExit_();
 }
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace engine {
 
 class WorkerPool {
   public:
-    explicit WorkerPool(unsigned threads);
+    // threadExit runs on each worker as it ends (to free per-thread library state).
+    explicit WorkerPool(unsigned threads, std::function<void()> threadExit = nullptr);
     // Waits for the job in progress on each thread; queued jobs that have not started are dropped.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -28,6 +29,7 @@ class WorkerPool {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     std::vector<std::thread> threads_;
+    std::function<void()> threadExit_;
     bool stopping_ = false;
 };
 

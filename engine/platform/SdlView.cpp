@@ -184,6 +184,7 @@ bool SdlView::pollEvents() {
 }
 
 void SdlView::handleEvent(const SDL_Event& e) {
+    if (eventHook_) eventHook_(e);
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;

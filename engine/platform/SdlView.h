@@ -51,6 +51,9 @@ class SdlView : public View {
     }
     bool isInBackground() const { return background_; }
 
+    // Sees every SDL event before the view handles it (gamepads and other host input).
+    void setEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
+
     // Handles every pending event; false once the window has been asked to close.
     bool pollEvents();
     void handleEvent(const SDL_Event& event);
@@ -83,6 +86,7 @@ class SdlView : public View {
     std::map<SDL_FingerID, int> fingers_;
     int nextFingerId_ = 1;
     std::function<void()> onBackground_, onForeground_;
+    std::function<void(const SDL_Event&)> eventHook_;
 };
 
 }  // namespace engine

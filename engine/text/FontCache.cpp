@@ -12,8 +12,16 @@
 namespace engine {
 
 std::map<std::pair<std::string, int>, TTF_Font*>& FontCache::fonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> open;
-    return open;
+    // Closes what is still open when the process ends.
+    struct OpenFonts {
+        ~OpenFonts() {
+            for (auto& [key, font] : fonts)
+                TTF_CloseFont(font);
+        }
+        std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    };
+    static OpenFonts open;
+    return open.fonts;
 }
 
 TTF_Font* FontCache::get(const std::string& fontFile, float size) {

@@ -189,6 +189,8 @@ TEST_F(SdlViewTest, KeysReachTheDispatcherWithoutRepeats) {
         e.key.state = SDL_PRESSED;
         return e;
     };
+    int hooked = 0;
+    view->setEventHook([&](const SDL_Event& e) { hooked += e.type == SDL_KEYDOWN; });
     push(key(SDLK_SPACE, 0));
     push(key(SDLK_SPACE, 1));
     push(key(SDLK_p, 0));
