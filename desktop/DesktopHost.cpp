@@ -1,0 +1,373 @@
+// The desktop host's set-up, frame loops and tear-down.
+#include "desktop/DesktopHost.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "desktop/ContentLocator.h"
+#include "desktop/HostView.h"
+#include "desktop/StageRoute.h"
+#include "desktop/TouchScript.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SdlAudioEngine.h"
+#include "engine/audio/SilentAudioEngine.h"
+#include "engine/content/ContentPath.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SdlView.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/app/NativeEntry.h"
+#include "game/host/NativeInterface.h"
+
+#ifndef TOVAN_BUILD_PACK_DIR
+#define TOVAN_BUILD_PACK_DIR ""
+#endif
+
+namespace desktop {
+
+namespace {
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "tovan: %s\n", message.c_str());
+}
+
+void endOfVideo() {
+    Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr);
+}
+}  // namespace
+
+DesktopHost::DesktopHost(const Options& options) : options_(options) {}
+
+DesktopHost::~DesktopHost() {
+    tearDown();
+}
+
+int DesktopHost::run(const char* argv0) {
+    if (int status = setUp(argv0); status != kOk) return status;
+    const int status = options_.headless ? runHeadless() : runWindowed();
+    if (contentFailed_) {
+        std::lock_guard<std::mutex> lock(contentMutex_);
+        complain("stopped on a content error (--strict): " + contentProblem_);
+        return kContentError;
+    }
+    return status;
+}
+
+int DesktopHost::setUp(const char* argv0) {
+    std::string error;
+    const char* env = std::getenv("TOVAN_CONTENT");
+    content_ =
+        ContentLocator::locate({options_.content, env ? env : "",
+                                ContentLocator::programDirectory(argv0), TOVAN_BUILD_PACK_DIR},
+                               error);
+    if (content_.empty()) {
+        complain(error);
+        return kBadUsage;
+    }
+    if (!options_.script.empty() && !TouchScript::load(options_.script, script_, error)) {
+        complain("--script: " + error);
+        return kBadUsage;
+    }
+    for (const InputEvent& e : script_)
+        input_.push(e);
+    if (!options_.stats.empty() && !stats_.open(options_.stats, error)) {
+        complain(error);
+        return kBadUsage;
+    }
+    engine::log("Host: content from %s", content_.c_str());
+
+    if (options_.strict) {
+        engine::ContentError::setStrict(true);
+        // Reports may come from the picture decoder's threads: the frame loop stops at the end
+        // of the frame rather than the process ending under the game's feet.
+        engine::ContentError::setStrictHandler(
+            [this](const std::string& kind, const std::string& name, const std::string& detail) {
+                std::lock_guard<std::mutex> lock(contentMutex_);
+                if (!contentFailed_)
+                    contentProblem_ =
+                        kind + " \"" + name + "\"" + (detail.empty() ? "" : ": ") + detail;
+                contentFailed_ = true;
+            });
+    }
+    engine::ContentPath::setSearchPaths({content_});
+    if (!options_.data.empty())
+        engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(options_.data));
+    engine::log("Host: progress kept in %s", engine::KeyValueStore::instance().filePath().c_str());
+    if (options_.mute || options_.headless)
+        engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
+    else
+        engine::AudioEngine::setInstance(std::make_unique<engine::SdlAudioEngine>());
+    engine::AudioEngine::instance().setSearchRoot(content_);
+    if (options_.headless) engine::Clock::setSource(&clock_);
+
+    videos_ = std::make_unique<VideoPlayer>(endOfVideo, options_.skipVideos);
+    host::NativeInterface::install(services_.makeRegistry(videos_.get()));
+
+    engine::Director& director = engine::Director::instance();
+    director.setViewFactory([this](const std::string& title) -> engine::View* {
+        engine::View* inner = nullptr;
+        if (options_.headless) {
+            offscreen_ = engine::OffscreenRenderer::create(options_.window);
+            if (!offscreen_) return nullptr;
+            auto* headless = engine::HeadlessView::create(title, options_.window);
+            headless->setRenderer(offscreen_.get());
+            inner = headless;
+        } else {
+            engine::SdlView::Options o;
+            o.size = options_.window;
+            o.fullscreen = options_.fullscreen;
+            window_ = engine::SdlView::create(title, o);
+            if (!window_) return nullptr;
+            window_->setBackgroundCallback([] {
+                if (auto* app = engine::Application::getInstance())
+                    app->applicationDidEnterBackground();
+            });
+            window_->setForegroundCallback([] {
+                if (auto* app = engine::Application::getInstance())
+                    app->applicationWillEnterForeground();
+            });
+            inner = window_;
+        }
+        view_ = HostView::create(inner);
+        view_->setOverlay([this](engine::Renderer& r) { drawOverlay(r); });
+        return view_;
+    });
+    if (!options_.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::log("Host: no gamepads (%s)", SDL_GetError());
+
+    tovan_native_init();
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) {
+        complain("the game made no application object");
+        return kFailed;
+    }
+    if (!app->launch() || !view_) {
+        complain(options_.headless ? "the game did not start"
+                                   : "no window; the game did not start");
+        return kFailed;
+    }
+    started_ = true;
+    firstScene_ = director.getRunningScene();
+    gestures_ = std::make_unique<GestureKeys>(director.getWinSize());
+    return kOk;
+}
+
+void DesktopHost::drawOverlay(engine::Renderer& renderer) {
+    if (!videos_ || !videos_->isShowing()) return;
+    card_.draw(renderer, engine::Director::instance().getWinSize(), videos_->currentVideo(),
+               videos_->elapsed() / videos_->cardSeconds());
+}
+
+void DesktopHost::deliver(const InputEvent& e) {
+    engine::Director& director = engine::Director::instance();
+    if (videos_->isShowing()) {
+        // A finger that goes down on a card skips it; the rest of that touch is the card's too.
+        if (e.kind == InputEvent::Kind::Down) {
+            videos_->skip();
+            swallowedTouches_.insert(e.touchId);
+        }
+        // Fingers down before the card appeared still lift in the game.
+        if (e.kind != InputEvent::Kind::Up || swallowedTouches_.count(e.touchId)) {
+            if (e.kind == InputEvent::Kind::Up) swallowedTouches_.erase(e.touchId);
+            return;
+        }
+    } else if (e.kind != InputEvent::Kind::Tilt && swallowedTouches_.count(e.touchId)) {
+        if (e.kind == InputEvent::Kind::Up) swallowedTouches_.erase(e.touchId);
+        return;
+    }
+    InputQueue::dispatch(e, director.getEventDispatcher(), director.getGameTime());
+}
+
+void DesktopHost::frame(double dt) {
+    engine::Director& director = engine::Director::instance();
+    for (const InputEvent& e : input_.takeDue(frame_))
+        deliver(e);
+    if (!videos_->isShowing())
+        gestures_->tick(director.getEventDispatcher(), director.getGameTime());
+    videos_->update(dt);
+    // Headless runs are repeatable: an end reported this frame is queued before the frame runs.
+    if (options_.headless) videos_->joinHooks();
+
+    const auto start = std::chrono::steady_clock::now();
+    director.mainLoop(static_cast<float>(dt));
+    const std::chrono::duration<double> work = std::chrono::steady_clock::now() - start;
+    if (options_.headless) videos_->joinHooks();
+    if (stats_.isOpen()) {
+        engine::Renderer* r = view_ ? view_->getRenderer() : nullptr;
+        stats_.write(frame_, dt, work.count(), r ? r->lastFrameStats() : engine::FrameStats{});
+    }
+    ++frame_;
+
+    if (options_.route >= 0 && !routed_) {
+        // Start-up is over once the first loading scene has given way to the world map.
+        engine::Scene* running = director.getRunningScene();
+        if (running && running != firstScene_ && !director.isInTransition()) {
+            routed_ = true;
+            StageRoute::open(options_.route);
+        }
+    }
+}
+
+bool DesktopHost::isInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DesktopHost::skipsCard(const SDL_Event& e) const {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            // A touch screen's tap also arrives as a mouse click; the finger event counts.
+            return e.button.which != SDL_TOUCH_MOUSEID;
+        case SDL_FINGERDOWN:
+            return e.tfinger.touchId != SDL_MOUSE_TOUCHID;
+        case SDL_KEYDOWN:
+            return !e.key.repeat;
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DesktopHost::pollWindowEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+            continue;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                engine::log("Host: gamepad \"%s\"", SDL_GameControllerName(pad));
+                pads_.push_back(pad);
+            }
+            continue;
+        }
+        if (videos_->isShowing() && isInput(e)) {
+            if (skipsCard(e)) videos_->skip();
+            continue;
+        }
+        if (gestures_->handle(e, frame_, input_)) continue;
+        window_->handleEvent(e);
+    }
+}
+
+int DesktopHost::runWindowed() {
+    engine::Director& director = engine::Director::instance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double elapsed = 0;
+    while (!quit_ && !contentFailed_) {
+        pollWindowEvents();
+        if (quit_) break;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        // A stall (a dragged window, a debugger) must not become one huge step.
+        const double dt = std::min(0.25, static_cast<double>(start - last) / frequency);
+        last = start;
+        // In the background the frame loop stands still, cards included.
+        if (director.isAnimating()) {
+            frame(dt);
+            elapsed += dt;
+        }
+        if (options_.seconds > 0 && elapsed >= options_.seconds) break;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        const double wait =
+            (director.isAnimating() ? director.getAnimationInterval() : 0.05) - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+    if (options_.screenshot.empty() || contentFailed_) return kOk;
+    // One more frame, with no time passing, read back before it is shown.
+    windowShotPath_ = options_.screenshot;
+    view_->setBeforePresent([this] { windowShotSaved_ = saveWindowScreenshot(); });
+    director.mainLoop(0);
+    view_->setBeforePresent(nullptr);
+    if (!windowShotSaved_) return kFailed;
+    engine::log("Host: screenshot %s", windowShotPath_.c_str());
+    return kOk;
+}
+
+bool DesktopHost::saveWindowScreenshot() {
+    SDL_Renderer* renderer = window_->sdlRenderer().sdlRenderer();
+    SDL_Rect viewport;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    // The letterboxed scene only, in the window's pixels.
+    const int w = static_cast<int>(std::lround(viewport.w * sx));
+    const int h = static_cast<int>(std::lround(viewport.h * sy));
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        complain(std::string("screenshot: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                   shot->pitch) == 0;
+    if (!ok) complain(std::string("screenshot: cannot read the window: ") + SDL_GetError());
+    if (ok && IMG_SavePNG(shot, windowShotPath_.c_str()) != 0) {
+        complain("screenshot: cannot write " + windowShotPath_ + ": " + IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+int DesktopHost::runHeadless() {
+    const auto frames = static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame));
+    while (frame_ < std::max<int64_t>(frames, 1) && !contentFailed_) {
+        clock_.advance(kHeadlessFrame);
+        frame(kHeadlessFrame);
+    }
+    if (options_.screenshot.empty() || contentFailed_) return kOk;
+    if (!offscreen_->saveScreenshot(options_.screenshot)) {
+        complain("screenshot: cannot write " + options_.screenshot);
+        return kFailed;
+    }
+    engine::log("Host: screenshot %s after %lld frames", options_.screenshot.c_str(),
+                static_cast<long long>(frame_));
+    return kOk;
+}
+
+void DesktopHost::tearDown() {
+    if (videos_) videos_->joinHooks();
+    engine::Director& director = engine::Director::instance();
+    if (started_ || view_) director.reset();
+    director.setViewFactory(nullptr);
+    view_ = nullptr;
+    window_ = nullptr;
+    host::NativeInterface::install(nullptr);
+    engine::AudioEngine::setInstance(nullptr);
+    for (SDL_GameController* pad : pads_)
+        SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (options_.headless) engine::Clock::setSource(nullptr);
+    if (options_.strict) {
+        engine::ContentError::setStrictHandler(nullptr);
+        engine::ContentError::setStrict(false);
+    }
+    started_ = false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,98 @@
+// The desktop host program: sets up content, store, sound and the host services, starts the
+// game through its native entry and runs its frames, in a window or headless.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/FrameStatsLog.h"
+#include "desktop/GestureKeys.h"
+#include "desktop/HostServices.h"
+#include "desktop/InputQueue.h"
+#include "desktop/Options.h"
+#include "desktop/TitleCard.h"
+#include "desktop/VideoPlayer.h"
+#include "engine/core/Clock.h"
+#include "engine/render/OffscreenRenderer.h"
+
+namespace engine {
+class SdlView;
+class Scene;
+}  // namespace engine
+
+namespace desktop {
+
+class HostView;
+
+class DesktopHost {
+  public:
+    // Exit statuses.
+    static constexpr int kOk = 0;
+    static constexpr int kFailed = 1;        // no window, the game did not start, no screenshot
+    static constexpr int kBadUsage = 2;      // a bad flag, script, content directory or stats file
+    static constexpr int kContentError = 3;  // --strict and a content error
+
+    explicit DesktopHost(const Options& options);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    int run(const char* argv0);
+
+    // What the run did, for tests.
+    const HostServices& services() const { return services_; }
+    const VideoPlayer& videos() const { return *videos_; }
+    int64_t framesRun() const { return frame_; }
+    const std::string& contentDirectory() const { return content_; }
+
+  private:
+    int setUp(const char* argv0);
+    int runWindowed();
+    int runHeadless();
+    // One frame of dt seconds: due input, the card's time, the game's frame, statistics,
+    // --route once start-up is over.
+    void frame(double dt);
+    void deliver(const InputEvent& event);
+    void pollWindowEvents();
+    bool skipsCard(const SDL_Event& event) const;
+    static bool isInput(const SDL_Event& event);
+    void drawOverlay(engine::Renderer& renderer);
+    bool saveWindowScreenshot();
+    void tearDown();
+
+    Options options_;
+    std::string content_;
+    std::vector<InputEvent> script_;
+    InputQueue input_;
+    std::unique_ptr<GestureKeys> gestures_;
+    HostServices services_;
+    std::unique_ptr<VideoPlayer> videos_;
+    TitleCard card_;
+    FrameStatsLog stats_;
+    engine::ManualClock clock_;
+    std::unique_ptr<engine::OffscreenRenderer> offscreen_;
+    engine::SdlView* window_ = nullptr;  // owned by the host view
+    HostView* view_ = nullptr;           // owned by the director
+    std::vector<SDL_GameController*> pads_;
+    std::set<int> swallowedTouches_;  // fingers whose down skipped a card
+    int64_t frame_ = 0;
+    engine::Scene* firstScene_ = nullptr;  // compared only, never used
+    bool routed_ = false;
+    bool quit_ = false;
+    bool started_ = false;
+    std::string windowShotPath_;
+    bool windowShotSaved_ = false;
+
+    std::atomic<bool> contentFailed_{false};
+    std::mutex contentMutex_;
+    std::string contentProblem_;
+};
+
+}  // namespace desktop

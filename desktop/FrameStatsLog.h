@@ -1,0 +1,31 @@
+// The --stats file: one line per frame with its number, the step it advanced the game by, the
+// time the frame's work took and what it drew.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Renderer.h"
+
+namespace desktop {
+
+class FrameStatsLog {
+  public:
+    FrameStatsLog() = default;
+    ~FrameStatsLog();
+    FrameStatsLog(const FrameStatsLog&) = delete;
+    FrameStatsLog& operator=(const FrameStatsLog&) = delete;
+
+    // False (and the reason in error) when the file cannot be written.
+    bool open(const std::string& path, std::string& error);
+    bool isOpen() const { return file_ != nullptr; }
+    // Columns: frame, step in ms, work in ms, draw calls, quads.
+    void write(int64_t frame, double stepSeconds, double workSeconds,
+               const engine::FrameStats& stats);
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace desktop

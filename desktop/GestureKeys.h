@@ -1,0 +1,53 @@
+// Keys and gamepads stand in for the phone's gestures: jump is an upward swipe, punch a tap,
+// pause a tap on the pause button, and tilting comes from the arrow keys or the left stick as
+// accelerometer readings every frame while held.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+#include "desktop/InputQueue.h"
+#include "engine/core/Geometry.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace desktop {
+
+class GestureKeys {
+  public:
+    enum class Gesture { None, Jump, Punch, Pause, TiltLeft, TiltRight };
+
+    // Touches made for gestures use this finger id, apart from the mouse's and the screen's.
+    static constexpr int kTouchId = 900;
+    // The reading a held key gives; a full stick gives the same.
+    static constexpr double kTilt = 0.5;
+    static constexpr double kStickDeadZone = 0.25;
+
+    explicit GestureKeys(engine::Size screen) : screen_(screen) {}
+
+    static Gesture gestureForKey(SDL_Keycode key);
+    static Gesture gestureForButton(int controllerButton);
+
+    // Queues the touches of the gesture an event stands for; false when the event is none of
+    // these gestures' (the caller passes it on).
+    bool handle(const SDL_Event& event, int64_t frame, InputQueue& queue);
+    // Once per frame: the tilt reading while a tilt is held, and one level reading on release.
+    void tick(engine::EventDispatcher& dispatcher, double timestamp);
+    // Where the gestures touch the screen (scene points).
+    engine::Vec2 actionPoint() const { return {0.5f * screen_.width, 0.35f * screen_.height}; }
+    engine::Vec2 pausePoint() const;
+    double tilt() const;
+
+  private:
+    void start(Gesture gesture, int64_t frame, InputQueue& queue);
+    void hold(Gesture gesture, bool pressed);
+
+    engine::Size screen_;
+    int64_t busyUntil_ = -1;  // the last frame of the gesture under way
+    int keyTilt_ = 0;         // -1 left, 1 right
+    bool leftHeld_ = false, rightHeld_ = false;
+    double stick_ = 0;
+    double lastReading_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,142 @@
+// Command-line parsing for the desktop host.
+#include "desktop/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace desktop {
+
+namespace {
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool Options::parseInteger(const std::string& text, int low, int high, int& out) {
+    // from_chars alone would accept "7abc" as 7 and "-0"; only plain decimal digits pass.
+    if (!allDigits(text) || text.size() > 9) return false;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+bool Options::parseWindowSize(const std::string& text, engine::Size& out) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseInteger(text.substr(0, x), 1, kMaxWindowSide, w) ||
+        !parseInteger(text.substr(x + 1), 1, kMaxWindowSide, h))
+        return false;
+    out = engine::Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+bool Options::parseSeconds(const std::string& text, double& out) {
+    if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!std::isfinite(value) || value <= 0 || value > kMaxSeconds) return false;
+    out = value;
+    return true;
+}
+
+std::string Options::usage() {
+    return "usage: tovan [options]\n"
+           "  --window WxH        window size in points (default 1363x768)\n"
+           "  --fullscreen        fill the screen (the scene keeps the window size, letterboxed)\n"
+           "  --content DIR       the content pack (default: next to the program, $TOVAN_CONTENT,\n"
+           "                      or the build tree's pack)\n"
+           "  --mute              no sound\n"
+           "  --strict            stop with a non-zero status on the first content error\n"
+           "  --route N           after start-up, open the scene of routing code N (0..10)\n"
+           "  --stats FILE        one line per frame: frame time and draw calls\n"
+           "  --data DIR          keep the saved progress in DIR\n"
+           "  --seconds S         stop after S seconds (headless: of game time, default 5)\n"
+           "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --skip-videos       end every video at once\n"
+           "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
+           "Z'\n"
+           "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
+           "  --help              this text\n";
+}
+
+std::string Options::parse(const std::vector<std::string>& args, Options& out) {
+    using Setter = std::function<std::string(const std::string&)>;
+    auto text = [](std::string& field) -> Setter {
+        return [&field](const std::string& v) -> std::string {
+            if (v.empty()) return "expected a value";
+            field = v;
+            return "";
+        };
+    };
+    const std::map<std::string, bool*> switches = {
+        {"--fullscreen", &out.fullscreen},  {"--mute", &out.mute},
+        {"--strict", &out.strict},          {"--headless", &out.headless},
+        {"--skip-videos", &out.skipVideos}, {"--help", &out.help},
+    };
+    const std::map<std::string, Setter> valued = {
+        {"--window",
+         [&out](const std::string& v) -> std::string {
+             return parseWindowSize(v, out.window)
+                        ? ""
+                        : "expected WIDTHxHEIGHT with sides of 1 to 16384 (e.g. 1363x768)";
+         }},
+        {"--route",
+         [&out](const std::string& v) -> std::string {
+             return parseInteger(v, 0, 10, out.route) ? "" : "expected a routing code 0 to 10";
+         }},
+        {"--seconds",
+         [&out](const std::string& v) -> std::string {
+             return parseSeconds(v, out.seconds)
+                        ? ""
+                        : "expected a positive number of seconds up to 86400 (e.g. 5 or 2.5)";
+         }},
+        {"--content", text(out.content)},
+        {"--stats", text(out.stats)},
+        {"--data", text(out.data)},
+        {"--screenshot", text(out.screenshot)},
+        {"--script", text(out.script)},
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (const auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            inlineValue = true;
+        }
+        if (auto s = switches.find(flag); s != switches.end()) {
+            if (inlineValue) return flag + ": takes no value";
+            *s->second = true;
+            continue;
+        }
+        auto v = valued.find(flag);
+        if (v == valued.end())
+            return flag.rfind("--", 0) == 0 ? "unknown option " + flag
+                                            : "unexpected argument '" + flag + "'";
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) return flag + ": missing value";
+            value = args[++i];
+        }
+        if (std::string problem = v->second(value); !problem.empty())
+            return flag + ": " + problem + ", got '" + value + "'";
+    }
+    if (out.headless && out.seconds == 0) out.seconds = kHeadlessDefaultSeconds;
+    return "";
+}
+
+}  // namespace desktop

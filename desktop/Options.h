@@ -1,0 +1,43 @@
+// The command line of the desktop host: what each flag means, its default, and the strict
+// parser that turns bad values into an error message instead of a guess.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace desktop {
+
+struct Options {
+    engine::Size window{1363, 768};  // --window WxH, in points
+    bool fullscreen = false;
+    std::string content;  // --content DIR; empty: looked up (ContentLocator)
+    bool mute = false;
+    bool strict = false;  // any content error ends the program with a non-zero status
+    int route = -1;       // --route N, 0..10; -1: none
+    std::string stats;    // --stats FILE: one line per frame
+    std::string data;     // --data DIR: where the store lives; empty: the user's data directory
+    bool headless = false;
+    double seconds = 0;      // --seconds S: run time; 0: until the window closes (headless: 5 s)
+    std::string screenshot;  // --screenshot FILE: a PNG of the last frame
+    bool skipVideos = false;
+    std::string script;  // --script FILE: frame-stamped touches
+    bool help = false;
+
+    static constexpr double kHeadlessDefaultSeconds = 5;
+    static constexpr int kMaxWindowSide = 16384;
+    static constexpr double kMaxSeconds = 24 * 60 * 60;
+
+    // Parses the arguments after the program name into out (which keeps its defaults for flags
+    // not given). Returns "" on success, else a one-line description of the first problem.
+    static std::string parse(const std::vector<std::string>& args, Options& out);
+    static std::string usage();
+
+    // Strict value parsers, exposed for the tests: false on anything but the exact form.
+    static bool parseWindowSize(const std::string& text, engine::Size& out);
+    static bool parseInteger(const std::string& text, int low, int high, int& out);
+    static bool parseSeconds(const std::string& text, double& out);
+};
+
+}  // namespace desktop
