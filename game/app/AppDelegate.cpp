@@ -1,0 +1,68 @@
+// Launch: view, frame settings, scale factors, intro video, progress, seed, routing codes and
+// the first loading scene.
+#include "game/app/AppDelegate.h"
+
+#include <cstdlib>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/app/Globals.h"
+#include "game/flow/LoadScene.h"
+#include "game/host/WrapperClass.h"
+
+void AppDelegate::initGLContextAttrs() {
+    engine::ContextAttributes attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    engine::View::setRequestedContextAttributes(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    if (!director.getView()) director.setView(director.createView(kWindowTitle));
+    if (!director.getView()) {
+        // Without a window there is no size to scale by; nothing can be laid out.
+        engine::log("No view for \"%s\"; the game cannot start", kWindowTitle);
+        return false;
+    }
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60);
+
+    winSize = director.getWinSize();
+    fScaleX = winSize.width / kDesignWidth;
+    fScaleY = winSize.height / kDesignHeight;
+    fScaleN = fScaleX > fScaleY ? fScaleY : fScaleX;
+    fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+
+    WrapperClass::getShared()->playVideoForAndroid(kIntroVideo);
+
+    const int stored = engine::KeyValueStore::instance().getInteger("curLevel", kFirstWorld);
+    if (stored < kFirstWorld || stored > kLastLevel) {
+        // A damaged or edited file: play on from the first world, and leave the file as it is.
+        engine::log("Stored curLevel %d is outside %d..%d; starting at world %d", stored,
+                    kFirstWorld, kLastLevel, kFirstWorld);
+        nStageNum = kFirstWorld;
+    } else {
+        nStageNum = stored;
+    }
+
+    srand48(static_cast<long>(engine::Clock::timeSeconds()));
+    nPrevStage = kNothingToRelease;
+    nNextStage = 0;
+    director.runWithScene(LoadScene::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    engine::AudioEngine::instance().pauseMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    engine::AudioEngine::instance().resumeMusic();
+}

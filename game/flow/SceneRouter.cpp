@@ -1,0 +1,50 @@
+// The routing table. Each issue that writes a stage adds its line here:
+//   0 MenuScene, 1..5 LevelOneScene..LevelFiveScene, 6..10 LevelOneMonsterScene..
+//   LevelFiveMonsterScene.
+#include "game/flow/SceneRouter.h"
+
+#include <array>
+
+#include "engine/core/Log.h"
+
+namespace {
+std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
+    static std::array<SceneRouter::Factory, SceneRouter::kCodeCount> routes = {
+        nullptr,  // 0: world map
+        nullptr,  // 1..5: runner stages
+        nullptr, nullptr, nullptr, nullptr,
+        nullptr,  // 6..10: boss stages
+        nullptr, nullptr, nullptr, nullptr,
+    };
+    return routes;
+}
+
+bool inRange(int code) {
+    return code >= 0 && code < SceneRouter::kCodeCount;
+}
+}  // namespace
+
+engine::Scene* SceneRouter::createScene(int code) {
+    if (Factory f = getFactory(code)) return f();
+    if (code != 0) {
+        engine::log("No scene for routing code %d yet; opening the world map", code);
+        if (Factory map = getFactory(0)) return map();
+    }
+    engine::log("No world map scene yet; opening an empty scene");
+    return engine::Scene::create();
+}
+
+bool SceneRouter::hasScene(int code) {
+    return getFactory(code) != nullptr;
+}
+
+SceneRouter::Factory SceneRouter::setFactory(int code, Factory factory) {
+    if (!inRange(code)) return nullptr;
+    Factory old = table()[static_cast<size_t>(code)];
+    table()[static_cast<size_t>(code)] = factory;
+    return old;
+}
+
+SceneRouter::Factory SceneRouter::getFactory(int code) {
+    return inRange(code) ? table()[static_cast<size_t>(code)] : nullptr;
+}

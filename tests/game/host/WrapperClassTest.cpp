@@ -1,0 +1,79 @@
+// The video bridge: request, pause of loop and music, and the resume one frame after the hook.
+#include <gtest/gtest.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
+#include "game/app/Globals.h"
+#include "game/app/NativeEntry.h"
+#include "game/host/WrapperClass.h"
+#include "tests/game/support/GameFixture.h"
+
+namespace {
+
+class WrapperClassTest : public game_testing::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        scene_ = engine::Scene::create();
+        scene_->schedule([this](float) { ++ticks_; }, "tick");
+        runScene(scene_.get());
+        audio().playMusic("snd/Rvx_menu_looped.mp3");
+        audio().clearCalls();
+        ticks_ = 0;
+    }
+    engine::RefPtr<engine::Scene> scene_;
+    int ticks_ = 0;
+};
+
+TEST_F(WrapperClassTest, TheSharedInstanceIsMadeOnceAndKept) {
+    WrapperClass* shared = WrapperClass::getShared();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(WrapperClass::getShared(), shared);
+}
+
+TEST_F(WrapperClassTest, AVideoRequestAsksTheHostThenPausesTheLoopAndTheMusic) {
+    WrapperClass::getShared()->playVideoForAndroid(3);
+    EXPECT_EQ(host().videoRequests(), std::vector<int>{3});
+    EXPECT_TRUE(driver().director().isPaused());
+    EXPECT_TRUE(audio().isMusicPaused());
+    driver().steps(10);
+    EXPECT_EQ(ticks_, 0);
+}
+
+TEST_F(WrapperClassTest, TheHookResumesAtTheStartOfTheNextFrame) {
+    WrapperClass::getShared()->playVideoForAndroid(1);
+    Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr);
+    // Handed over, not done yet.
+    EXPECT_TRUE(driver().director().isPaused());
+    EXPECT_TRUE(audio().isMusicPaused());
+    driver().step();
+    EXPECT_FALSE(driver().director().isPaused());
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_EQ(ticks_, 1) << "the resumed frame runs its updates";
+}
+
+TEST_F(WrapperClassTest, WithSoundOffTheMusicChannelIsStillPausedAndResumed) {
+    bSoundStatus = false;
+    WrapperClass::getShared()->playVideoForAndroid(2);
+    endVideo();
+    EXPECT_EQ(audio().countCalls("pauseMusic"), 1);
+    EXPECT_EQ(audio().countCalls("resumeMusic"), 1);
+}
+
+TEST_F(WrapperClassTest, AnAlreadyPausedLoopIsNotPausedAgainAndTheHookResumesIt) {
+    driver().director().pause();
+    WrapperClass::getShared()->playVideoForAndroid(4);
+    EXPECT_TRUE(driver().director().isPaused());
+    endVideo();
+    EXPECT_FALSE(driver().director().isPaused());
+}
+
+TEST_F(WrapperClassTest, AMissingVideoPlayerStillPausesUntilTheHook) {
+    installHostWithout({"playVideo"});
+    WrapperClass::getShared()->playVideoForAndroid(5);
+    EXPECT_TRUE(driver().director().isPaused());
+    endVideo();
+    EXPECT_FALSE(driver().director().isPaused());
+}
+
+}  // namespace
