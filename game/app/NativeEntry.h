@@ -12,5 +12,4 @@ void tovan_native_init(void);
 // class ("com/tovan/game/VideoPlayer") and its static native method "onOver". The host may call it
 // from any thread; the game hands the work to its game-loop thread.
 void Java_com_tovan_game_VideoPlayer_onOver(void* env, void* cls);
-
 }
