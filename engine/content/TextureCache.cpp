@@ -46,6 +46,12 @@ TextureCache::TextureCache() {
     Director::instance();
     // Loads the PNG decoder here, once, rather than lazily and racily on the workers.
     IMG_Init(IMG_INIT_PNG);
+    // SDL shares one description per pixel layout, made on first use; making the layouts the
+    // decoder and the conversion use here, before any worker starts, keeps the workers to reading
+    // them. They are kept for the life of the process.
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24,
+                          SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_INDEX8})
+        SDL_AllocFormat(format);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // SDL keeps each thread's error text; the workers free theirs as they end.
     workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
