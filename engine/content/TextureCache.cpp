@@ -50,7 +50,7 @@ TextureCache::TextureCache() {
     // decoder and the conversion use here, before any worker starts, keeps the workers to reading
     // them. They are kept for the life of the process.
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24,
-                          SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_INDEX8})
+                          SDL_PIXELFORMAT_BGR24})
         SDL_AllocFormat(format);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // SDL keeps each thread's error text; the workers free theirs as they end.
