@@ -17,12 +17,15 @@
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/text/FontCache.h"
 #include "game/app/NativeEntry.h"
 #include "game/host/NativeInterface.h"
 
@@ -53,6 +56,7 @@ DesktopHost::~DesktopHost() {
 int DesktopHost::run(const char* argv0) {
     if (int status = setUp(argv0); status != kOk) return status;
     const int status = options_.headless ? runHeadless() : runWindowed();
+    stats_.close();
     if (contentFailed_) {
         std::lock_guard<std::mutex> lock(contentMutex_);
         complain("stopped on a content error (--strict): " + contentProblem_);
@@ -236,7 +240,7 @@ bool DesktopHost::isInput(const SDL_Event& e) {
     }
 }
 
-bool DesktopHost::skipsCard(const SDL_Event& e) const {
+bool DesktopHost::skipsCard(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // A touch screen's tap also arrives as a mouse click; the finger event counts.
@@ -280,7 +284,8 @@ int DesktopHost::runWindowed() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
-    while (!quit_ && !contentFailed_) {
+    for (int64_t turn = 0; !quit_ && !contentFailed_; ++turn) {
+        if (loopHook_) loopHook_(turn);
         pollWindowEvents();
         if (quit_) break;
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -337,6 +342,7 @@ bool DesktopHost::saveWindowScreenshot() {
 int DesktopHost::runHeadless() {
     const auto frames = static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame));
     while (frame_ < std::max<int64_t>(frames, 1) && !contentFailed_) {
+        if (loopHook_) loopHook_(frame_);
         clock_.advance(kHeadlessFrame);
         frame(kHeadlessFrame);
     }
@@ -355,6 +361,11 @@ void DesktopHost::tearDown() {
     engine::Director& director = engine::Director::instance();
     if (started_ || view_) director.reset();
     director.setViewFactory(nullptr);
+    // What was loaded came from this run's content directory; a later run may name another.
+    card_ = TitleCard{};
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::FontCache::clear();
     view_ = nullptr;
     window_ = nullptr;
     host::NativeInterface::install(nullptr);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -46,6 +47,16 @@ class DesktopHost {
 
     int run(const char* argv0);
 
+    // Called at the top of every turn of the frame loop with the turn's number (turns go on in
+    // the background, frames do not). Tests push window events from it.
+    void setLoopHook(std::function<void(int64_t turn)> hook) { loopHook_ = std::move(hook); }
+
+    // Window events that end the title card on screen: a click, a key or button press, a
+    // finger (each tap once: the mouse click a touch screen adds for a finger does not count).
+    static bool skipsCard(const SDL_Event& event);
+    // Events that are the player's input (a card keeps all of them from the game).
+    static bool isInput(const SDL_Event& event);
+
     // What the run did, for tests.
     const HostServices& services() const { return services_; }
     const VideoPlayer& videos() const { return *videos_; }
@@ -61,8 +72,6 @@ class DesktopHost {
     void frame(double dt);
     void deliver(const InputEvent& event);
     void pollWindowEvents();
-    bool skipsCard(const SDL_Event& event) const;
-    static bool isInput(const SDL_Event& event);
     void drawOverlay(engine::Renderer& renderer);
     bool saveWindowScreenshot();
     void tearDown();
@@ -89,6 +98,7 @@ class DesktopHost {
     bool started_ = false;
     std::string windowShotPath_;
     bool windowShotSaved_ = false;
+    std::function<void(int64_t)> loopHook_;
 
     std::atomic<bool> contentFailed_{false};
     std::mutex contentMutex_;

@@ -8,7 +8,12 @@
 namespace desktop {
 
 FrameStatsLog::~FrameStatsLog() {
+    close();
+}
+
+void FrameStatsLog::close() {
     if (file_) std::fclose(file_);
+    file_ = nullptr;
 }
 
 bool FrameStatsLog::open(const std::string& path, std::string& error) {

@@ -20,6 +20,7 @@ class FrameStatsLog {
     // False (and the reason in error) when the file cannot be written.
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
+    void close();
     // Columns: frame, step in ms, work in ms, draw calls, quads.
     void write(int64_t frame, double stepSeconds, double workSeconds,
                const engine::FrameStats& stats);

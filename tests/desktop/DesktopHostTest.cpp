@@ -1,0 +1,324 @@
+// Whole runs of the real game in the desktop host: headless with its manual clock, and in a
+// window on SDL's off-screen video driver with window events pushed as a player would make
+// them.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/DesktopHost.h"
+#include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/app/Globals.h"
+
+namespace {
+
+using desktop::DesktopHost;
+using desktop::Options;
+namespace fs = std::filesystem;
+
+// The card's background colour.
+constexpr engine::Color4B kCard{16, 20, 40, 255};
+
+class DesktopHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("desktop_host_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        options.headless = true;
+        options.data = (dir / "data").string();
+        options.screenshot = (dir / "shot.png").string();
+        options.strict = true;
+        options.mute = true;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    // The screenshot's colour at a point, origin top left.
+    engine::Color4B pixel(int x, int y) {
+        SDL_Surface* loaded = IMG_Load(options.screenshot.c_str());
+        EXPECT_NE(loaded, nullptr) << IMG_GetError();
+        if (!loaded) return {};
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        shotSize = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        engine::Color4B c;
+        SDL_GetRGBA(reinterpret_cast<const uint32_t*>(row)[x], s->format, &c.r, &c.g, &c.b, &c.a);
+        SDL_FreeSurface(s);
+        return c;
+    }
+    static bool isCard(engine::Color4B c) {
+        return c.r == kCard.r && c.g == kCard.g && c.b == kCard.b;
+    }
+    static bool called(const DesktopHost& host, const std::string& call) {
+        const auto& calls = host.services().calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    fs::path dir;
+    Options options;
+    engine::Size shotSize;
+};
+
+TEST_F(DesktopHostTest, HeadlessTheIntroCardCoversTheGameForItsFewSeconds) {
+    options.seconds = 2;
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_EQ(host.framesRun(), 120);
+    EXPECT_TRUE(called(host, "playVideo(1)"));
+    EXPECT_TRUE(host.videos().isShowing());
+    EXPECT_TRUE(host.videos().finished().empty());
+    EXPECT_TRUE(isCard(pixel(20, 20)));
+    EXPECT_EQ(shotSize, engine::Size(1363, 768));
+    // Progress is kept where --data said.
+    EXPECT_EQ(engine::KeyValueStore::instance().filePath().rfind(options.data, 0), 0u);
+}
+
+TEST_F(DesktopHostTest, HeadlessTheCardEndsAfterThreeSecondsAndTheGameGoesOn) {
+    options.seconds = 4;
+    options.window = {800, 480};
+    int64_t endFrame = -1;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t frame) {
+        if (endFrame < 0 && frame > 0 && !host.videos().isShowing()) endFrame = frame;
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
+    EXPECT_EQ(endFrame, 180);
+    EXPECT_FALSE(isCard(pixel(20, 20)));
+    EXPECT_EQ(shotSize, engine::Size(800, 480));
+}
+
+TEST_F(DesktopHostTest, HeadlessWithVideosSkippedTheIntroEndsAtOnce) {
+    options.seconds = 0.5;
+    options.skipVideos = true;
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
+    EXPECT_EQ(host.framesRun(), 30);
+    EXPECT_FALSE(isCard(pixel(20, 20)));
+}
+
+TEST_F(DesktopHostTest, AScriptedTapSkipsTheCardAndNeverReachesTheGame) {
+    options.seconds = 1;
+    options.script = write("tap.txt", "# skip the intro\n30 down 500 400\n32 up 500 400\n");
+    int64_t endFrame = -1;
+    size_t touchesAtEnd = 99;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t frame) {
+        if (endFrame < 0 && frame > 0 && !host.videos().isShowing()) endFrame = frame;
+        touchesAtEnd = engine::Director::instance().getEventDispatcher().activeTouchCount();
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
+    EXPECT_EQ(endFrame, 31);  // the tap's frame was 30
+    EXPECT_EQ(touchesAtEnd, 0u);
+}
+
+TEST_F(DesktopHostTest, RouteOpensABossStageThroughTheLoadingSceneAfterStartUp) {
+    options.seconds = 1;
+    options.skipVideos = true;
+    options.route = 7;
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    // The loading scene asks for the ice boss's video after the intro.
+    EXPECT_EQ(host.videos().finished(), (std::vector<int>{1, 5}));
+    EXPECT_EQ(nNextStage, 7);
+    EXPECT_EQ(nPrevStage, 100);
+    EXPECT_EQ(nStageNum, 2);
+    EXPECT_TRUE(bDragonStage);
+}
+
+TEST_F(DesktopHostTest, StatsHaveOneLinePerFrameWithItsDrawCalls) {
+    options.seconds = 0.25;
+    options.stats = (dir / "stats.txt").string();
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    std::ifstream in(options.stats);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "# frame step_ms work_ms draw_calls quads");
+    int frames = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long long frame = -1;
+        double step = 0, work = -1;
+        int draws = 0, quads = 0;
+        ASSERT_TRUE(fields >> frame >> step >> work >> draws >> quads) << line;
+        EXPECT_EQ(frame, frames);
+        EXPECT_NEAR(step, 16.667, 0.001);
+        EXPECT_GE(work, 0);
+        // The card alone is a background, a bar and three labels.
+        EXPECT_GE(quads, 5);
+        EXPECT_GE(draws, 1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 15);
+}
+
+TEST_F(DesktopHostTest, StrictModeEndsTheRunOnAContentError) {
+    fs::create_directories(dir / "empty");
+    options.content = (dir / "empty").string();
+    options.seconds = 1;
+    DesktopHost host(options);
+    EXPECT_EQ(host.run(nullptr), DesktopHost::kContentError);
+    EXPECT_LT(host.framesRun(), 60);
+}
+
+TEST_F(DesktopHostTest, BadFilesAreUsageErrors) {
+    {
+        options.script = write("bad.txt", "1 down 5 5\nx\n");
+        DesktopHost host(options);
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
+    }
+    {
+        options.script.clear();
+        options.stats = (dir / "no" / "such" / "dir" / "stats.txt").string();
+        DesktopHost host(options);
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
+    }
+    {
+        options.stats.clear();
+        options.content = (dir / "missing").string();
+        DesktopHost host(options);
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
+    }
+}
+
+SDL_Event mouseButton(bool down, Uint32 which = 0, int x = 400, int y = 300) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+TEST(DesktopHostEvents, ClicksKeysButtonsAndFingersSkipACardEachTapOnce) {
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = 1;
+    SDL_Event mouseFinger = finger;
+    mouseFinger.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_q;
+    SDL_Event repeat = key;
+    repeat.key.repeat = 1;
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool skips, isInput;
+    } cases[] = {
+        {"click", mouseButton(true), true, true},
+        {"release", mouseButton(false), false, true},
+        {"a touch screen's click", mouseButton(true, SDL_TOUCH_MOUSEID), false, true},
+        {"finger", finger, true, true},
+        {"a mouse's finger", mouseFinger, false, true},
+        {"key", key, true, true},
+        {"held key", repeat, false, true},
+        {"gamepad button", button, true, true},
+        {"mouse motion", motion, false, true},
+        {"focus", focus, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DesktopHost::skipsCard(c.event), c.skips) << c.what;
+        EXPECT_EQ(DesktopHost::isInput(c.event), c.isInput) << c.what;
+    }
+}
+
+class WindowedHostTest : public DesktopHostTest {
+  protected:
+    void SetUp() override {
+        DesktopHostTest::SetUp();
+        options.headless = false;
+        // The tests' environment names SDL's off-screen video driver; without it (a run by
+        // hand with no display) there is no window to test.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    }
+};
+
+TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot) {
+    options.seconds = 0.5;
+    std::vector<int> finishedAt;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t turn) {
+        SDL_Event e;
+        if (turn == 2) {
+            e = mouseButton(true, SDL_TOUCH_MOUSEID);
+            SDL_PushEvent(&e);
+        }
+        if (turn == 4) {
+            e = mouseButton(true);
+            SDL_PushEvent(&e);
+        }
+        if (turn == 5) {
+            e = mouseButton(false);
+            SDL_PushEvent(&e);
+        }
+        finishedAt.push_back(static_cast<int>(host.videos().finished().size()));
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    ASSERT_GT(finishedAt.size(), 6u);
+    EXPECT_EQ(finishedAt[4], 0);  // the touch screen's click at turn 2 skipped nothing
+    EXPECT_EQ(finishedAt[5], 1);  // the click at turn 4 did
+    EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
+    // The click was the card's: the game saw no touch begin, so none is in progress.
+    EXPECT_EQ(engine::Director::instance().getEventDispatcher().activeTouchCount(), 0u);
+    EXPECT_FALSE(isCard(pixel(20, 20)));
+}
+
+TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
+    options.seconds = 0.3;
+    std::vector<bool> animating;
+    int64_t framesInBackground = -1;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t turn) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        if (turn == 3) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+        }
+        if (turn == 4) framesInBackground = host.framesRun();
+        if (turn == 8) {
+            EXPECT_EQ(host.framesRun(), framesInBackground);
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&e);
+        }
+        animating.push_back(engine::Director::instance().isAnimating());
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    ASSERT_GT(animating.size(), 10u);
+    EXPECT_TRUE(animating[3]);
+    EXPECT_FALSE(animating[4]);
+    EXPECT_FALSE(animating[8]);
+    EXPECT_TRUE(animating[9]);
+    EXPECT_GT(host.framesRun(), framesInBackground);
+    // The window's screenshot is the scene at its launch size; the card is still up.
+    EXPECT_TRUE(isCard(pixel(20, 20)));
+    EXPECT_EQ(shotSize, engine::Size(1363, 768));
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The command line: every flag, its defaults, and bad values turned into messages.
+#include <gtest/gtest.h>
+
+#include "desktop/Options.h"
+
+namespace {
+
+using desktop::Options;
+
+Options parsed(const std::vector<std::string>& args) {
+    Options o;
+    const std::string problem = Options::parse(args, o);
+    EXPECT_EQ(problem, "") << "for " << ::testing::PrintToString(args);
+    return o;
+}
+
+TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
+    const Options o = parsed({});
+    EXPECT_EQ(o.window, engine::Size(1363, 768));
+    EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help);
+    EXPECT_EQ(o.route, -1);
+    EXPECT_EQ(o.seconds, 0);
+    EXPECT_TRUE(o.content.empty() && o.stats.empty() && o.data.empty() && o.screenshot.empty() &&
+                o.script.empty());
+}
+
+TEST(Options, EveryFlagIsReadInBothSpellings) {
+    for (bool inlineValues : {false, true}) {
+        std::vector<std::string> args = {"--fullscreen", "--mute", "--strict", "--headless",
+                                         "--skip-videos"};
+        const std::vector<std::pair<std::string, std::string>> valued = {
+            {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
+            {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
+            {"--screenshot", "/x.png"}, {"--script", "/t.txt"},
+        };
+        for (const auto& [flag, value] : valued) {
+            if (inlineValues) {
+                args.push_back(flag + "=" + value);
+            } else {
+                args.push_back(flag);
+                args.push_back(value);
+            }
+        }
+        const Options o = parsed(args);
+        EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos);
+        EXPECT_EQ(o.window, engine::Size(1280, 720));
+        EXPECT_EQ(o.route, 7);
+        EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+        EXPECT_EQ(o.content, "/c");
+        EXPECT_EQ(o.stats, "/s.txt");
+        EXPECT_EQ(o.data, "/d");
+        EXPECT_EQ(o.screenshot, "/x.png");
+        EXPECT_EQ(o.script, "/t.txt");
+    }
+}
+
+TEST(Options, HeadlessRunsFiveSecondsUnlessTold) {
+    EXPECT_EQ(parsed({"--headless"}).seconds, Options::kHeadlessDefaultSeconds);
+    EXPECT_EQ(parsed({"--headless", "--seconds", "1"}).seconds, 1);
+    EXPECT_EQ(parsed({"--seconds", "1", "--headless"}).seconds, 1);
+}
+
+TEST(Options, RouteCodesZeroToTenAreAccepted) {
+    for (int code = 0; code <= 10; ++code)
+        EXPECT_EQ(parsed({"--route", std::to_string(code)}).route, code);
+}
+
+TEST(Options, BadCommandLinesAreExplained) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--window", "1363"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "0x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "1363x"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "-5x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "+5x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "1363x768x2"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "16385x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "99999999999999999999x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", " 1363x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "1363X768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--route", "11"}, "--route: expected a routing code 0 to 10, got '11'"},
+        {{"--route", "-1"}, "--route: expected a routing code"},
+        {{"--route", "3a"}, "--route: expected a routing code"},
+        {{"--route", "0x3"}, "--route: expected a routing code"},
+        {{"--route", ""}, "--route: expected a routing code"},
+        {{"--route=100"}, "--route: expected a routing code"},
+        {{"--seconds", "0"}, "--seconds: expected a positive number"},
+        {{"--seconds", "-1"}, "--seconds: expected a positive number"},
+        {{"--seconds", "nan"}, "--seconds: expected a positive number"},
+        {{"--seconds", "inf"}, "--seconds: expected a positive number"},
+        {{"--seconds", "1e3"}, "--seconds: expected a positive number"},
+        {{"--seconds", "90000"}, "--seconds: expected a positive number"},
+        {{"--seconds", "5s"}, "--seconds: expected a positive number"},
+        {{"--route"}, "--route: missing value"},
+        {{"--window"}, "--window: missing value"},
+        {{"--content", ""}, "--content: expected a value"},
+        {{"--mute=yes"}, "--mute: takes no value"},
+        {{"--volume", "3"}, "unknown option --volume"},
+        {{"play"}, "unexpected argument 'play'"},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        const std::string problem = Options::parse(c.args, o);
+        EXPECT_NE(problem.find(c.message), std::string::npos)
+            << ::testing::PrintToString(c.args) << " gave \"" << problem << "\"";
+    }
+}
+
+TEST(Options, UsageNamesEveryFlag) {
+    const std::string usage = Options::usage();
+    for (const char* flag : {"--window", "--fullscreen", "--content", "--mute", "--strict",
+                             "--route", "--stats", "--data", "--seconds", "--screenshot",
+                             "--skip-videos", "--script", "--headless", "--help"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
