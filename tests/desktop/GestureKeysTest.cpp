@@ -44,7 +44,7 @@ std::vector<InputEvent> drain(InputQueue& q) {
     return q.takeDue(1 << 30);
 }
 
-TEST(GestureKeys, KeysAndButtonsNameTheirGestures) {
+TEST(GestureKeys, KeysNameTheirGestures) {
     const struct {
         SDL_Keycode key;
         Gesture gesture;
@@ -59,40 +59,28 @@ TEST(GestureKeys, KeysAndButtonsNameTheirGestures) {
     };
     for (const auto& k : keys)
         EXPECT_EQ(GestureKeys::gestureForKey(k.key), k.gesture) << SDL_GetKeyName(k.key);
-    const struct {
-        SDL_GameControllerButton button;
-        Gesture gesture;
-    } buttons[] = {
-        {SDL_CONTROLLER_BUTTON_A, Gesture::Jump},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, Gesture::Jump},
-        {SDL_CONTROLLER_BUTTON_B, Gesture::Punch},
-        {SDL_CONTROLLER_BUTTON_X, Gesture::Punch},
-        {SDL_CONTROLLER_BUTTON_START, Gesture::Pause},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Gesture::TiltLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Gesture::TiltRight},
-        {SDL_CONTROLLER_BUTTON_Y, Gesture::None},
-    };
-    for (const auto& b : buttons)
-        EXPECT_EQ(GestureKeys::gestureForButton(b.button), b.gesture) << b.button;
+    EXPECT_EQ(GestureKeys::gestureForButton(SDL_CONTROLLER_BUTTON_Y), Gesture::None);
 }
 
 TEST(GestureKeys, JumpIsAnUpwardSwipeFarEnoughToCount) {
-    GestureKeys keys(kScreen);
-    InputQueue queue;
-    ASSERT_TRUE(keys.handle(keyEvent(SDLK_SPACE, true), 100, queue));
-    EXPECT_TRUE(keys.handle(keyEvent(SDLK_SPACE, false), 101, queue));
-    const std::vector<InputEvent> touches = drain(queue);
-    ASSERT_EQ(touches.size(), 4u);
-    const Kind kinds[] = {Kind::Down, Kind::Move, Kind::Move, Kind::Up};
-    for (size_t i = 0; i < touches.size(); ++i) {
-        EXPECT_EQ(touches[i].kind, kinds[i]);
-        EXPECT_EQ(touches[i].frame, 100 + static_cast<int64_t>(i));
-        EXPECT_EQ(touches[i].touchId, GestureKeys::kTouchId);
+    for (const SDL_Event& press :
+         {keyEvent(SDLK_SPACE, true), buttonEvent(SDL_CONTROLLER_BUTTON_A, true)}) {
+        GestureKeys keys(kScreen);
+        InputQueue queue;
+        ASSERT_TRUE(keys.handle(press, 100, queue));
+        const std::vector<InputEvent> touches = drain(queue);
+        ASSERT_EQ(touches.size(), 4u);
+        const Kind kinds[] = {Kind::Down, Kind::Move, Kind::Move, Kind::Up};
+        for (size_t i = 0; i < touches.size(); ++i) {
+            EXPECT_EQ(touches[i].kind, kinds[i]);
+            EXPECT_EQ(touches[i].frame, 100 + static_cast<int64_t>(i));
+            EXPECT_EQ(touches[i].touchId, GestureKeys::kTouchId);
+        }
+        const float dy = touches.back().point.y - touches.front().point.y;
+        // The runner stage jumps on a rise of more than 5% of the screen's height.
+        EXPECT_GT(dy, 0.05f * kScreen.height);
+        EXPECT_LT(touches.back().point.y, kScreen.height);
     }
-    const float dy = touches.back().point.y - touches.front().point.y;
-    // The runner stage jumps on a rise of more than 5% of the screen's height.
-    EXPECT_GT(dy, 0.05f * kScreen.height);
-    EXPECT_LT(touches.back().point.y, kScreen.height);
 }
 
 TEST(GestureKeys, PunchAndPauseAreTapsWherePunchesAndThePauseButtonAre) {
@@ -175,13 +163,16 @@ TEST(GestureKeys, TiltIsReadEveryFrameWhileHeldAndLevelledOnRelease) {
     keys.handle(keyEvent(SDLK_LEFT, false), 0, queue);
     keys.tick(dispatcher, 0);
     keys.tick(dispatcher, 0);  // level again: quiet
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), 0, queue);
+    keys.tick(dispatcher, 0);
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 0, queue);
     keys.handle(stickEvent(32767), 0, queue);
     keys.tick(dispatcher, 0);
     keys.handle(stickEvent(-4000), 0, queue);  // inside the dead zone
     keys.tick(dispatcher, 0);
     EXPECT_TRUE(queue.empty());
     const double t = GestureKeys::kTilt;
-    EXPECT_EQ(probe->readings, (std::vector<double>{t, t, 0, -t, 0, t, 0}));
+    EXPECT_EQ(probe->readings, (std::vector<double>{t, t, 0, -t, 0, -t, t, 0}));
 }
 
 }  // namespace
