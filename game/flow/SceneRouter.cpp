@@ -6,15 +6,22 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/menu/MenuScene.h"
 
 namespace {
 std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
     static std::array<SceneRouter::Factory, SceneRouter::kCodeCount> routes = {
-        nullptr,  // 0: world map
-        nullptr,  // 1..5: runner stages
-        nullptr, nullptr, nullptr, nullptr,
+        &MenuScene::createScene,  // 0: world map
+        nullptr,                  // 1..5: runner stages
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
         nullptr,  // 6..10: boss stages
-        nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return routes;
 }

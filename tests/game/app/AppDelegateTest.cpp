@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/flow/LoadScene.h"
+#include "game/menu/MenuScene.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
@@ -210,5 +211,26 @@ TEST_P(AppDelegateBackgroundTest, BackgroundStopsFramesThenPausesMusicForeground
 INSTANTIATE_TEST_SUITE_P(Sound, AppDelegateBackgroundTest,
                          ::testing::Values(SoundCase{"On", true}, SoundCase{"Off", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+
+namespace {
+
+class AppDelegateStartTest : public AppDelegateTest {};
+
+TEST_F(AppDelegateStartTest, LaunchOpensTheWorldMapAfterTheIntroVideo) {
+    ASSERT_TRUE(app().launch());
+    ASSERT_TRUE(waitForPendingLoads());
+    driver().advance(1.0);
+    engine::Scene* scene = driver().director().getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(dynamic_cast<LoadScene*>(scene->getChildren().front()), nullptr)
+        << "left the loading scene during the intro video";
+    endVideo();
+    driver().advance(0.2);
+    scene = driver().director().getRunningScene();
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildren().front()), nullptr);
+}
 
 }  // namespace
