@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
+#include "game/flow/LoadScene.h"
 
 namespace {
 
@@ -139,6 +140,24 @@ TEST_F(DesktopHostTest, RouteOpensABossStageThroughTheLoadingSceneAfterStartUp) 
     EXPECT_EQ(nPrevStage, 100);
     EXPECT_EQ(nStageNum, 2);
     EXPECT_TRUE(bDragonStage);
+}
+
+TEST_F(DesktopHostTest, AScriptedTapOnTheForestIconOpensTheLoadingSceneOfTheForestStage) {
+    options.seconds = 8;
+    options.skipVideos = true;
+    // After the map's unlock animation; the forest icon's middle, in scene points.
+    options.script = write("forest.txt", "300 down 455 189\n302 up 455 189\n");
+    int64_t loadingFrame = -1;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t frame) {
+        engine::Scene* running = engine::Director::instance().getRunningScene();
+        if (loadingFrame >= 0 || frame < 303 || !running || running->getChildren().empty()) return;
+        if (dynamic_cast<LoadScene*>(running->getChildren()[0]) && nNextStage == 1)
+            loadingFrame = frame;
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_GT(loadingFrame, 302);
+    EXPECT_EQ(nStageNum, 1);
 }
 
 TEST_F(DesktopHostTest, StatsHaveOneLinePerFrameWithItsDrawCalls) {
