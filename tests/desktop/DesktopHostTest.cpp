@@ -340,4 +340,47 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
     EXPECT_EQ(shotSize, engine::Size(1363, 768));
 }
 
+struct TouchProbe : engine::Layer {
+    int began = 0, ended = 0;
+    bool onTouchBegan(engine::Touch*) override { return ++began > 0; }
+    void onTouchEnded(engine::Touch*) override { ++ended; }
+};
+
+TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
+    options.seconds = 1;
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    int64_t pushedAt = -1;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t turn) {
+        engine::Scene* running = engine::Director::instance().getRunningScene();
+        if (probe || !running || running->getChildren().empty() ||
+            dynamic_cast<LoadScene*>(running->getChildren()[0]))
+            return;
+        // In front of everything on the world map, taking every touch without swallowing it.
+        probe = engine::makeAutoreleased<TouchProbe>();
+        probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+        probe->setTouchEnabled(true);
+        running->addChild(probe, 100000);
+        pushedAt = turn;
+        SDL_Event e{};
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = 0.9f;
+            e.tfinger.y = 0.1f;
+            SDL_PushEvent(&e);
+            e = mouseButton(type == SDL_FINGERDOWN, SDL_TOUCH_MOUSEID, 1227, 77);
+            SDL_PushEvent(&e);
+        }
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_GE(pushedAt, 0);
+    EXPECT_EQ(probe->began, 1);
+    EXPECT_EQ(probe->ended, 1);
+}
+
 }  // namespace
