@@ -10,7 +10,7 @@
 //       driver().tap({400, 300});            // input and frames: tests/support/TestDriver.h
 //       driver().advance(1.5);
 //       EXPECT_EQ(nNextStage, 1);
-//       EXPECT_EQ(audio().countCalls("playEffect", "snd/click.mp3"), 1);
+//       EXPECT_EQ(audio().countCalls("playEffect"), 1);  // or with a path under snd/
 //       EXPECT_EQ(host().videoRequests(), std::vector<int>{});
 //   }
 // Every test starts from resetGlobals(), empty texture and frame caches, an empty store, no
