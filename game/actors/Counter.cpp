@@ -1,0 +1,111 @@
+// The kill counter: target by stage, icon by boss look and world, label and flash.
+#include "game/actors/Counter.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "engine/actions/Animate.h"
+#include "game/app/Common.h"
+#include "game/app/Globals.h"
+
+namespace {
+
+// The kills that win the stage, by the routing code of the stage being opened: the runner stages
+// 1..5, then the boss stages 6..10.
+constexpr int kTargets[] = {10, 10, 15, 20, 25, 30, 10, 10, 10, 10, 10};
+constexpr int kDefaultTarget = 10;
+
+// The icon: its rest frame (without ".png"), the pattern of its two flash frames, its scale.
+struct IconRow {
+    const char* pRest;
+    const char* pFlash;
+    float fScale;
+};
+
+constexpr IconRow kRunnerIcon{"counter1", "counter%d.png", 1};
+// The boss stages, world 1..5.
+constexpr IconRow kBossIcons[] = {
+    {"forest-count1", "forest-count%d.png", 0.9f},
+    {"ice-count1", "ice-count%d.png", 0.9f},
+    {"cloud-count1", "cloud-count%d.png", 0.9f},
+    {"darksun-count1", "darksun-count%d.png", 0.9f},
+    {"counter-water-dragon1", "counter-water-dragon%d.png", 0.9f},
+};
+
+constexpr int kFlashFrames = 2;
+constexpr float kFlashDelay = 0.2f;
+constexpr const char* kFont = "Bubblegum.ttf";
+constexpr float kFontSize = 55;
+constexpr float kIconX = 0.93f, kIconY = 0.92f;
+
+const IconRow& iconRow() {
+    if (bDragonStage && nStageNum >= 1 && nStageNum <= static_cast<int>(std::size(kBossIcons)))
+        return kBossIcons[nStageNum - 1];
+    return kRunnerIcon;
+}
+
+std::string scoreText(int nScore, int nTarget) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", nScore, nTarget);
+    return text;
+}
+
+}  // namespace
+
+int Counter::nScore = 0;
+
+void Counter::resetScore() {
+    nScore = 0;
+}
+
+Counter* Counter::create() {
+    return engine::makeAutoreleased<Counter>();
+}
+
+bool Counter::init() {
+    if (!Layer::init()) return false;
+    nScore = 0;
+    nTarget = nNextStage >= 0 && nNextStage < static_cast<int>(std::size(kTargets))
+                  ? kTargets[nNextStage]
+                  : kDefaultTarget;
+
+    const IconRow& icon = iconRow();
+    pIcon = Common::newSpriteFromPlist_Y(icon.pRest, kIconX, kIconY, this, 0, false, icon.fScale);
+
+    pLabel =
+        engine::Label::createWithTTF(scoreText(0, nTarget), kFont, kFontSize, {},
+                                     engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    pLabel->setScale(fScaleY);
+    pLabel->setPosition(pIcon->getPositionX() - pIcon->getBoundingBox().size.width -
+                            pLabel->getBoundingBox().size.width / 2,
+                        kIconY * winSize.height);
+    addChild(pLabel);
+    return true;
+}
+
+void Counter::increaseScore() {
+    ++nScore;
+    pIcon->stopAllActions();
+    counterAction();
+    showScore();
+}
+
+void Counter::decreaseScore() {
+    if (nScore == 0) return;
+    --nScore;
+    pIcon->stopAllActions();
+    counterAction();
+    showScore();
+}
+
+void Counter::counterAction() {
+    const IconRow& icon = iconRow();
+    pIcon->setSpriteFrame(std::string(icon.pRest) + ".png");
+    pIcon->runAction(engine::Animate::create(
+        Common::newAnimation(icon.pFlash, kFlashFrames, kFlashDelay, true)));
+}
+
+void Counter::showScore() {
+    pLabel->setString(scoreText(nScore, nTarget));
+}

@@ -1,0 +1,339 @@
+// The hero: his actions and animations, and the per-frame step that moves him up and down, lands
+// him, shifts the scenery, lets blocks push him back and hazards hurt him.
+#include "game/actors/Tovan.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <span>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/core/Log.h"
+#include "game/actors/Counter.h"
+#include "game/app/Common.h"
+#include "game/app/Globals.h"
+#include "game/runner/RunnerScene.h"
+
+namespace {
+
+// One action of the body: frames first..last of a pattern, or (nHitKind > 0) a hurt flicker.
+struct ActionRow {
+    std::string_view name;
+    const char* pFormat;
+    int nFirst, nLast;
+    int nHitKind;
+    float fDelay;
+    bool bForever;
+    bool bThenStand;  // goStand once it has played
+};
+
+constexpr ActionRow kActions[] = {
+    {"run", "run%02d.png", 1, 17, 0, 0.04f, true, false},
+    {"jump", "jump%02d.png", 1, 18, 0, 0.04f, false, false},
+    {"landing", "jump%02d.png", 19, 31, 0, 0.03f, false, true},
+    {"punch1", "punch1_%02d.png", 1, 16, 0, 0.04f, false, true},
+    {"punch2", "punch2_%02d.png", 1, 14, 0, 0.04f, false, true},
+    // The combo shows the fourth punch's pictures.
+    {"punch3", "punch4_%02d.png", 1, 28, 0, 0.04f, false, true},
+    {"hit1", nullptr, 0, 0, 1, 0.04f, false, true},
+    {"hit2", nullptr, 0, 0, 2, 0.04f, false, true},
+};
+
+constexpr int kHitFrames = 15;
+
+// Multiples of the scale from a hazard's position: the lower left corner and size of the area
+// that hurts, and whether it hurts only while the hazard is above his feet.
+struct DangerBox {
+    float fX, fY, fW, fH;
+    bool bAboveFeet;
+};
+
+constexpr DangerBox kBushBox{-150, -150, 300, 150, false};
+constexpr DangerBox kCloudBox{30, -250, 190, 250, true};
+constexpr DangerBox kGeyserBox{-70, -200, 140, 400, false};
+
+// What the step needs of each world: the vertical parallax of every scenery layer but the sky
+// (back to front), the danger boxes (hazards of tag 0 and of any other tag) and the opacity
+// marks: a hazard hurts while its opacity is above nHurtAbove and is then set to nHurtMark.
+struct WorldMotion {
+    std::span<const float> vecParallax;
+    DangerBox tagZeroBox;
+    DangerBox otherTagBox;
+    uint8_t nHurtAbove;
+    uint8_t nHurtMark;
+};
+
+constexpr float kFourLayers[] = {0.02f, 0.06f, 0.10f, 0.16f};
+constexpr float kSixLayers[] = {0.02f, 0.03f, 0.06f, 0.10f, 0.13f, 0.16f};
+
+// The sea's hazards are marked 254 when they wake up and can still hurt then.
+constexpr WorldMotion kWorldMotion[] = {
+    {kFourLayers, kBushBox, kBushBox, 254, 254},      // forest
+    {kFourLayers, kBushBox, kBushBox, 254, 254},      // ice
+    {kFourLayers, kCloudBox, kCloudBox, 254, 254},    // cloud
+    {kFourLayers, kGeyserBox, kGeyserBox, 254, 254},  // dark sun
+    {kSixLayers, kGeyserBox, kCloudBox, 253, 253},    // sea
+};
+
+const WorldMotion* motionOf(int nWorld) {
+    if (nWorld < 1 || nWorld > static_cast<int>(std::size(kWorldMotion))) return nullptr;
+    return &kWorldMotion[nWorld - 1];
+}
+
+// Gravity grows with every tick spent rising or falling; falling off an edge while running is
+// more than three times as fast as coming down from a jump.
+constexpr float kRiseGravity = 9;
+constexpr float kRunningFallGravity = 2.9f;
+constexpr float kJumpingFallGravity = 0.9f;
+constexpr int kFirstStep = 2;
+
+constexpr float kJumpImpulse = 26;
+constexpr float kJumpDelay = 0.1f;
+constexpr float kLandingHeight = 80;  // above the base level, where the landing animation starts
+
+// Scroll speeds the hero sets, in points per tick (scaled).
+constexpr float kRunSpeed = 4;
+constexpr float kJumpSpeed = 5;
+constexpr float kPushedBackSpeed = -9;
+constexpr float kHurtSpeed = 2;
+constexpr float kRecoveryPerSecond = 15;
+
+constexpr const char* kStepSound = "snd/character_step.mp3";
+
+// The variant is drawn whether or not the sound is on, so a game runs the same with sound off.
+void playVariant(const char* pFormat, int nVariants) {
+    const int nVariant = 1 + static_cast<int>(lrand48() % nVariants);
+    if (!bSoundStatus) return;
+    char path[64];
+    std::snprintf(path, sizeof path, pFormat, nVariant);
+    engine::AudioEngine::instance().playEffect(path, false, 1, 0, 1);
+}
+
+void playOnce(const char* pPath) {
+    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
+}
+
+}  // namespace
+
+Tovan* Tovan::create() {
+    return engine::makeAutoreleased<Tovan>();
+}
+
+bool Tovan::init() {
+    if (!Layer::init()) return false;
+    pGameLayer = nullptr;
+    nState = kRunning;
+    fVelocityY = 0;
+    nRiseStep = nFallStep = 0;
+    nStepSoundId = 0;
+    nJumpCount = 0;
+    pSprite = engine::Sprite::create();
+    pSprite->setAnchorPoint({0.5f, 0});
+    pSprite->setScale(fScaleY);
+    addChild(pSprite);
+    if (bSoundStatus) nStepSoundId = engine::AudioEngine::instance().playEffect(kStepSound, true);
+    return true;
+}
+
+float Tovan::initX() {
+    return 0.25f * winSize.width;
+}
+
+float Tovan::initY() {
+    return 100 * fScaleY;
+}
+
+float Tovan::getW() {
+    return fScaleY * 350 * 0.3f;
+}
+
+float Tovan::getH() {
+    return fScaleY * 360 * 0.5f;
+}
+
+void Tovan::pauseSteps() const {
+    if (bSoundStatus) engine::AudioEngine::instance().pauseEffect(nStepSoundId);
+}
+
+void Tovan::resumeSteps() const {
+    if (bSoundStatus) engine::AudioEngine::instance().resumeEffect(nStepSoundId);
+}
+
+void Tovan::doAction(std::string_view name) {
+    const ActionRow* row = nullptr;
+    for (const ActionRow& candidate : kActions)
+        if (candidate.name == name) row = &candidate;
+    if (!row) return;
+
+    pSprite->stopAllActions();
+    engine::Animation* animation =
+        row->nHitKind > 0
+            ? createHitAnim(row->nHitKind, row->fDelay)
+            : Common::newAnimation2(row->pFormat, row->nFirst, row->nLast, row->fDelay, false);
+    engine::Animate* animate = engine::Animate::create(animation);
+    if (row->bForever) {
+        pSprite->runAction(engine::RepeatForever::create(animate));
+    } else if (row->bThenStand) {
+        pSprite->runAction(engine::Sequence::create(
+            animate, engine::CallFunc::create([this](engine::Node*) { goStand(); })));
+    } else {
+        pSprite->runAction(animate);
+    }
+}
+
+engine::Animation* Tovan::createHitAnim(int nKind, float fDelay) {
+    std::vector<engine::SpriteFrame*> frames;
+    char name[32];
+    for (int i = 0; i < kHitFrames; ++i) {
+        std::snprintf(name, sizeof name, "hit%d-%d.png", nKind,
+                      1 + static_cast<int>(lrand48() % 2));
+        if (engine::SpriteFrame* frame =
+                engine::SpriteFrameCache::instance().getSpriteFrameByName(name))
+            frames.push_back(frame);
+    }
+    return engine::Animation::create(frames, fDelay, 1);
+}
+
+void Tovan::jumpAction() {
+    if (nState == kHurt) return;
+    if (++nJumpCount > 2) return;
+    pauseSteps();
+    playVariant("snd/character_jump%d.mp3", 2);
+    doAction("jump");
+    // On the hero node, so that an animation started meanwhile does not cancel the impulse.
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(kJumpDelay),
+        engine::CallFunc::create([this](engine::Node* node) { jumpActionDelay(node); })));
+}
+
+void Tovan::jumpActionDelay(engine::Node* /*node*/) {
+    fVelocityY = kJumpImpulse * fScaleY;
+    nRiseStep = nFallStep = kFirstStep;
+    nState = kJumping;
+}
+
+void Tovan::attack(int nKind) {
+    if (nState == kJumping || nState == kHurt) return;
+    pauseSteps();
+    if (nKind == 0 || nKind == 1) {
+        if (nState == kPunching) return;
+        playVariant("snd/character_attack%d.mp3", 3);
+        doAction(nKind == 0 ? "punch1" : "punch2");
+        nState = kPunching;
+    } else if (nKind == 2) {
+        if (nState > kPunching) return;
+        playOnce("snd/character_multiple_hit_2.mp3");
+        doAction("punch3");
+        nState = kCombo;
+    }
+}
+
+void Tovan::hitAction(int /*nIgnored*/) {
+    nState = kHurt;
+    pauseSteps();
+    playVariant("snd/character_hurt%d.mp3", 3);
+    doAction(lrand48() % 2 == 1 ? "hit2" : "hit1");
+}
+
+void Tovan::goStand(engine::Node* /*node*/) {
+    resumeSteps();
+    doAction("run");
+    nState = kRunning;
+    if (pGameLayer) pGameLayer->fScrollSpeed = kRunSpeed * fScaleY;
+}
+
+void Tovan::update(float dt) {
+    if (!pGameLayer) return;
+    const WorldMotion* world = motionOf(pGameLayer->world().nWorld);
+    if (!world) return;
+    const float s = fScaleY;
+
+    // Coming down from a jump: the landing animation near the base level, or straight back to
+    // running over raised ground.
+    if (fVelocityY < 0 && nState == kJumping) {
+        if (getPositionY() < initY() + kLandingHeight * s) {
+            doAction("landing");
+            nState = kRunning;
+            nJumpCount = 0;
+        } else if (pGameLayer->getCurrentHeight() > initY()) {
+            goStand();
+            nJumpCount = 0;
+        }
+    }
+
+    landOrFall(dt);
+
+    // Rising moves the background down, falling moves it back up.
+    const std::vector<engine::Layer*>& layers = pGameLayer->vecLayers;
+    for (size_t i = 0; i < world->vecParallax.size() && i + 1 < layers.size(); ++i) {
+        engine::Layer* layer = layers[i + 1];
+        layer->setPositionY(layer->getPositionY() - fVelocityY * world->vecParallax[i]);
+    }
+
+    if (nState == kJumping) pGameLayer->fScrollSpeed = kJumpSpeed * s;
+
+    bumpIntoBlocks();
+
+    // Each hazard hurts once: its opacity keeps the mark.
+    const float y = getPositionY();
+    const engine::Rect hero(initX() - getW() / 2, y + 50 * s, getW(), getH());
+    for (const engine::RefPtr<engine::Sprite>& hazard : pGameLayer->vecHazards) {
+        const engine::Vec2 h = hazard->getPosition();
+        const DangerBox& box = hazard->getTag() == 0 ? world->tagZeroBox : world->otherTagBox;
+        const engine::Rect danger(h.x + box.fX * s, h.y + box.fY * s, box.fW * s, box.fH * s);
+        if (!danger.intersectsRect(hero)) continue;
+        if (box.bAboveFeet && !(y < h.y)) continue;
+        if (hazard->getOpacity() <= world->nHurtAbove) continue;
+        hitAction(0);
+        pGameLayer->fScrollSpeed = kHurtSpeed * s;
+        engine::log("============= %d", nState);
+        if (pGameLayer->pCounter) pGameLayer->pCounter->decreaseScore();
+        hazard->setOpacity(world->nHurtMark);
+    }
+
+    if (pGameLayer->fScrollSpeed < kRunSpeed * s)
+        pGameLayer->fScrollSpeed += dt * kRecoveryPerSecond * s;
+}
+
+void Tovan::landOrFall(float dt) {
+    const float s = fScaleY;
+    const float y = getPositionY();
+    if (y + fVelocityY < pGameLayer->getCurrentHeight()) {
+        fVelocityY = 0;
+        nRiseStep = nFallStep = kFirstStep;
+        setPositionY(pGameLayer->getCurrentHeight());
+        // Only the plain ground clears the scenery's shift and the jump count; a block keeps
+        // both.
+        if (pGameLayer->getCurrentHeight() == initY()) {
+            for (size_t i = 1; i < pGameLayer->vecLayers.size(); ++i)
+                pGameLayer->vecLayers[i]->setPositionY(0);
+            nJumpCount = 0;
+        }
+    } else if (fVelocityY < 0) {
+        setPositionY(y + fVelocityY);
+        const float k = nState == kRunning ? kRunningFallGravity : kJumpingFallGravity;
+        fVelocityY -= dt * k * static_cast<float>(nFallStep) * s;
+        ++nFallStep;
+    } else {
+        // Rising, or standing with no speed: the next tick lands him again on the ground.
+        setPositionY(y + fVelocityY);
+        fVelocityY -= dt * kRiseGravity * static_cast<float>(nRiseStep) * s;
+        ++nRiseStep;
+    }
+}
+
+void Tovan::bumpIntoBlocks() {
+    const float s = fScaleY;
+    const engine::Vec2 ahead(initX() + 30 * s, getPositionY() + 150 * s);
+    for (const engine::RefPtr<engine::Sprite>& block : pGameLayer->vecBlocks) {
+        if (!block->getBoundingBox().containsPoint(ahead)) continue;
+        // The world scrolls backwards until he is clear of the block.
+        pGameLayer->fScrollSpeed = kPushedBackSpeed * s;
+        engine::log("tovan position ======= %f", static_cast<double>(getPositionY()));
+        engine::log("Obstacle position ======= %f", static_cast<double>(block->getPositionY()));
+    }
+}
