@@ -1,5 +1,5 @@
 // Whole runs of the real game in the desktop host: headless with its manual clock, and in a
-// window on SDL's off-screen video driver with window events pushed as a player would make
+// window on SDL's dummy video driver with window events pushed as a player would make
 // them.
 #include <gtest/gtest.h>
 
@@ -272,7 +272,7 @@ class WindowedHostTest : public DesktopHostTest {
     void SetUp() override {
         DesktopHostTest::SetUp();
         options.headless = false;
-        // The tests' environment names SDL's off-screen video driver; without it (a run by
+        // The tests' environment names SDL's dummy video driver; without it (a run by
         // hand with no display) there is no window to test.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     }
