@@ -379,8 +379,6 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         const Vec2 at = icon->getPosition();
         const engine::Rect box(at.x * s - kHitLeft * s, at.y * s - kHitBelow * s, kHitWidth * s,
                                kHitHeight * s);
-        engine::log("width =========%f, %f, %f, %f", box.origin.x, box.origin.y, box.size.width,
-                    box.size.height);
         // A hidden icon is a world not yet open; a busy pawn is already on its way somewhere.
         if (!box.containsPoint(onMap) || !icon->isVisible() ||
             pPawn->getNumberOfRunningActions() > 0)
