@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "desktop/ContentLocator.h"
 #include "desktop/HostView.h"
@@ -343,6 +344,7 @@ int DesktopHost::runHeadless() {
     const auto frames = static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame));
     while (frame_ < std::max<int64_t>(frames, 1) && !contentFailed_) {
         if (loopHook_) loopHook_(frame_);
+        waitForPictures();
         clock_.advance(kHeadlessFrame);
         frame(kHeadlessFrame);
     }
@@ -354,6 +356,18 @@ int DesktopHost::runHeadless() {
     engine::log("Host: screenshot %s after %lld frames", options_.screenshot.c_str(),
                 static_cast<long long>(frame_));
     return kOk;
+}
+
+void DesktopHost::waitForPictures() {
+    // Pictures decode on worker threads in real time while headless frames take no real time at
+    // all, so how far a run got would depend on the machine's load. Frames of no game time
+    // (nothing moves, no interval passes) deliver the decoded pictures until none is pending.
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cache.pendingLoadCount() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine::Director::instance().mainLoop(0);
+    }
 }
 
 void DesktopHost::tearDown() {

@@ -67,6 +67,7 @@ class DesktopHost {
     int setUp(const char* argv0);
     int runWindowed();
     int runHeadless();
+    void waitForPictures();
     // One frame of dt seconds: due input, the card's time, the game's frame, statistics,
     // --route once start-up is over.
     void frame(double dt);

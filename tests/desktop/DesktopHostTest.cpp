@@ -132,14 +132,26 @@ TEST_F(DesktopHostTest, RouteOpensABossStageThroughTheLoadingSceneAfterStartUp) 
     options.seconds = 1;
     options.skipVideos = true;
     options.route = 7;
+    struct Seen {
+        int32_t prev, world;
+        bool dragon;
+    };
+    std::vector<Seen> loadingFor7;
     DesktopHost host(options);
+    host.setLoopHook([&](int64_t) {
+        engine::Scene* running = engine::Director::instance().getRunningScene();
+        if (running && !running->getChildren().empty() &&
+            dynamic_cast<LoadScene*>(running->getChildren()[0]) && nNextStage == 7)
+            loadingFor7.push_back({nPrevStage, nStageNum, bDragonStage});
+    });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     // The loading scene asks for the ice boss's video after the intro.
     EXPECT_EQ(host.videos().finished(), (std::vector<int>{1, 5}));
-    EXPECT_EQ(nNextStage, 7);
-    EXPECT_EQ(nPrevStage, 100);
-    EXPECT_EQ(nStageNum, 2);
-    EXPECT_TRUE(bDragonStage);
+    ASSERT_FALSE(loadingFor7.empty());
+    // Written as the world map writes them for the ice world's boss.
+    EXPECT_EQ(loadingFor7[0].prev, 100);
+    EXPECT_EQ(loadingFor7[0].world, 2);
+    EXPECT_TRUE(loadingFor7[0].dragon);
 }
 
 TEST_F(DesktopHostTest, AScriptedTapOnTheForestIconOpensTheLoadingSceneOfTheForestStage) {
