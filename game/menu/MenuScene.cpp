@@ -114,8 +114,10 @@ constexpr Vec2 kPawnStart{0.2f, 0.17f};
 constexpr float kPawnBelowIcon = 0.3f;
 constexpr float kWalkSeconds = 1.0f;
 constexpr Vec2 kGirlPlace{0.77f, 0.82f};
+constexpr int kGirlFrames = 83;
+constexpr float kGirlFrameDelay = 0.04f;
 
-// An icon takes touches in this box around its position, in design points.
+// An icon takes touches in this box around its position, in points of the 1363x768 screen.
 constexpr float kHitLeft = 70, kHitBelow = 70, kHitWidth = 150, kHitHeight = 140;
 
 // The dragon button sits this many of its heights above the sound switch.
@@ -234,9 +236,9 @@ void MenuScene::buildGirl(Sprite* sky) {
     const engine::Size map = pMapSprite->getContentSize();
     girl->setPosition(kGirlPlace.x * map.width, kGirlPlace.y * map.height);
     sky->addChild(girl);
-    girl->runAction(RepeatForever::create(
-        engine::Animate::create(Common::newAnimation("girl%02d.png", 83, 0.04f, false))));
-    // With every world beaten she has been rescued and is no longer waiting in the tower.
+    girl->runAction(RepeatForever::create(engine::Animate::create(
+        Common::newAnimation("girl%02d.png", kGirlFrames, kGirlFrameDelay, false))));
+    // She waits at the tower only while a world is still to be beaten.
     girl->setVisible(nStageNum != kAllWorldsBeaten);
 }
 

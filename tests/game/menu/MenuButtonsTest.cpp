@@ -29,7 +29,7 @@ constexpr const char* kWindow = "snd/window_open.mp3";
 constexpr const char* kStars = "snd/dragon_stage_button.mp3";
 constexpr const char* kMusic = "snd/Rvx_menu_looped.mp3";
 
-// Design sizes of the pack's pictures.
+// Sizes of the pack's pictures at scale 1.
 constexpr float kSwitchSide = 110;
 constexpr float kDragonSide = 130;
 constexpr float kBossButtonWidth = 240;

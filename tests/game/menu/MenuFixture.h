@@ -10,7 +10,7 @@
 
 namespace menu_test {
 
-// The design's picture sizes, as the content pack makes them.
+// Picture sizes at scale 1, as the content pack makes them.
 inline constexpr engine::Size kMapSize{2048, 768};
 inline constexpr float kIconHeight = 130;
 
@@ -38,7 +38,7 @@ class MenuFixture : public game_testing::GameFixture {
 
     // A point of the map picture in its own units, as window points.
     engine::Vec2 windowPoint(engine::Vec2 mapPoint) const;
-    // A world icon's place (world 1..5) in map units, from the design's fractions.
+    // A world icon's place (world 1..5) in map units, from the map's fractions.
     static engine::Vec2 iconPlace(int world);
     // Where the pawn stands below the icon of a world.
     static engine::Vec2 belowIcon(int world);

@@ -19,11 +19,11 @@ constexpr const char* kMiss = "snd/missclick.mp3";
 class MenuTouchTest : public MenuFixture {};
 
 TEST_F(MenuTouchTest, IconTakesTouchesInsideItsRectangleUpToTheEdges) {
-    // The rectangle reaches 70 design points left of and below the icon, 80 right and 70 above;
+    // The rectangle reaches 70 screen points left of and below the icon, 80 right and 70 above;
     // it is tested a hair inside and a hair outside each edge, on two window sizes.
     struct Probe {
         const char* name;
-        float dx, dy;  // design points from the icon's position
+        float dx, dy;  // points of the 1363x768 screen from the icon's position
         bool hit;
     };
     constexpr float kHair = 0.05f;
@@ -48,7 +48,7 @@ TEST_F(MenuTouchTest, IconTakesTouchesInsideItsRectangleUpToTheEdges) {
                              std::to_string(world) + ", " + probe.name);
                 openMap(6, false, 5);
                 audio().clearCalls();
-                // In map units, so that dx design points become dx * s window points.
+                // In map units, so that dx screen points become dx * s window points.
                 const Vec2 p = iconPlace(world) + Vec2{probe.dx, probe.dy};
                 driver().touchBegin(1, windowPoint(p));
                 EXPECT_EQ(effects(kClick), probe.hit ? 1 : 0);
