@@ -41,9 +41,11 @@ TEST_F(MenuScreenshotTest, MapAfterTheUnlockAnimationShowsPathIconAndPawn) {
     ASSERT_NE(m, nullptr);
     advanceTo(2.5);
     const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR");
-    const std::filesystem::path file =
-        std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
-        "tovan-world-map.png";
+    const std::filesystem::path folder =
+        dir && dir[0] ? dir : std::filesystem::temp_directory_path();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path file = folder / "tovan-world-map.png";
     ASSERT_TRUE(screen->saveScreenshot(file.string()));
     std::cout << "world map screenshot: " << file.string() << "\n";
 
