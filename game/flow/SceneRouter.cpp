@@ -7,16 +7,21 @@
 
 #include "engine/core/Log.h"
 #include "game/menu/MenuScene.h"
+#include "game/runner/LevelFiveScene.h"
+#include "game/runner/LevelFourScene.h"
+#include "game/runner/LevelOneScene.h"
+#include "game/runner/LevelThreeScene.h"
+#include "game/runner/LevelTwoScene.h"
 
 namespace {
 std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
     static std::array<SceneRouter::Factory, SceneRouter::kCodeCount> routes = {
-        &MenuScene::createScene,  // 0: world map
-        nullptr,                  // 1..5: runner stages
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
+        &MenuScene::createScene,      // 0: world map
+        &LevelOneScene::createScene,  // 1..5: runner stages
+        &LevelTwoScene::createScene,
+        &LevelThreeScene::createScene,
+        &LevelFourScene::createScene,
+        &LevelFiveScene::createScene,
         nullptr,  // 6..10: boss stages
         nullptr,
         nullptr,

@@ -1,0 +1,153 @@
+// The runner stage every world shares: the members the hero, helper and spawner reach into, the
+// stage build, the frame loop that scrolls and refills the world, and the pause overlay's buttons.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/runner/RunnerWorld.h"
+
+class Tovan;
+class EnemyManage;
+class Counter;
+class Grum;
+
+class RunnerScene : public engine::Layer {
+  public:
+    // Two copies of one picture that tile endlessly as they scroll.
+    struct PicturePair {
+        engine::Sprite* pFirst;
+        engine::Sprite* pSecond;
+        const RunnerWorld::PictureRow* pRow;
+    };
+    // Props of one kind, oldest first; the list holds a reference besides the layer's.
+    struct SceneryList {
+        const RunnerWorld::ListRow* pRow;
+        engine::Layer* pLayer;
+        std::vector<engine::RefPtr<engine::Sprite>> vecSprites;
+    };
+    using SpriteList = std::vector<engine::RefPtr<engine::Sprite>>;
+
+    // The creation step: touches, seed, music and ambient loop, variables, the stage build, the
+    // frame loop. Fails only when the engine layer does.
+    bool init() override;
+
+    // One frame: scroll, recycle and place the world, then the hero.
+    void gameTimer(float dt);
+    // The ground under the hero: the base level, a block's top or a cloud that carries him.
+    float getCurrentHeight() const;
+    // The same for feet at any point of the front layer.
+    float heightUnder(engine::Vec2 feet) const;
+
+    // Prop refills: the batch of the list's row appended after its newest sprite.
+    void createTrees(bool bNear);
+    void createRocks(bool bNear);
+    void createCloud();
+    // One or two rows of blocks just beyond the right edge.
+    void createObstacles();
+    // One hazard just beyond the right edge, further right if a block is there.
+    void createNewObs();
+
+    // The touch controls: a swipe up jumps, a tap punches, and two taps ending in one second of
+    // the clock throw the combo. Only the first touch of each delivery counts.
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+
+    // The pause overlay's buttons.
+    virtual void pauseGame(engine::Node* sender);
+    virtual void resumeGame(engine::Node* sender);
+    virtual void goToMenuClicked(engine::Node* sender);
+    virtual void restartGameClicked(engine::Node* sender);
+
+    const RunnerWorld& world() const { return *pWorld; }
+    // The scenery layer of that z-order; nullptr when the world has none.
+    engine::Layer* layerAt(int nZ) const;
+    SceneryList* sceneryList(RunnerWorld::ListId id);
+
+    // The stage's members, in the order the hero, helper, spawner and enemies know them.
+    Tovan* pTovan = nullptr;
+    EnemyManage* pEnemyManage = nullptr;
+    Counter* pCounter = nullptr;
+    Grum* pGrum = nullptr;
+    std::vector<engine::Layer*> vecLayers;  // back to front
+    engine::Layer* pSkyLayer = nullptr;
+    engine::Layer* pFrontLayer = nullptr;
+    engine::Sprite* pSky = nullptr;
+    engine::Sprite* pTint = nullptr;
+    std::vector<engine::Sprite*> vecSkyPieces;  // sun, moon, planets and their glows
+    std::vector<PicturePair> vecPairs;
+    engine::Sprite* pPauseDim = nullptr;
+    engine::MenuItemSprite* pPauseItem = nullptr;
+    engine::MenuItemSprite* pMenuItem = nullptr;
+    engine::MenuItemSprite* pPlayItem = nullptr;
+    engine::MenuItemSprite* pRestartItem = nullptr;
+    engine::Menu* pPauseMenu = nullptr;
+    std::vector<SceneryList> vecSceneryLists;
+    SpriteList vecBlocks;
+    SpriteList vecHazards;
+    int32_t lastTouchSec = 0;
+    int32_t lastTouchUsec = 0;
+    engine::Vec2 startPos;
+    float fScrollSpeed = 0;
+    float fBlockDistance = 0;
+    float fHazardDistance = 0;
+    int32_t nBlockGap = 0;
+    int32_t nHazardGap = 0;
+    bool bBlockGapSet = false;
+    bool bHazardGapSet = false;
+    bool bStageCleared = false;
+
+  protected:
+    explicit RunnerScene(const RunnerWorld& world) : pWorld(&world) {}
+
+    // A new scene holding one new stage of that class (none when its creation fails).
+    template <typename Stage>
+    static engine::Scene* sceneWith() {
+        engine::Scene* scene = engine::Scene::create();
+        if (Stage* stage = engine::makeAutoreleased<Stage>()) scene->addChild(stage);
+        return scene;
+    }
+
+    // The first props and the first row of blocks; the cloud world makes more.
+    virtual void createFirstProps();
+    // A hazard past the wake-up point; true when it woke up now (it wakes once only).
+    virtual bool wakeHazard(engine::Sprite* pHazard);
+    // Whether the hero can stand on this hazard.
+    virtual bool carriesHero(const engine::Sprite* /*pHazard*/) const { return false; }
+    // The end of the creation step.
+    virtual void onCreated() {}
+
+    const RunnerWorld::HazardRow& hazardRowForTag(int nTag) const;
+    // One effect, while the sound is on.
+    static void playEffect(const char* pPath);
+    // One draw of the game's generator, % n.
+    static int randomBelow(int n);
+
+  private:
+    void initVariable();
+    void initBackground();
+    void buildSky();
+    void buildPairs();
+    void buildGround();
+    void buildActors();
+    void buildPauseOverlay();
+    void buildParticles();
+    void refill(SceneryList& list);
+    engine::Sprite* newBlock();
+    engine::Vec2 heroFeet() const;
+
+    void scrollPairs();
+    void scrollLists();
+    void scrollBlocks();
+    void scrollHazards();
+    // Adds the run since the last placement; true when the drawn gap is reached.
+    bool gapReached(float& fDistance, int32_t& nGap, bool& bGapSet, int nMin, int nRange, float dt);
+
+    const RunnerWorld* pWorld;
+};
