@@ -1,0 +1,145 @@
+// One tick of a runner stage's frame loop (gameTimer) for each world after 60 s of running, and
+// the sprite count after 1 and 10 minutes. The hero is taken off: left alone he would run into
+// the first block and hold the world still, and his step has a benchmark of its own.
+//   runner_bench [benchmark flags]          Google Benchmark, one case per world
+//   runner_bench --ticks WORLD N            fixed work for callgrind: 60 s of frames, N ticks
+//   runner_bench --sprites                  nodes on each stage after 1 and 10 minutes
+// The content pack is $TOVAN_CONTENT, else the pack of the build the binary sits in.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/CountingAllocator.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/SpriteFrameCache.h"
+#include "engine/content/TextureCache.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+#include "game/actors/Tovan.h"
+#include "game/app/Globals.h"
+#include "game/flow/AssetGroups.h"
+#include "game/flow/SceneRouter.h"
+#include "game/host/WrapperClass.h"
+#include "game/runner/RunnerScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+engine::ManualClock gClock;
+
+std::string contentDirectory() {
+    if (const char* dir = std::getenv("TOVAN_CONTENT"); dir && dir[0]) return dir;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+            "content" / "pack")
+        .string();
+}
+
+int countNodes(const engine::Node* root) {
+    int n = 1;
+    for (const engine::Node* child : root->getChildren())
+        n += countNodes(child);
+    return n;
+}
+
+// A headless stage of the world, opened as the loading scene opens it.
+RunnerScene* openStage(int nWorld) {
+    engine::Director& d = engine::Director::instance();
+    d.reset();
+    engine::Clock::setSource(&gClock);
+    d.setView(engine::HeadlessView::create("bench", {1363, 768}));
+    engine::ContentPath::setSearchPaths({contentDirectory()});
+    resetGlobals();
+    winSize = d.getWinSize();
+    fScaleX = fScaleY = fScaleN = fScaleRetina = 1;
+    nStageNum = nNextStage = nWorld;
+    for (int code : {0, nWorld})
+        for (const std::string& stem : AssetGroups::stems(code)) {
+            engine::TextureCache::instance().addImage(AssetGroups::picture(stem));
+            engine::SpriteFrameCache::instance().addSpriteFramesWithFile(
+                AssetGroups::frameList(stem));
+        }
+    engine::Scene* scene = SceneRouter::createScene(nWorld);
+    d.runWithScene(scene);
+    // The forest asks for its video; the bench does not wait for one.
+    WrapperClass::resumeAfterVideo();
+    auto* stage = static_cast<RunnerScene*>(scene->getChildren().front());
+    stage->pTovan->removeFromParent();
+    stage->pTovan = nullptr;
+    return stage;
+}
+
+void runFor(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
+        engine::Director::instance().mainLoop(kFrame);
+}
+
+// The stage's tick on its own: its loop is taken off the scheduler and called here, and what
+// the tick hands to the autorelease pool is released as a frame would.
+RunnerScene* steadyStage(int nWorld) {
+    RunnerScene* stage = openStage(nWorld);
+    runFor(60);
+    stage->unschedule("gameTimer");
+    return stage;
+}
+
+void tick(RunnerScene* stage) {
+    stage->gameTimer(kFrame);
+    engine::AutoreleasePool::instance().drain();
+}
+
+void BM_GameTimer(benchmark::State& state) {
+    const int nWorld = static_cast<int>(state.range(0));
+    RunnerScene* stage = steadyStage(nWorld);
+    const uint64_t allocations = bench::allocationCount();
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        tick(stage);
+        ++ticks;
+    }
+    state.counters["nodes"] = countNodes(stage);
+    state.counters["allocs/tick"] =
+        static_cast<double>(bench::allocationCount() - allocations) / static_cast<double>(ticks);
+    engine::Director::instance().reset();
+}
+BENCHMARK(BM_GameTimer)->DenseRange(1, 5)->ArgName("world")->Unit(benchmark::kMicrosecond);
+
+int printSpriteCounts() {
+    std::printf("%-6s %14s %14s\n", "world", "nodes at 1 min", "nodes at 10 min");
+    for (int nWorld = 1; nWorld <= 5; ++nWorld) {
+        RunnerScene* stage = openStage(nWorld);
+        runFor(60);
+        const int atOne = countNodes(stage);
+        runFor(540);
+        std::printf("%-6d %14d %14d\n", nWorld, atOne, countNodes(stage));
+    }
+    engine::Director::instance().reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The hero's development lines (his bumps into blocks) would fill the report.
+    engine::Log::setSilent(true);
+    if (argc == 4 && std::strcmp(argv[1], "--ticks") == 0) {
+        RunnerScene* stage = steadyStage(std::atoi(argv[2]));
+        const int n = std::atoi(argv[3]);
+        for (int i = 0; i < n; ++i)
+            tick(stage);
+        std::printf("world %s: %d ticks, %d nodes\n", argv[2], n, countNodes(stage));
+        engine::Director::instance().reset();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--sprites") == 0) return printSpriteCounts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
