@@ -47,7 +47,9 @@ TEST_P(EveryScene, EntersPlaysAndLeavesWithoutAContentError) {
     ASSERT_TRUE(passLoadingScene()) << "code " << code;
     driver().advance(5);
 
-    // And back to the map, releasing the stage's group.
+    // And back to the map, releasing the stage's group. A stage that is left stops its frame
+    // loop before the loading scene releases its pictures, as the stages' exits do.
+    driver().director().getRunningScene()->cleanup();
     nPrevStage = code == 0 ? 100 : code;
     nNextStage = 0;
     driver().director().replaceScene(LoadScene::createScene());
