@@ -500,7 +500,8 @@ void RunnerScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
 }
 
 void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
-    if (touches.empty()) return;
+    // A stage without its hero (tests drive some that way) has nobody to move.
+    if (touches.empty() || !pTovan) return;
     const float dy = touches.front()->getLocation().y - startPos.y;
     int64_t nSec = 0, nUsec = 0;
     engine::Clock::timeOfDay(&nSec, &nUsec);

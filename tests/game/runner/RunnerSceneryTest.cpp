@@ -85,7 +85,8 @@ TEST_P(SceneryWorldTest, EveryListKeepsItsNewestPropBeyondTheRightEdgeAndDropsWh
 }
 
 TEST_P(SceneryWorldTest, TheSpriteCountStaysFlatOverTenMinutesOfRunning) {
-    RunnerScene* stage = openStage(GetParam(), true);
+    // Without his hero the stage keeps running: left alone he would stop at the first block.
+    RunnerScene* stage = openStage(GetParam(), true, false);
     std::vector<int> counts;
     for (int minute = 1; minute <= 10; ++minute) {
         driver().advance(60);

@@ -254,7 +254,7 @@ TEST_P(RunnerWorldTest, OneSeedGivesTheSameWorldAndAnotherSecondADifferentOne) {
     // Where every prop, block and hazard stands after 20 s of running.
     auto layout = [this](int64_t second) {
         driver().clock().set(second, 0);
-        RunnerScene* stage = openStage(GetParam(), true);
+        RunnerScene* stage = openStage(GetParam(), true, false);  // no hero to stop the run
         driver().advance(20);
         // The picture by its place in the atlas: the frames are registered afresh each time.
         std::vector<std::tuple<engine::Rect, float, float, bool>> out;
