@@ -147,12 +147,14 @@ float Tovan::initY() {
     return 100 * fScaleY;
 }
 
+// The hit box is 0.3 of the 350 points wide body picture and half its 360 points height,
+// written out so that its edges fall on whole points.
 float Tovan::getW() {
-    return fScaleY * 350 * 0.3f;
+    return fScaleY * 105;
 }
 
 float Tovan::getH() {
-    return fScaleY * 360 * 0.5f;
+    return fScaleY * 180;
 }
 
 void Tovan::pauseSteps() const {
