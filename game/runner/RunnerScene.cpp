@@ -16,6 +16,8 @@
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/flow/SceneRouter.h"
+#include "game/flow/StageExits.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -245,6 +247,7 @@ void RunnerScene::buildPauseOverlay() {
     pPauseMenu = engine::Menu::create(pPauseItem, pMenuItem, pPlayItem, pRestartItem);
     pPauseMenu->setPosition(0, 0);
     addChild(pPauseMenu, 151);
+    pauseOverlay.bind(this, {pPauseDim, pPauseItem, pMenuItem, pPlayItem, pRestartItem});
 }
 
 void RunnerScene::buildParticles() {
@@ -408,7 +411,7 @@ void RunnerScene::gameTimer(float dt) {
     }
     // The hero goes on running, also once the stage is cleared.
     if (pTovan) pTovan->update(dt);
-    // The stage clear test, Counter::nScore above world().nKillTarget, comes with the exits.
+    if (Counter::nScore > world().nKillTarget && !bStageCleared) clearStage();
 }
 
 void RunnerScene::scrollPairs() {
@@ -519,10 +522,63 @@ void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
     lastTouchUsec = static_cast<int32_t>(nUsec);
 }
 
-void RunnerScene::pauseGame(Node* /*sender*/) {}
-void RunnerScene::resumeGame(Node* /*sender*/) {}
-void RunnerScene::goToMenuClicked(Node* /*sender*/) {}
-void RunnerScene::restartGameClicked(Node* /*sender*/) {}
+void RunnerScene::clearStage() {
+    bStageCleared = true;
+    setTouchEnabled(false);
+    // The stage is already on its way out: a pause now would leave the hero walking off and
+    // the boss stage loading behind the overlay.
+    pPauseItem->setEnabled(false);
+    if (pTovan)
+        pTovan->runAction(engine::Sequence::create(
+            engine::MoveBy::create(kWalkOffSeconds, {winSize.width, 0}),
+            engine::CallFunc::create([this](Node* node) { goToMonsterStage(node); })));
+}
+
+PauseOverlay::PauseList RunnerScene::pauseList() {
+    // Thaw ranks: the glow, its button, the enemies, the hero, the hazards.
+    PauseOverlay::PauseList list;
+    if (pTovan) list.freeze(pTovan->pSprite, 3);
+    for (const engine::RefPtr<Sprite>& pHazard : vecHazards)
+        list.freeze(pHazard.get(), 4);
+    list.bFreezeStage = true;
+    return list;
+}
+
+void RunnerScene::pauseGame(Node* /*sender*/) {
+    pauseOverlay.pause(pauseList());
+}
+
+void RunnerScene::resumeGame(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Resume, [this] { doResume(nullptr); });
+}
+
+void RunnerScene::goToMenuClicked(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Menu, [this] { doGoToMenu(nullptr); });
+}
+
+void RunnerScene::restartGameClicked(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Restart, [this] { doRestartGame(nullptr); });
+}
+
+void RunnerScene::doResume(Node* /*node*/) {
+    pauseOverlay.resume();
+}
+
+void RunnerScene::doGoToMenu(Node* /*node*/) {
+    unschedule("gameTimer");
+    StageExits::leaveForMap(world().nWorld);
+}
+
+void RunnerScene::doRestartGame(Node* /*node*/) {
+    unschedule("gameTimer");
+    // The routing table holds each world's createScene, so the new stage is of this class.
+    StageExits::restart(world().nWorld, SceneRouter::getFactory(world().nWorld));
+}
+
+void RunnerScene::goToMonsterStage(Node* /*node*/) {
+    unschedule("gameTimer");
+    StageExits::leaveForBoss(world().nWorld);
+}
 
 void RunnerScene::playEffect(const char* pPath) {
     if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);

@@ -11,6 +11,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/flow/PauseOverlay.h"
 #include "game/runner/RunnerWorld.h"
 
 class Tovan;
@@ -64,6 +65,14 @@ class RunnerScene : public engine::Layer {
     virtual void resumeGame(engine::Node* sender);
     virtual void goToMenuClicked(engine::Node* sender);
     virtual void restartGameClicked(engine::Node* sender);
+    // The follow-ups of the overlay's pop-out, and the exit of a won stage after the hero's
+    // walk off screen.
+    virtual void doResume(engine::Node* node);
+    virtual void doGoToMenu(engine::Node* node);
+    virtual void doRestartGame(engine::Node* node);
+    virtual void goToMonsterStage(engine::Node* node);
+    // The hero's walk off screen once the stage is won, in seconds.
+    static constexpr float kWalkOffSeconds = 3;
 
     const RunnerWorld& world() const { return *pWorld; }
     // The scenery layer of that z-order; nullptr when the world has none.
@@ -102,6 +111,8 @@ class RunnerScene : public engine::Layer {
     bool bBlockGapSet = false;
     bool bHazardGapSet = false;
     bool bStageCleared = false;
+    // Drives the overlay's members above.
+    PauseOverlay pauseOverlay;
 
   protected:
     explicit RunnerScene(const RunnerWorld& world) : pWorld(&world) {}
@@ -137,6 +148,12 @@ class RunnerScene : public engine::Layer {
     void buildGround();
     void buildActors();
     void buildPauseOverlay();
+    // What pausing holds still, in order: the helper's glow and button, the hero, the enemies,
+    // the hazards, and last the stage itself.
+    PauseOverlay::PauseList pauseList();
+    // The kill target is passed: scrolling, spawning and touches stop, the enemies left are
+    // smashed and the hero walks off to the boss stage.
+    void clearStage();
     void buildParticles();
     void refill(SceneryList& list);
     engine::Sprite* newBlock();
