@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,10 @@ constexpr engine::Color4B kCard{16, 20, 40, 255};
 class DesktopHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // SDL's dummy drivers: a window and sound with no display or device, whatever the
+        // machine has (a real driver would load graphics libraries the sanitizers then blame).
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir = fs::path(::testing::TempDir()) /
               ("desktop_host_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
