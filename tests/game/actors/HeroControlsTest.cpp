@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/actors/Grum.h"
 #include "tests/game/actors/HeroFixture.h"
 
 namespace {
@@ -180,14 +181,23 @@ TEST_F(HeroControlsTest, EveryTouchEndIsStoredIgnoredGesturesIncluded) {
     EXPECT_EQ(hero->nState, Tovan::kCombo);
 }
 
-TEST_F(HeroControlsTest, ATapOnThePauseButtonIsTheButtonsAlone) {
-    const engine::Vec2 button =
-        stage->pPauseItem->convertToWorldSpace({stage->pPauseItem->getContentSize().width / 2,
-                                                stage->pPauseItem->getContentSize().height / 2});
-    tapAt(button.x, button.y);
-    EXPECT_EQ(hero->nState, Tovan::kRunning);
-    EXPECT_EQ(played("snd/character_attack"), 0);
-    EXPECT_EQ(stage->lastTouchSec, 0);
+TEST_F(HeroControlsTest, ATapOnAButtonInFrontIsTheButtonsAlone) {
+    ASSERT_NE(stage->pGrum, nullptr);
+    struct Case {
+        const char* pName;
+        engine::Node* pButton;
+    };
+    const Case kCases[] = {{"pause", stage->pPauseItem}, {"helper", stage->pGrum->pButton}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pName);
+        const engine::Size size = c.pButton->getContentSize();
+        const engine::Vec2 centre =
+            c.pButton->convertToWorldSpace({size.width / 2, size.height / 2});
+        tapAt(centre.x, centre.y);
+        EXPECT_EQ(hero->nState, Tovan::kRunning);
+        EXPECT_EQ(played("snd/character_attack"), 0);
+        EXPECT_EQ(stage->lastTouchSec, 0);
+    }
 }
 
 }  // namespace
