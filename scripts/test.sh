@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
 #   bash scripts/test.sh              normal build in build/
-#   bash scripts/test.sh --sanitize   ASan+UBSan build in build-asan/, then TSan on the threading tests
+#   bash scripts/test.sh --sanitize   ASan+UBSan build in build-asan/, then TSan on the tests that
+#                                     cross threads (tasks, picture decoding, loading, videos)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +27,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite build-asan address
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    run_suite build-tsan thread 'Thread'
+    run_suite build-tsan thread 'Thread|TextureCache|LoadScene|VideoPlayer'
 else
     run_suite build ""
 fi
