@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/core/Log.h"
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
 #include "game/runner/RunnerScene.h"
@@ -96,7 +95,6 @@ void EnemyManage::update(float dt) {
         fDistance += dt * mix(pGameLayer->world().nWorld).fLateFactor * fScroll;
     if (!bGapChosen) {
         nGap = drawBelow(kGapRange) + kGapMin;
-        engine::log("landcount ==== %d", nGap);
         bGapChosen = true;
     }
     if (fDistance >= static_cast<float>(nGap) * fScaleY) {

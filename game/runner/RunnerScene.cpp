@@ -13,6 +13,8 @@
 #include "engine/particles/ParticleRain.h"
 #include "engine/particles/ParticleSnow.h"
 #include "game/actors/Counter.h"
+#include "game/actors/EnemyManage.h"
+#include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
@@ -209,10 +211,20 @@ void RunnerScene::buildActors() {
     pTovan->setPosition(Tovan::initX(), Tovan::initY());
     pFrontLayer->addChild(pTovan, 100);
     pTovan->doAction("run");
-    // The enemy spawner comes here; it belongs to the stage, not to the scene graph.
+    // The spawner belongs to the stage, not to the scene graph: the stage keeps it until it goes.
+    pEnemyManage = EnemyManage::create();
+    pEnemyManage->retain();
+    pEnemyManage->setGameLayer(this);
     pCounter = Counter::create();
     addChild(pCounter, 100);
-    // Then the helper, at z 150, below the pause overlay.
+    // The helper sits below the pause overlay.
+    pGrum = Grum::create();
+    pGrum->pGameLayer = this;
+    addChild(pGrum, 150);
+}
+
+RunnerScene::~RunnerScene() {
+    if (pEnemyManage) pEnemyManage->release();
 }
 
 void RunnerScene::createFirstProps() {
@@ -407,7 +419,7 @@ void RunnerScene::gameTimer(float dt) {
         if (gapReached(fHazardDistance, nHazardGap, bHazardGapSet, world().nHazardGapMin,
                        world().nHazardGapRange, dt))
             createNewObs();
-        // The spawner's step (EnemyManage::update) follows here once it joins the stage.
+        if (pEnemyManage) pEnemyManage->update(dt);
     }
     // The hero goes on running, also once the stage is cleared.
     if (pTovan) pTovan->update(dt);
@@ -528,6 +540,11 @@ void RunnerScene::clearStage() {
     // The stage is already on its way out: a pause now would leave the hero walking off and
     // the boss stage loading behind the overlay.
     pPauseItem->setEnabled(false);
+    if (pGrum) {
+        pGrum->pButtonLight->stopAllActions();
+        pGrum->pButton->setEnabled(false);
+        pGrum->smashEnemies(engine::Node::create());
+    }
     if (pTovan)
         pTovan->runAction(engine::Sequence::create(
             engine::MoveBy::create(kWalkOffSeconds, {winSize.width, 0}),
@@ -537,7 +554,14 @@ void RunnerScene::clearStage() {
 PauseOverlay::PauseList RunnerScene::pauseList() {
     // Thaw ranks: the glow, its button, the enemies, the hero, the hazards.
     PauseOverlay::PauseList list;
+    if (pGrum) {
+        list.freeze(pGrum->pButtonLight, 0);
+        list.disable(pGrum->pButton, 1);
+    }
     if (pTovan) list.freeze(pTovan->pSprite, 3);
+    if (pEnemyManage)
+        for (const engine::RefPtr<EnemyObject>& pEnemy : pEnemyManage->vecEnemies)
+            list.freeze(pEnemy->pBody, 2);
     for (const engine::RefPtr<Sprite>& pHazard : vecHazards)
         list.freeze(pHazard.get(), 4);
     list.bFreezeStage = true;

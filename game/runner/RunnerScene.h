@@ -116,6 +116,8 @@ class RunnerScene : public engine::Layer {
 
   protected:
     explicit RunnerScene(const RunnerWorld& world) : pWorld(&world) {}
+    // Releases the spawner, and with it the stage's hold on the enemies still alive.
+    ~RunnerScene() override;
 
     // A new scene holding one new stage of that class (none when its creation fails).
     template <typename Stage>
