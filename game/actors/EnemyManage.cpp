@@ -89,15 +89,16 @@ void EnemyManage::update(float dt) {
         std::erase(vecEnemies, pDone);
     }
 
-    const float fScroll = pGameLayer->fScrollSpeed;
+    const double fScroll = pGameLayer->fScrollSpeed;
     fDistance += dt * fScroll;
     if (Counter::nScore > kLateKills)
-        fDistance += dt * mix(pGameLayer->world().nWorld).fLateFactor * fScroll;
+        fDistance +=
+            dt * static_cast<double>(mix(pGameLayer->world().nWorld).fLateFactor) * fScroll;
     if (!bGapChosen) {
         nGap = drawBelow(kGapRange) + kGapMin;
         bGapChosen = true;
     }
-    if (fDistance >= static_cast<float>(nGap) * fScaleY) {
+    if (fDistance >= static_cast<double>(nGap) * fScaleY) {
         fDistance = 0;
         bGapChosen = false;
         createEnemies();

@@ -41,7 +41,9 @@ class EnemyManage : public engine::Node {
     EnemyObject* addEnemy(EnemyType eType);
 
     std::vector<engine::RefPtr<EnemyObject>> vecEnemies;  // creation order
-    float fDistance = 0;
+    // Kept in double: 75 ticks of 4/60 must reach a gap of 5, as the arithmetic says, without
+    // the rounding of 75 float sums losing a tick.
+    double fDistance = 0;
     bool bGapChosen = false;
     int nGap = 0;  // in points scaled by fScaleY
     RunnerScene* pGameLayer = nullptr;
