@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/particles/ParticleSystem.h"
+#include "game/actors/EnemyManage.h"
+#include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "tests/game/flow/PauseFixture.h"
 
@@ -76,6 +78,29 @@ TEST_P(PauseTest, PausingHoldsTheStageHeroAndHazardsWhileTheSceneryAndParticlesR
     driver().tap({900, 200});
     EXPECT_EQ(stage->pTovan->nState, Tovan::kRunning);
     EXPECT_TRUE(stage->pPauseDim->isVisible());
+}
+
+TEST_P(PauseTest, PausingHoldsTheHelpersGlowAndButtonAndEveryEnemyUntilTheResume) {
+    RunnerScene* stage = playStage(GetParam());
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->pGrum, nullptr);
+    ASSERT_NE(stage->pEnemyManage, nullptr);
+    // Two of the world's own mix.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(stage->pEnemyManage->addEnemy(EnemyManage::chooseType(GetParam())), nullptr);
+    pauseAndSettle(stage);
+    EXPECT_TRUE(stage->pGrum->pButtonLight->isFrozen());
+    EXPECT_FALSE(stage->pGrum->pButton->isEnabled());
+    EXPECT_FALSE(stage->pGrum->isFrozen()) << "the helper's own calls go on";
+    for (const auto& enemy : stage->pEnemyManage->vecEnemies)
+        EXPECT_TRUE(enemy->pBody->isFrozen());
+
+    tapOn(stage->pPlayItem);
+    driver().steps(kFollowUpFrames);
+    EXPECT_FALSE(stage->pGrum->pButtonLight->isFrozen());
+    EXPECT_TRUE(stage->pGrum->pButton->isEnabled());
+    for (const auto& enemy : stage->pEnemyManage->vecEnemies)
+        EXPECT_FALSE(enemy->pBody->isFrozen());
 }
 
 TEST_P(PauseTest, TheButtonsPopInAfterTheirDelaysAndSettleAtFullSize) {

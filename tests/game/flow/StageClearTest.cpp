@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/actors/Counter.h"
+#include "game/actors/EnemyManage.h"
+#include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/flow/LoadScene.h"
 #include "tests/game/flow/PauseFixture.h"
@@ -61,6 +63,30 @@ TEST_P(StageClearTest, TheKillPastTheTargetClearsTheStageAndOneShortDoesNot) {
     EXPECT_TRUE(stage->bStageCleared);
     EXPECT_FALSE(stage->isTouchEnabled());
     EXPECT_FALSE(stage->pPauseItem->isEnabled());
+}
+
+TEST_P(StageClearTest, TheClearStopsTheHelpersGlowDisablesHisButtonAndSmashesTheEnemies) {
+    const ClearCase& c = GetParam();
+    RunnerScene* stage = playStage(c.nWorld);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->pGrum, nullptr);
+    ASSERT_NE(stage->pEnemyManage, nullptr);
+    // Two enemies of the world's own mix; no medallion, whose collection by the smash would
+    // charge the helper and light his glow again.
+    for (int nAdded = 0; nAdded < 2;) {
+        const EnemyType eType = EnemyManage::chooseType(c.nWorld);
+        if (eType >= ENEMY_MEDALLION && eType <= ENEMY_MEDALLION3) continue;
+        ASSERT_NE(stage->pEnemyManage->addEnemy(eType), nullptr);
+        ++nAdded;
+    }
+    ASSERT_GT(stage->pGrum->pButtonLight->getNumberOfRunningActions(), 0);
+    Counter::nScore = c.nKillsToWin;
+    driver().step();
+    ASSERT_TRUE(stage->bStageCleared);
+    EXPECT_EQ(stage->pGrum->pButtonLight->getNumberOfRunningActions(), 0);
+    EXPECT_FALSE(stage->pGrum->pButton->isEnabled());
+    for (const auto& enemy : stage->pEnemyManage->vecEnemies)
+        EXPECT_NE(enemy->nLife, EnemyObject::kAlive);
 }
 
 TEST_P(StageClearTest, AfterTheClearNothingScrollsOrSpawnsButTheHeroIsStillStepped) {
