@@ -140,14 +140,15 @@ TEST_F(EnemyBehaviourTest, TheBobPhaseHoldsAt360ForOneTickThenStartsAgain) {
 }
 
 TEST_F(EnemyBehaviourTest, LeavingTheScreenOnTheLeftStopsItsLoopAndRemovesItAtOnce) {
-    EnemyObject* pEnemy = place(ENEMY_EYES, {2000, 700});
+    // Held here too, so that it can be looked at once the stage has let it go.
+    const engine::RefPtr<EnemyObject> pEnemy = place(ENEMY_EYES, {2000, 700});
     tick(31);
     const unsigned nLoop = pEnemy->nLoopSoundId;
     ASSERT_NE(nLoop, 0u);
     pEnemy->setPosition(10, 700);
     pEnemy->fBaseY = 700;
     tick(1, 20);
-    EXPECT_FALSE(inList(pEnemy));
+    EXPECT_FALSE(inList(pEnemy.get()));
     EXPECT_EQ(pEnemy->getParent(), nullptr);
     EXPECT_EQ(audio().effectState(nLoop), engine::RecordingAudioEngine::EffectState::Stopped);
 }

@@ -447,7 +447,8 @@ TEST_P(EnemyCatalogueTest, DiesWithItsSoundsAndDustOrIsCollectedAndLeavesInTime)
     for (EnemyType eType : types()) {
         SCOPED_TRACE(typeLabel(eType));
         const Sounds& snd = kSounds[eType];
-        EnemyObject* pEnemy = placeAway(eType);
+        // Held here too: the effects are looked at up to the tick that removes it.
+        const engine::RefPtr<EnemyObject> pEnemy = placeAway(eType);
         tick(40);  // the presence sound has started
         const unsigned nLoop = pEnemy->nLoopSoundId;
         audio().clearCalls();
@@ -478,7 +479,7 @@ TEST_P(EnemyCatalogueTest, DiesWithItsSoundsAndDustOrIsCollectedAndLeavesInTime)
         // The dust shows its own frames from 0.16 s on; a collected medallion shows its light.
         int nTicks = 0;
         bool bDustSeen = false, bLightSeen = false;
-        while (inList(pEnemy) && nTicks < 60) {
+        while (inList(pEnemy.get()) && nTicks < 60) {
             tick();
             ++nTicks;
             const engine::SpriteFrame* dust = pEnemy->pDustEffect->getSpriteFrame();

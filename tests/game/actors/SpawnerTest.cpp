@@ -31,18 +31,19 @@ class SpawnerTest : public EnemyFixture, public ::testing::WithParamInterface<in
 
 TEST_F(SpawnerTest, TwoFinishingInOneTickLeaveInTwoTicksTheLaterFirst) {
     ASSERT_TRUE(openWorld(1));
-    EnemyObject* pFirst = place(ENEMY_BEHOLDER, {3000, 700});
-    EnemyObject* pMiddle = place(ENEMY_EYES, {3000, 700});
-    EnemyObject* pLast = place(ENEMY_GNOLL, {3000, 700});
+    // Held here too, so that they can be looked at once the stage has let them go.
+    const engine::RefPtr<EnemyObject> pFirst = place(ENEMY_BEHOLDER, {3000, 700});
+    const engine::RefPtr<EnemyObject> pMiddle = place(ENEMY_EYES, {3000, 700});
+    const engine::RefPtr<EnemyObject> pLast = place(ENEMY_GNOLL, {3000, 700});
     pFirst->setInactive(nullptr);
     pLast->setInactive(nullptr);
     tick();
-    EXPECT_TRUE(inList(pFirst));
-    EXPECT_FALSE(inList(pLast));
+    EXPECT_TRUE(inList(pFirst.get()));
+    EXPECT_FALSE(inList(pLast.get()));
     EXPECT_EQ(pLast->getParent(), nullptr);
     tick();
-    EXPECT_FALSE(inList(pFirst));
-    EXPECT_TRUE(inList(pMiddle));
+    EXPECT_FALSE(inList(pFirst.get()));
+    EXPECT_TRUE(inList(pMiddle.get()));
     EXPECT_EQ(spawner->vecEnemies.size(), 1u);
 }
 
