@@ -6,4 +6,6 @@
 
 namespace bench {
 uint64_t allocationCount();
-}
+// Blocks allocated and not yet freed (a memory-growth check over long runs).
+int64_t liveAllocationCount();
+}  // namespace bench

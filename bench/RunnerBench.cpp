@@ -4,6 +4,11 @@
 //   runner_bench [benchmark flags]          Google Benchmark, one case per world
 //   runner_bench --ticks WORLD N            fixed work for callgrind: 60 s of frames, N ticks
 //   runner_bench --sprites                  nodes on each stage after 1 and 10 minutes
+//   runner_bench --full-ticks WORLD N       as --ticks, with the hero and 20 live enemies
+//   runner_bench --full-sprites             nodes and heap blocks after 1 and 10 minutes of play
+// The full population keeps the hero, who jumps whenever he is on his feet and punches between
+// jumps (a scripted player), and tops the spawner's list up to 20 enemies of the world's mix;
+// the kill count is held at 0 so the stage is never won.
 // The content pack is $TOVAN_CONTENT, else the pack of the build the binary sits in.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +27,9 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
+#include "game/actors/Counter.h"
+#include "game/actors/EnemyManage.h"
+#include "game/actors/EnemyObject.h"
 #include "game/actors/Tovan.h"
 #include "game/app/Globals.h"
 #include "game/flow/AssetGroups.h"
@@ -48,8 +56,9 @@ int countNodes(const engine::Node* root) {
     return n;
 }
 
-// A headless stage of the world, opened as the loading scene opens it.
-RunnerScene* openStage(int nWorld) {
+// A headless stage of the world, opened as the loading scene opens it; without `bKeepHero`
+// the hero is taken off.
+RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     engine::Director& d = engine::Director::instance();
     d.reset();
     engine::Clock::setSource(&gClock);
@@ -70,9 +79,29 @@ RunnerScene* openStage(int nWorld) {
     // The forest asks for its video; the bench does not wait for one.
     WrapperClass::resumeAfterVideo();
     auto* stage = static_cast<RunnerScene*>(scene->getChildren().front());
-    stage->pTovan->removeFromParent();
-    stage->pTovan = nullptr;
+    if (!bKeepHero) {
+        stage->pTovan->removeFromParent();
+        stage->pTovan = nullptr;
+    }
     return stage;
+}
+
+constexpr size_t kPopulation = 20;
+
+// The scripted player and the enemy top-up, run before each tick of the full population.
+void play(RunnerScene* stage, int64_t nTick) {
+    Tovan* hero = stage->pTovan;
+    if (hero->nState == Tovan::kRunning) {
+        if (nTick % 40 == 0)
+            hero->jumpAction();
+        else if (nTick % 40 == 20)
+            hero->attack(static_cast<int>(nTick / 40 % 2));
+    }
+    // The kills are not let reach the target: a won stage would walk off to the boss.
+    Counter::resetScore();
+    EnemyManage* spawner = stage->pEnemyManage;
+    while (spawner->vecEnemies.size() < kPopulation)
+        spawner->addEnemy(EnemyManage::chooseType(nStageNum));
 }
 
 void runFor(double seconds) {
@@ -93,6 +122,41 @@ void tick(RunnerScene* stage) {
     stage->gameTimer(kFrame);
     engine::AutoreleasePool::instance().drain();
 }
+
+void runPlayed(RunnerScene* stage, double seconds, int64_t& nTick) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        play(stage, nTick++);
+        engine::Director::instance().mainLoop(kFrame);
+    }
+}
+
+RunnerScene* steadyPlayedStage(int nWorld, int64_t& nTick) {
+    RunnerScene* stage = openStage(nWorld, true);
+    runPlayed(stage, 60, nTick);
+    stage->unschedule("gameTimer");
+    return stage;
+}
+
+void BM_GameTimerFullPopulation(benchmark::State& state) {
+    const int nWorld = static_cast<int>(state.range(0));
+    int64_t nTick = 0;
+    RunnerScene* stage = steadyPlayedStage(nWorld, nTick);
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        play(stage, nTick++);
+        state.ResumeTiming();
+        tick(stage);
+        ++ticks;
+    }
+    state.counters["enemies"] = static_cast<double>(stage->pEnemyManage->vecEnemies.size());
+    state.counters["nodes"] = countNodes(stage);
+    engine::Director::instance().reset();
+}
+BENCHMARK(BM_GameTimerFullPopulation)
+    ->DenseRange(1, 5)
+    ->ArgName("world")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_GameTimer(benchmark::State& state) {
     const int nWorld = static_cast<int>(state.range(0));
@@ -123,6 +187,24 @@ int printSpriteCounts() {
     return 0;
 }
 
+int printPlayedCounts() {
+    std::printf("%-6s %14s %15s %16s %17s\n", "world", "nodes at 1 min", "nodes at 10 min",
+                "allocs live 1 min", "allocs live 10 min");
+    for (int nWorld = 1; nWorld <= 5; ++nWorld) {
+        int64_t nTick = 0;
+        RunnerScene* stage = openStage(nWorld, true);
+        runPlayed(stage, 60, nTick);
+        const int atOne = countNodes(stage);
+        const int64_t liveOne = bench::liveAllocationCount();
+        runPlayed(stage, 540, nTick);
+        std::printf("%-6d %14d %15d %16lld %17lld\n", nWorld, atOne, countNodes(stage),
+                    static_cast<long long>(liveOne),
+                    static_cast<long long>(bench::liveAllocationCount()));
+    }
+    engine::Director::instance().reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +219,21 @@ int main(int argc, char** argv) {
         engine::Director::instance().reset();
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--full-ticks") == 0) {
+        int64_t nTick = 0;
+        RunnerScene* stage = steadyPlayedStage(std::atoi(argv[2]), nTick);
+        const int n = std::atoi(argv[3]);
+        for (int i = 0; i < n; ++i) {
+            play(stage, nTick++);
+            tick(stage);
+        }
+        std::printf("world %s: %d ticks, %d nodes, %zu enemies\n", argv[2], n, countNodes(stage),
+                    stage->pEnemyManage->vecEnemies.size());
+        engine::Director::instance().reset();
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--sprites") == 0) return printSpriteCounts();
+    if (argc == 2 && std::strcmp(argv[1], "--full-sprites") == 0) return printPlayedCounts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

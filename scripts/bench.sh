@@ -5,19 +5,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_BENCH=ON >/dev/null
-cmake --build build -j "$(nproc)" --target core_bench core_frames
+cmake --build build -j "$(nproc)" --target core_bench core_frames media_bench runner_bench tovan_content_pack
 
 ./build/bench/core_bench --benchmark_min_time=1
+./build/bench/runner_bench
+./build/bench/runner_bench --sprites
+./build/bench/runner_bench --full-sprites
 
-count() {  # mode frames -> instructions
+count() {  # program args... -> instructions
     local out
     out=$(mktemp)
-    valgrind --tool=callgrind --callgrind-out-file="$out" ./build/bench/core_frames "$1" "$2" >/dev/null 2>&1
+    valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
     callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
     rm -f "$out"
 }
 for mode in actions actions-forever visit visit-dirty visit-quads; do
-    a=$(count "$mode" 20)
-    b=$(count "$mode" 60)
+    a=$(count ./build/bench/core_frames "$mode" 20)
+    b=$(count ./build/bench/core_frames "$mode" 60)
     echo "$mode: $(( (b - a) / 40 )) instructions per frame, $(( (b - a) / 40 / 10000 )) per node or action (10,000)"
 done
+for world in 1 2 3 4 5; do
+    for kind in ticks full-ticks; do
+        a=$(count ./build/bench/runner_bench "--$kind" "$world" 600)
+        b=$(count ./build/bench/runner_bench "--$kind" "$world" 3000)
+        echo "world $world, $kind: $(( (b - a) / 2400 )) instructions per gameTimer tick"
+    done
+done
+bash bench/media_callgrind.sh build

@@ -45,7 +45,9 @@ TEST_F(EnemyBehaviourTest, ContactDependsOnTheHerosState) {
         EXPECT_EQ(Counter::nScore, c.bDies ? 4 : c.bHurts ? 2 : 3);
         EXPECT_EQ(pEnemy->getOpacity(), c.bHurts ? 254 : 255);
         EXPECT_FLOAT_EQ(stage->fScrollSpeed, c.bHurts ? 2 * fScaleY : 4);
-        if (c.bHurts) EXPECT_EQ(hero->nState, Tovan::kHurt);
+        if (c.bHurts) {
+            EXPECT_EQ(hero->nState, Tovan::kHurt);
+        }
         pEnemy->die(0);
         tick(25);
     }

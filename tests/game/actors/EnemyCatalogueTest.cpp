@@ -307,7 +307,9 @@ TEST_P(EnemyCatalogueTest, SpeedIsItsBasePlusADrawBelowTheSpreadInScaledPointsPe
         // 120 draws of a spread of 30 reach both ends; no spread gives exactly the base.
         EXPECT_EQ(*seen.begin(), speed.nBase);
         EXPECT_EQ(*seen.rbegin(), speed.nBase + std::max(speed.nSpread - 1, 0));
-        if (speed.nSpread == 0) EXPECT_EQ(seen.size(), 1u);
+        if (speed.nSpread == 0) {
+            EXPECT_EQ(seen.size(), 1u);
+        }
     }
 }
 
@@ -456,9 +458,10 @@ TEST_P(EnemyCatalogueTest, DiesWithItsSoundsAndDustOrIsCollectedAndLeavesInTime)
         const int nScoreBefore = Counter::nScore;
         pEnemy->die(0);
         EXPECT_EQ(pEnemy->nLife, EnemyObject::kDying);
-        if (nLoop)
+        if (nLoop) {
             EXPECT_EQ(audio().effectState(nLoop),
                       engine::RecordingAudioEngine::EffectState::Stopped);
+        }
 
         std::vector<std::string> played;
         for (const auto& call : audio().calls())
@@ -473,7 +476,9 @@ TEST_P(EnemyCatalogueTest, DiesWithItsSoundsAndDustOrIsCollectedAndLeavesInTime)
             EXPECT_TRUE(matches(played[0], "snd/character_attack_hit%d.mp3") ||
                         played[0] == "snd/character_attack_hit3.mp3")
                 << played[0];
-            if (snd.pDeath) EXPECT_EQ(played[1], snd.pDeath);
+            if (snd.pDeath) {
+                EXPECT_EQ(played[1], snd.pDeath);
+            }
         }
 
         // The dust shows its own frames from 0.16 s on; a collected medallion shows its light.
