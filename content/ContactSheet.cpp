@@ -40,13 +40,13 @@ void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
             static_cast<float>(x + atlas.width()), static_cast<float>(y + title + atlas.height()));
         sheet.blit(atlas.pixels().data(), atlas.width(), atlas.height(), atlas.width() * 4, x,
                    y + title);
-        const AtlasSpec& spec = manifest.atlases[static_cast<size_t>(i)];
+        const AtlasSpec& entry = manifest.atlases[static_cast<size_t>(i)];
         std::string groups;
-        for (int g : spec.groups)
+        for (int g : entry.groups)
             groups += (groups.empty() ? "" : "+") + std::to_string(g);
-        std::string caption = spec.name + "  (group " + groups + ", format " +
-                              std::to_string(spec.format) + ", " +
-                              std::to_string(spec.frames.size()) + " frames)";
+        std::string caption = entry.name + "  (group " + groups + ", format " +
+                              std::to_string(entry.format) + ", " +
+                              std::to_string(entry.frames.size()) + " frames)";
         Canvas label = text.render(caption, 16);
         sheet.blit(label.pixels().data(), label.width(), label.height(), label.width() * 4, x,
                    y + 4);

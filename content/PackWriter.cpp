@@ -123,10 +123,10 @@ void PackWriter::writeAtlases(PackReport& report) {
             all.push_back({a, f});
     std::vector<TrimmedFrame> done(all.size());
     parallelFor(all.size(), jobs_, [&](size_t i) {
-        const FrameSpec& spec = manifest_.atlases[all[i].first].frames[all[i].second];
-        Canvas full = painter.paintFrame(spec);
+        const FrameSpec& entry = manifest_.atlases[all[i].first].frames[all[i].second];
+        Canvas full = painter.paintFrame(entry);
         IntRect t = full.opaqueBounds();
-        if (t.w == 0) t = {spec.width / 2, spec.height / 2, 1, 1};
+        if (t.w == 0) t = {entry.width / 2, entry.height / 2, 1, 1};
         done[i] = {full.crop(t), t};
     });
 
@@ -162,15 +162,15 @@ void PackWriter::writeAtlases(PackReport& report) {
         r = {atlas.name, width, height, static_cast<int>(sizes.size()), 0};
         for (size_t k = 0; k < sizes.size(); ++k) {
             const TrimmedFrame& t = done[firstOfAtlas[a] + k];
-            const FrameSpec& spec = atlas.frames[k];
+            const FrameSpec& entry = atlas.frames[k];
             const Placement& p = (*placed)[k];
             texture.place(t.pixels, p.x, p.y, p.rotated);
-            frames.push_back({spec.name,
+            frames.push_back({entry.name,
                               {p.x, p.y, t.trimmed.w, t.trimmed.h},
                               p.rotated,
                               t.trimmed,
-                              spec.width,
-                              spec.height});
+                              entry.width,
+                              entry.height});
             r.rotated += p.rotated ? 1 : 0;
         }
         PngFile::save(texture, outDir_ + "/" + atlas.name + ".png");

@@ -99,26 +99,26 @@ TEST(FrameLists, RegionsLieInsideTheirTextureWithoutOverlapping) {
 TEST(FrameLists, TrimmedRectsSitInsideTheManifestSizeAndAgreeWithTheOffset) {
     for (const content::AtlasSpec& atlas : manifest().atlases) {
         const FrameList& list = frameLists().at(atlas.name);
-        for (const content::FrameSpec& spec : atlas.frames) {
-            const ListedFrame& f = list.frames.at(spec.name);
-            EXPECT_EQ(f.sourceW, static_cast<float>(spec.width)) << spec.name;
-            EXPECT_EQ(f.sourceH, static_cast<float>(spec.height)) << spec.name;
+        for (const content::FrameSpec& entry : atlas.frames) {
+            const ListedFrame& f = list.frames.at(entry.name);
+            EXPECT_EQ(f.sourceW, static_cast<float>(entry.width)) << entry.name;
+            EXPECT_EQ(f.sourceH, static_cast<float>(entry.height)) << entry.name;
             float sx = 0, sy = 0;
             trimmedOrigin(f, sx, sy);
-            EXPECT_EQ(sx, std::floor(sx)) << spec.name << ": offset is not on a whole pixel";
-            EXPECT_EQ(sy, std::floor(sy)) << spec.name;
-            EXPECT_GE(sx, 0) << spec.name;
-            EXPECT_GE(sy, 0) << spec.name;
-            EXPECT_LE(sx + f.textureRect.w, f.sourceW) << spec.name;
-            EXPECT_LE(sy + f.textureRect.h, f.sourceH) << spec.name;
+            EXPECT_EQ(sx, std::floor(sx)) << entry.name << ": offset is not on a whole pixel";
+            EXPECT_EQ(sy, std::floor(sy)) << entry.name;
+            EXPECT_GE(sx, 0) << entry.name;
+            EXPECT_GE(sy, 0) << entry.name;
+            EXPECT_LE(sx + f.textureRect.w, f.sourceW) << entry.name;
+            EXPECT_LE(sy + f.textureRect.h, f.sourceH) << entry.name;
             if (f.hasSourceColorRect) {
-                EXPECT_EQ(f.sourceColorRect.x, sx) << spec.name;
-                EXPECT_EQ(f.sourceColorRect.y, sy) << spec.name;
-                EXPECT_EQ(f.sourceColorRect.w, f.textureRect.w) << spec.name;
-                EXPECT_EQ(f.sourceColorRect.h, f.textureRect.h) << spec.name;
+                EXPECT_EQ(f.sourceColorRect.x, sx) << entry.name;
+                EXPECT_EQ(f.sourceColorRect.y, sy) << entry.name;
+                EXPECT_EQ(f.sourceColorRect.w, f.textureRect.w) << entry.name;
+                EXPECT_EQ(f.sourceColorRect.h, f.textureRect.h) << entry.name;
             } else {
-                EXPECT_EQ(f.spriteW, f.textureRect.w) << spec.name;
-                EXPECT_EQ(f.spriteH, f.textureRect.h) << spec.name;
+                EXPECT_EQ(f.spriteW, f.textureRect.w) << entry.name;
+                EXPECT_EQ(f.spriteH, f.textureRect.h) << entry.name;
             }
         }
     }
