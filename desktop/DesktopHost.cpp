@@ -341,8 +341,13 @@ bool DesktopHost::saveWindowScreenshot() {
 }
 
 int DesktopHost::runHeadless() {
-    const auto frames = static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame));
-    while (frame_ < std::max<int64_t>(frames, 1) && !contentFailed_) {
+    const auto frames =
+        std::max<int64_t>(static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame)), 1);
+    // Drawing in software is most of a headless frame's cost: unless every frame's draw calls
+    // are wanted (--stats), only the last frame, the one a screenshot keeps, is drawn.
+    const bool drawEveryFrame = stats_.isOpen();
+    while (frame_ < frames && !contentFailed_) {
+        if (view_) view_->setDrawing(drawEveryFrame || frame_ == frames - 1);
         if (loopHook_) loopHook_(frame_);
         waitForPictures();
         clock_.advance(kHeadlessFrame);

@@ -18,7 +18,11 @@ class HostView : public engine::View {
 
     engine::Size getFrameSize() const override { return inner_->getFrameSize(); }
     engine::Size getFrameSizeInPixels() const override { return inner_->getFrameSizeInPixels(); }
-    engine::Renderer* getRenderer() override { return overlay_ ? overlay_.get() : nullptr; }
+    engine::Renderer* getRenderer() override {
+        return drawing_ && overlay_ ? overlay_.get() : nullptr;
+    }
+    // Off: frames run without being drawn (a headless run draws only what it keeps).
+    void setDrawing(bool drawing) { drawing_ = drawing; }
     void setAnimationInterval(double seconds) override { inner_->setAnimationInterval(seconds); }
     void present() override;
 
@@ -32,6 +36,7 @@ class HostView : public engine::View {
     engine::RefPtr<engine::View> inner_;
     std::unique_ptr<OverlayRenderer> overlay_;
     std::function<void()> beforePresent_;
+    bool drawing_ = true;
 };
 
 }  // namespace desktop
