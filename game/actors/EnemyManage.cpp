@@ -1,6 +1,7 @@
 // The spawner: the per-world mixes, the spawn distance with its late speed-up, and the list of
 // live enemies with their one-a-tick removal.
 #include "game/actors/EnemyManage.h"
+#include "game/app/Random.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -43,10 +44,6 @@ constexpr EnemyManage::WorldMix kMixes[] = {
      1.1f},
 };
 
-int drawBelow(int n) {
-    return static_cast<int>(lrand48() % n);
-}
-
 }  // namespace
 
 const EnemyManage::WorldMix& EnemyManage::mix(int nWorld) {
@@ -56,9 +53,9 @@ const EnemyManage::WorldMix& EnemyManage::mix(int nWorld) {
 
 EnemyType EnemyManage::chooseType(int nWorld) {
     const WorldMix& m = mix(nWorld);
-    const int a = drawBelow(kMixDraw);
+    const int a = randomBelow(kMixDraw);
     for (const MixRange& range : m.ranges)
-        if (a <= range.nLastDraw) return range.types[drawBelow(range.nModulus)];
+        if (a <= range.nLastDraw) return range.types[randomBelow(range.nModulus)];
     return m.ranges[0].types[0];
 }
 
@@ -95,7 +92,7 @@ void EnemyManage::update(float dt) {
         fDistance +=
             dt * static_cast<double>(mix(pGameLayer->world().nWorld).fLateFactor) * fScroll;
     if (!bGapChosen) {
-        nGap = drawBelow(kGapRange) + kGapMin;
+        nGap = randomBelow(kGapRange) + kGapMin;
         bGapChosen = true;
     }
     if (fDistance >= static_cast<double>(nGap) * fScaleY) {

@@ -1,6 +1,7 @@
 // The enemy catalogue, one row per type, and an enemy's life: spawn, motion with the scroll and
 // its own speed, the bob of flyers, contact with the hero, death or collection, sounds, removal.
 #include "game/actors/EnemyObject.h"
+#include "game/app/Random.h"
 
 #include <cmath>
 #include <cstdio>
@@ -186,15 +187,11 @@ constexpr float kBodyWait = 0.2f;
 constexpr float kBodyFade = 0.1f;
 constexpr int kMedallionLightFrames = 11;
 
-int drawBelow(int n) {
-    return static_cast<int>(lrand48() % n);
-}
-
 // A numbered variant is drawn whether or not the sound is on, so a game runs the same either way.
 unsigned playVariant(const char* pFormat, int nVariants, bool bLoop) {
     char path[64];
     if (nVariants > 0)
-        std::snprintf(path, sizeof path, pFormat, 1 + drawBelow(nVariants));
+        std::snprintf(path, sizeof path, pFormat, 1 + randomBelow(nVariants));
     else
         std::snprintf(path, sizeof path, "%s", pFormat);
     if (!bSoundStatus) return 0;
@@ -256,7 +253,7 @@ void EnemyObject::initializeSprite() {
     pBody->runAction(
         engine::RepeatForever::create(animateFrames(r.pAnimation, r.nFrames, kAnimationDelay)));
     fSpeed =
-        (r.fSpeedBase + static_cast<float>(r.nSpeedSpread ? drawBelow(r.nSpeedSpread) : 0)) * s;
+        (r.fSpeedBase + static_cast<float>(r.nSpeedSpread ? randomBelow(r.nSpeedSpread) : 0)) * s;
     pHitEffect->setPosition(r.hitEffect * s);
     pDustEffect->setPosition(r.dustEffect * s);
     if (r.fBobAmplitude > 0) fBob = 1.0f;
@@ -272,12 +269,12 @@ void EnemyObject::initializeSprite() {
 float EnemyObject::startY() const {
     const StartY& rule = typeRow().startY;
     const float b = Tovan::initY(), h = pBody->getBoundingBox().size.height, H = Tovan::getH();
-    if (rule.bMedallion) return b + h * static_cast<float>(20 + drawBelow(20)) * 0.1f;
+    if (rule.bMedallion) return b + h * static_cast<float>(20 + randomBelow(20)) * 0.1f;
     float y = b + rule.fBody * h + rule.fHero * H + rule.fOffset * fScaleY;
     if (rule.fRandomHero > 0) {
         // The modulus is cut to a whole number first; a screen too small to give one draws none.
         const int n = static_cast<int>(rule.fRandomHero * H);
-        if (n > 0) y += static_cast<float>(drawBelow(n));
+        if (n > 0) y += static_cast<float>(randomBelow(n));
     }
     return y;
 }
@@ -378,7 +375,7 @@ void EnemyObject::die(int /*nIgnored*/) {
     if (r.pDeathSound && bSoundStatus)
         engine::AudioEngine::instance().playEffect(r.pDeathSound, false, 1, 0, 1);
 
-    const char* pHit = drawBelow(2) == 0 ? "hit1%02d.png" : "hit2%02d.png";
+    const char* pHit = randomBelow(2) == 0 ? "hit1%02d.png" : "hit2%02d.png";
     pHitEffect->runAction(flash(animateFrames(pHit, kHitFrames, kEffectDelay)));
 
     const DustRow& dust = r.dust == Dust::Air ? kAirDust : kGroundDust;

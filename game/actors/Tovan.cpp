@@ -1,6 +1,7 @@
 // The hero: his actions and animations, and the per-frame step that moves him up and down, lands
 // him, shifts the scenery, lets blocks push him back and hazards hurt him.
 #include "game/actors/Tovan.h"
+#include "game/app/Random.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,7 @@ constexpr const char* kStepSound = "snd/character_step.mp3";
 
 // The variant is drawn whether or not the sound is on, so a game runs the same with sound off.
 void playVariant(const char* pFormat, int nVariants) {
-    const int nVariant = 1 + static_cast<int>(lrand48() % nVariants);
+    const int nVariant = 1 + randomBelow(nVariants);
     if (!bSoundStatus) return;
     char path[64];
     std::snprintf(path, sizeof path, pFormat, nVariant);
@@ -191,8 +192,7 @@ engine::Animation* Tovan::createHitAnim(int nKind, float fDelay) {
     std::vector<engine::SpriteFrame*> frames;
     char name[32];
     for (int i = 0; i < kHitFrames; ++i) {
-        std::snprintf(name, sizeof name, "hit%d-%d.png", nKind,
-                      1 + static_cast<int>(lrand48() % 2));
+        std::snprintf(name, sizeof name, "hit%d-%d.png", nKind, 1 + randomBelow(2));
         if (engine::SpriteFrame* frame =
                 engine::SpriteFrameCache::instance().getSpriteFrameByName(name))
             frames.push_back(frame);
@@ -238,7 +238,7 @@ void Tovan::hitAction(int /*nIgnored*/) {
     nState = kHurt;
     pauseSteps();
     playVariant("snd/character_hurt%d.mp3", 3);
-    doAction(lrand48() % 2 == 1 ? "hit2" : "hit1");
+    doAction(randomBelow(2) == 1 ? "hit2" : "hit1");
 }
 
 void Tovan::goStand(engine::Node* /*node*/) {

@@ -1,6 +1,7 @@
 // The world map: building the map, the progress display and its unlock animation, world and boss
 // selection, and the sound switch.
 #include "game/menu/MenuScene.h"
+#include "game/app/Random.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -255,8 +256,8 @@ void MenuScene::buildPath() {
 
         vecWorldIcons.emplace_back(sprite);
         const IconAnimation& idle = kIconAnimations[piece.world - 1];
-        const float idleWait = static_cast<float>(kIdleWaitMin + lrand48() % kIdleWaitChoices);
-        const float bobWait = static_cast<float>(kIdleWaitMin + lrand48() % kIdleWaitChoices);
+        const float idleWait = static_cast<float>(kIdleWaitMin + randomBelow(kIdleWaitChoices));
+        const float bobWait = static_cast<float>(kIdleWaitMin + randomBelow(kIdleWaitChoices));
         sprite->runAction(RepeatForever::create(Sequence::create(
             DelayTime::create(idleWait), engine::Animate::create(Common::newAnimation(
                                              idle.frames, idle.count, kIconFrameDelay, true)))));

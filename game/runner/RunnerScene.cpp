@@ -1,6 +1,7 @@
 // The runner stage frame: creation, stage build, frame loop, prop refills, blocks, hazards and the
 // ground height.
 #include "game/runner/RunnerScene.h"
+#include "game/app/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -606,8 +607,4 @@ void RunnerScene::goToMonsterStage(Node* /*node*/) {
 
 void RunnerScene::playEffect(const char* pPath) {
     if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
-}
-
-int RunnerScene::randomBelow(int n) {
-    return static_cast<int>(lrand48() % n);
 }

@@ -139,8 +139,6 @@ class RunnerScene : public engine::Layer {
     const RunnerWorld::HazardRow& hazardRowForTag(int nTag) const;
     // One effect, while the sound is on.
     static void playEffect(const char* pPath);
-    // One draw of the game's generator, % n.
-    static int randomBelow(int n);
 
   private:
     void initVariable();
