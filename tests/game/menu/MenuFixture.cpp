@@ -7,18 +7,36 @@
 #include "engine/content/TextureCache.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/SceneRouter.h"
 
 namespace menu_test {
 
 using engine::Vec2;
 
+namespace {
+// What a stage chosen on the map would open. The map's tests end at the loading scene; a real
+// stage, built when the loading scene happens to finish before the test does, would need the
+// atlases this fixture does not load.
+engine::Scene* emptyStage() {
+    return engine::Scene::create();
+}
+}  // namespace
+
 void MenuFixture::SetUp() {
     GameFixture::SetUp();
     if (HasFatalFailure()) return;
+    for (int code = 1; code < SceneRouter::kCodeCount; ++code)
+        stages_[code] = SceneRouter::setFactory(code, &emptyStage);
     // The map draws from its own atlas alone; the rest of group 0 is the stages'.
     engine::TextureCache::instance().addImage("menu_assets.png");
     engine::SpriteFrameCache::instance().addSpriteFramesWithFile("menu_assets.plist");
     useWindow(windowSize_);
+}
+
+void MenuFixture::TearDown() {
+    GameFixture::TearDown();
+    for (int code = 1; code < SceneRouter::kCodeCount; ++code)
+        SceneRouter::setFactory(code, stages_[code]);
 }
 
 void MenuFixture::useWindow(engine::Size window) {

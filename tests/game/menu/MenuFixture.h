@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
+#include "game/flow/SceneRouter.h"
 #include "game/menu/MenuScene.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -23,6 +24,7 @@ inline constexpr int kIconIndex[5] = {1, 4, 8, 10, 12};
 class MenuFixture : public game_testing::GameFixture {
   protected:
     void SetUp() override;
+    void TearDown() override;
 
     // A new window size: new driver, the scale globals of that window.
     void useWindow(engine::Size window);
@@ -51,6 +53,7 @@ class MenuFixture : public game_testing::GameFixture {
   private:
     MenuScene* map_ = nullptr;
     double builtAt_ = 0;
+    SceneRouter::Factory stages_[SceneRouter::kCodeCount] = {};
 };
 
 }  // namespace menu_test
