@@ -30,7 +30,7 @@ bool readValue(const pugi::xml_node& node, PropertyList::Value* out, std::string
             }
             PropertyList::Value value;
             if (!readValue(child, &value, error)) return false;
-            out->entries.emplace_back(std::move(key), std::move(value));
+            out->entries.push_back({std::move(key), std::move(value)});
             haveKey = false;
         }
         return true;

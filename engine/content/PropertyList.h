@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -19,10 +18,11 @@ class PropertyList {
   public:
     struct Value {
         enum class Type { None, String, Integer, Real, Boolean, Date, Data, Dictionary, Array };
+        struct Entry;  // a dictionary's key and value; a struct since Value is incomplete here
         Type type = Type::None;
         std::string text;  // strings, numbers as written, dates, data
         bool boolean = false;
-        std::vector<std::pair<std::string, Value>> entries;  // dictionaries, in file order
+        std::vector<Entry> entries;  // dictionaries, in file order
         std::vector<Value> items;                            // arrays
 
         // Dictionary lookup by key; nullptr when absent or when this is not a dictionary.
@@ -50,6 +50,11 @@ class PropertyList {
     bool readDocument(const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
                       std::string* error);
     Value root_;
+};
+
+struct PropertyList::Value::Entry {
+    std::string first;  // the key
+    Value second;
 };
 
 }  // namespace engine
