@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS: fewer parallel jobs on a shared machine
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
