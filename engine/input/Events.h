@@ -55,7 +55,7 @@ enum class KeyCode : int {
 
 class EventListener : public Ref {
   public:
-    enum class Kind { TouchAllAtOnce, TouchOneByOne, Acceleration, Keyboard };
+    enum class Kind { TouchAllAtOnce, TouchOneByOne, Acceleration, Keyboard, PhysicsContact };
     Kind kind() const { return kind_; }
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }

@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/core/Log.h"
 #include "engine/core/Renderer.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -124,6 +125,10 @@ void Director::mainLoop(float dt) {
     drainTasks();
     if (!paused_) {
         gameTime_ += dt;
+        // Physics first: the frame's callbacks and actions see where the bodies are now, and
+        // what they move reaches the bodies at the next frame's steps.
+        if (running_)
+            if (PhysicsWorld* world = running_->getPhysicsWorld()) world->update(dt);
         actionManager_.update(dt);
         scheduler_.update(dt);
         updateTransition(dt);

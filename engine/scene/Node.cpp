@@ -7,7 +7,9 @@
 #include <numbers>
 
 #include "engine/actions/Action.h"
+#include "engine/core/Log.h"
 #include "engine/input/Events.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -37,6 +39,37 @@ Node::~Node() {
     Director::instance().getActionManager().unregisterNode(this);
     for (auto& l : listeners_)
         l->setOwner(nullptr);
+    if (physicsBody_) {
+        if (PhysicsWorld* world = physicsBody_->getWorld()) world->detachBody(physicsBody_);
+        physicsBody_->setNode(nullptr);
+        physicsBody_->release();
+    }
+}
+
+namespace {
+PhysicsWorld* worldOf(const Node* node) {
+    Scene* scene = node->getScene();
+    return scene ? scene->getPhysicsWorld() : nullptr;
+}
+}  // namespace
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (body == physicsBody_) return;
+    if (body && body->getNode()) {
+        log("Physics: a body already belongs to a node; not given to a second one");
+        return;
+    }
+    if (body) body->retain();
+    if (PhysicsBody* old = physicsBody_) {
+        if (PhysicsWorld* world = old->getWorld()) world->detachBody(old);
+        old->setNode(nullptr);
+        old->release();
+    }
+    physicsBody_ = body;
+    if (!body) return;
+    body->setNode(this);
+    if (running_)
+        if (PhysicsWorld* world = worldOf(this)) world->attachBody(body);
 }
 
 void Node::addChild(Node* child, int localZOrder) {
@@ -334,6 +367,8 @@ void Node::removeAllEventListeners() {
 
 void Node::onEnter() {
     running_ = true;
+    if (physicsBody_)
+        if (PhysicsWorld* world = worldOf(this)) world->attachBody(physicsBody_);
     for (size_t i = 0; i < children_.size(); ++i)
         if (!children_[i]->running_) children_[i]->onEnter();
 }
@@ -341,6 +376,8 @@ void Node::onEnter() {
 void Node::onExit() {
     for (size_t i = 0; i < children_.size(); ++i)
         if (children_[i]->running_) children_[i]->onExit();
+    if (physicsBody_)
+        if (PhysicsWorld* world = physicsBody_->getWorld()) world->detachBody(physicsBody_);
     running_ = false;
 }
 

@@ -13,6 +13,7 @@ namespace engine {
 
 class Action;
 class EventListener;
+class PhysicsBody;
 class Renderer;
 class Scene;
 struct Timer;
@@ -134,6 +135,13 @@ class Node : public Ref {
     void removeAllEventListeners();
     const std::vector<RefPtr<EventListener>>& getEventListeners() const { return listeners_; }
 
+    // The physics body this node carries (one reference). While the node is on stage in a
+    // scene with a physics world the body is in that world; the node follows the body, and
+    // moving the node moves the body. Replacing or clearing the body, or taking the node off
+    // stage, takes the body and every joint attached to it out of the world.
+    void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+
     // Life on stage.
     bool isRunning() const { return running_; }
     virtual void onEnter();
@@ -188,6 +196,7 @@ class Node : public Ref {
     std::vector<Timer*> timers_;
     std::vector<RefPtr<Action>> actions_;
     std::vector<RefPtr<EventListener>> listeners_;
+    PhysicsBody* physicsBody_ = nullptr;
 };
 
 }  // namespace engine
