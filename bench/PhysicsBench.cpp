@@ -81,31 +81,31 @@ BENCHMARK(BM_IceFrame)->Apply(cases);
 int tunnelReport() {
     std::printf("scale sub-steps iterations  28 logs  15+28 logs  15+28 with drags\n");
     for (float scale : {1.0f, 0.625f, 0.42f})
-    for (int sub : {1, 2, 3, 4}) {
-        for (int it : {10, 20}) {
-            PhysicsWorldDef def;
-            def.subSteps = sub;
-            def.iterations = it;
-            int counts[3];
-            for (int c = 0; c < 3; ++c) {
-                auto p = bench::makeEnginePattern(true, def, scale);
-                if (c == 0) {
-                    p->dropLogs(28);
-                } else {
-                    p->dropLogs(15);
-                    for (int i = 0; i < 300; ++i)
+        for (int sub : {1, 2, 3, 4}) {
+            for (int it : {10, 20}) {
+                PhysicsWorldDef def;
+                def.subSteps = sub;
+                def.iterations = it;
+                int counts[3];
+                for (int c = 0; c < 3; ++c) {
+                    auto p = bench::makeEnginePattern(true, def, scale);
+                    if (c == 0) {
+                        p->dropLogs(28);
+                    } else {
+                        p->dropLogs(15);
+                        for (int i = 0; i < 300; ++i)
+                            p->frame();
+                        p->dropLogs(28);
+                        if (c == 2) p->addDrags();
+                    }
+                    for (int i = 0; i < 20 * 60; ++i)
                         p->frame();
-                    p->dropLogs(28);
-                    if (c == 2) p->addDrags();
+                    counts[c] = p->bodiesBelowFloor();
                 }
-                for (int i = 0; i < 20 * 60; ++i)
-                    p->frame();
-                counts[c] = p->bodiesBelowFloor();
+                std::printf("%5.3f %9d %10d  %7d  %10d  %16d\n", static_cast<double>(scale), sub,
+                            it, counts[0], counts[1], counts[2]);
             }
-            std::printf("%5.3f %9d %10d  %7d  %10d  %16d\n", static_cast<double>(scale), sub, it,
-                        counts[0], counts[1], counts[2]);
         }
-    }
     return 0;
 }
 

@@ -102,8 +102,8 @@ class EnginePattern : public PhysicsPattern {
         for (int n = 0; n < count; ++n) {
             const LogPlace place = logPlace(n, draws_);
             PhysicsBodyDef def;
-            def.shapes.push_back(PhysicsShapeDef::box({kLogWidth * gScale, 0.8f * kLogHeight * gScale},
-                                                      {100.5f, 0, 0.7f}));
+            def.shapes.push_back(PhysicsShapeDef::box(
+                {kLogWidth * gScale, 0.8f * kLogHeight * gScale}, {100.5f, 0, 0.7f}));
             def.addedMass = 50000;
             def.tag = kLogTag;
             def.velocity = {0, -900};
@@ -141,8 +141,9 @@ class EnginePattern : public PhysicsPattern {
             def.contactTestMask = kPhysicsAllBits;
             def.velocity = rockVelocity(draws_);
             Node* rock = Node::create();
-            rock->setPosition(kRockStart.x, kRockStart.y + static_cast<float>(n % 5) * 2.5f *
-                                                               kRockRadius - 5 * kRockRadius);
+            rock->setPosition(
+                kRockStart.x,
+                kRockStart.y + static_cast<float>(n % 5) * 2.5f * kRockRadius - 5 * kRockRadius);
             rock->setPhysicsBody(PhysicsBody::create(def));
             layer_->addChild(rock, 1);
             logs_.push_back(rock);
@@ -186,7 +187,8 @@ class BarePattern : public PhysicsPattern {
         };
         const double w = forest ? 5 * kWidth : 2 * kWidth;
         const double h = forest ? 2 * kHeight : 0.86 * kHeight;
-        const cpVect c = forest ? cpv(0.5 * kWidth, 1.14 * kHeight) : cpv(0.5 * kWidth, 0.57 * kHeight);
+        const cpVect c =
+            forest ? cpv(0.5 * kWidth, 1.14 * kHeight) : cpv(0.5 * kWidth, 0.57 * kHeight);
         edge_ = cpBodyNewStatic();
         cpBodySetPosition(edge_, c);
         cpBodySetUserData(edge_, forest ? nullptr : this);  // the ice edge reports contacts
@@ -194,7 +196,8 @@ class BarePattern : public PhysicsPattern {
         const cpVect k[4] = {cpv(-w / 2, -h / 2), cpv(w / 2, -h / 2), cpv(w / 2, h / 2),
                              cpv(-w / 2, h / 2)};
         for (int i = 0; i < 4; ++i) {
-            cpShape* s = cpSpaceAddShape(space_, cpSegmentShapeNew(edge_, k[i], k[(i + 1) % 4], 1.5));
+            cpShape* s =
+                cpSpaceAddShape(space_, cpSegmentShapeNew(edge_, k[i], k[(i + 1) % 4], 1.5));
             cpShapeSetElasticity(s, 0.5);
             cpShapeSetFriction(s, 0.5);
             shapes_.push_back(s);
@@ -277,10 +280,10 @@ class BarePattern : public PhysicsPattern {
         for (int n = 0; n < count; ++n) {
             const double r = kRockRadius * gScale;
             const double mass = std::numbers::pi * r * r * 10;
-            cpBody* b = cpSpaceAddBody(
-                space_, cpBodyNew(mass, cpMomentForCircle(mass, 0, r, cpvzero)));
-            cpBodySetPosition(b, cpv(kRockStart.x, kRockStart.y + (n % 5) * 2.5 * kRockRadius -
-                                                       5 * kRockRadius));
+            cpBody* b =
+                cpSpaceAddBody(space_, cpBodyNew(mass, cpMomentForCircle(mass, 0, r, cpvzero)));
+            cpBodySetPosition(
+                b, cpv(kRockStart.x, kRockStart.y + (n % 5) * 2.5 * kRockRadius - 5 * kRockRadius));
             const Vec2 v = rockVelocity(draws_);
             cpBodySetVelocity(b, cpv(v.x, v.y));
             cpBodySetVelocityUpdateFunc(b, [](cpBody* body, cpVect, cpFloat damping, cpFloat dt) {

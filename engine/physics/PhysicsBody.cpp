@@ -42,28 +42,29 @@ struct UnitMass {
 UnitMass unitMass(const PhysicsShapeDef& d) {
     const cpVect o = cpv(d.offset.x, d.offset.y);
     switch (d.kind) {
-    case PhysicsShapeKind::Box: {
-        const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
-        cpBB bb = cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh);
-        return {d.size.width * static_cast<double>(d.size.height), cpMomentForBox2(1, bb)};
-    }
-    case PhysicsShapeKind::Circle:
-        return {cpAreaForCircle(0, d.radius), cpMomentForCircle(1, 0, d.radius, o)};
-    case PhysicsShapeKind::EdgeBox: {
-        const double hw = d.size.width / 2.0, hh = d.size.height / 2.0, r = d.edgeThickness / 2.0;
-        const cpVect c[4] = {cpv(o.x - hw, o.y - hh), cpv(o.x + hw, o.y - hh),
-                             cpv(o.x + hw, o.y + hh), cpv(o.x - hw, o.y + hh)};
-        UnitMass m;
-        double lengths = 0;
-        for (int i = 0; i < 4; ++i)
-            lengths += cpvdist(c[i], c[(i + 1) % 4]);
-        for (int i = 0; i < 4; ++i) {
-            const double share = cpvdist(c[i], c[(i + 1) % 4]) / lengths;
-            m.area += cpAreaForSegment(c[i], c[(i + 1) % 4], r);
-            m.moment += cpMomentForSegment(share, c[i], c[(i + 1) % 4], r);
+        case PhysicsShapeKind::Box: {
+            const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
+            cpBB bb = cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh);
+            return {d.size.width * static_cast<double>(d.size.height), cpMomentForBox2(1, bb)};
         }
-        return m;
-    }
+        case PhysicsShapeKind::Circle:
+            return {cpAreaForCircle(0, d.radius), cpMomentForCircle(1, 0, d.radius, o)};
+        case PhysicsShapeKind::EdgeBox: {
+            const double hw = d.size.width / 2.0, hh = d.size.height / 2.0,
+                         r = d.edgeThickness / 2.0;
+            const cpVect c[4] = {cpv(o.x - hw, o.y - hh), cpv(o.x + hw, o.y - hh),
+                                 cpv(o.x + hw, o.y + hh), cpv(o.x - hw, o.y + hh)};
+            UnitMass m;
+            double lengths = 0;
+            for (int i = 0; i < 4; ++i)
+                lengths += cpvdist(c[i], c[(i + 1) % 4]);
+            for (int i = 0; i < 4; ++i) {
+                const double share = cpvdist(c[i], c[(i + 1) % 4]) / lengths;
+                m.area += cpAreaForSegment(c[i], c[(i + 1) % 4], r);
+                m.moment += cpMomentForSegment(share, c[i], c[(i + 1) % 4], r);
+            }
+            return m;
+        }
     }
     return {};
 }
@@ -72,16 +73,16 @@ UnitMass unitMass(const PhysicsShapeDef& d) {
 bool validShape(PhysicsShapeDef& d) {
     bool ok = std::isfinite(d.offset.x) && std::isfinite(d.offset.y);
     switch (d.kind) {
-    case PhysicsShapeKind::Box:
-        ok = ok && positiveFinite(d.size.width) && positiveFinite(d.size.height);
-        break;
-    case PhysicsShapeKind::Circle:
-        ok = ok && positiveFinite(d.radius);
-        break;
-    case PhysicsShapeKind::EdgeBox:
-        ok = ok && positiveFinite(d.size.width) && positiveFinite(d.size.height) &&
-             positiveFinite(d.edgeThickness);
-        break;
+        case PhysicsShapeKind::Box:
+            ok = ok && positiveFinite(d.size.width) && positiveFinite(d.size.height);
+            break;
+        case PhysicsShapeKind::Circle:
+            ok = ok && positiveFinite(d.radius);
+            break;
+        case PhysicsShapeKind::EdgeBox:
+            ok = ok && positiveFinite(d.size.width) && positiveFinite(d.size.height) &&
+                 positiveFinite(d.edgeThickness);
+            break;
     }
     if (!ok) {
         log("Physics: a shape with size %gx%g, radius %g, edge thickness %g is left out",
@@ -137,15 +138,15 @@ bool PhysicsBody::init(const PhysicsBodyDef& def) {
     type_ = def.type;
     cpBody* body = nullptr;
     switch (type_) {
-    case PhysicsBodyType::Dynamic:
-        body = cpBodyNew(1, 1);
-        break;
-    case PhysicsBodyType::Static:
-        body = cpBodyNewStatic();
-        break;
-    case PhysicsBodyType::Kinematic:
-        body = cpBodyNewKinematic();
-        break;
+        case PhysicsBodyType::Dynamic:
+            body = cpBodyNew(1, 1);
+            break;
+        case PhysicsBodyType::Static:
+            body = cpBodyNewStatic();
+            break;
+        case PhysicsBodyType::Kinematic:
+            body = cpBodyNewKinematic();
+            break;
     }
     native_ = native::as<native::Body>(body);
     cpBodySetUserData(body, this);
@@ -169,23 +170,23 @@ bool PhysicsBody::init(const PhysicsBodyDef& def) {
             shape->parts_[shape->partCount_++] = native::as<native::Shape>(s);
         };
         switch (d.kind) {
-        case PhysicsShapeKind::Box: {
-            const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
-            add(cpBoxShapeNew2(body, cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh), 0));
-            break;
-        }
-        case PhysicsShapeKind::Circle:
-            add(cpCircleShapeNew(body, d.radius, o));
-            break;
-        case PhysicsShapeKind::EdgeBox: {
-            const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
-            const cpVect c[4] = {cpv(o.x - hw, o.y - hh), cpv(o.x + hw, o.y - hh),
-                                 cpv(o.x + hw, o.y + hh), cpv(o.x - hw, o.y + hh)};
-            for (int i = 0; i < 4; ++i) {
-                add(cpSegmentShapeNew(body, c[i], c[(i + 1) % 4], d.edgeThickness / 2.0));
+            case PhysicsShapeKind::Box: {
+                const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
+                add(cpBoxShapeNew2(body, cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh), 0));
+                break;
             }
-            break;
-        }
+            case PhysicsShapeKind::Circle:
+                add(cpCircleShapeNew(body, d.radius, o));
+                break;
+            case PhysicsShapeKind::EdgeBox: {
+                const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
+                const cpVect c[4] = {cpv(o.x - hw, o.y - hh), cpv(o.x + hw, o.y - hh),
+                                     cpv(o.x + hw, o.y + hh), cpv(o.x - hw, o.y + hh)};
+                for (int i = 0; i < 4; ++i) {
+                    add(cpSegmentShapeNew(body, c[i], c[(i + 1) % 4], d.edgeThickness / 2.0));
+                }
+                break;
+            }
         }
         shapes_.push_back(std::move(shape));
     }

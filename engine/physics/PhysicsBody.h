@@ -99,6 +99,11 @@ class PhysicsBody : public Ref {
     Vec2 syncedPosition_;
     float syncedRotation_ = 0;
     bool synced_ = false;
+    // A kinematic body moved by its node: where it goes this frame and the velocity it had.
+    Vec2 driveTarget_;
+    float driveRotation_ = 0;
+    Vec2 savedVelocity_;
+    double savedAngularVelocity_ = 0;
     std::vector<PhysicsJoint*> joints_;  // joints in the world that use this body
 };
 

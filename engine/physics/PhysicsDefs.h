@@ -67,7 +67,7 @@ struct PhysicsBodyDef {
 };
 
 struct PhysicsWorldDef {
-    Vec2 gravity{0, -98};       // points per second squared
+    Vec2 gravity{0, -98};           // points per second squared
     double stepSeconds = 1.0 / 60;  // every step has this length, whatever the frame rate
     // Each step is solved in this many equal parts with this many solver iterations: chosen by
     // measuring heavy boxes dropped fast on thin edges (none may pass through).

@@ -137,8 +137,10 @@ void drawLine(Renderer& r, const Affine& t, cpVect a, cpVect b, float width, Col
     Vec2 pb = t.apply({static_cast<float>(b.x), static_cast<float>(b.y)});
     Vec2 d = pb - pa;
     float len = d.length();
-    if (!(len > 0)) d = {1, 0};
-    else d = d * (1.0f / len);
+    if (!(len > 0))
+        d = {1, 0};
+    else
+        d = d * (1.0f / len);
     Vec2 n{-d.y * width / 2, d.x * width / 2};
     Vertex v[4];
     v[0].position = pa - n;
@@ -168,6 +170,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : def_(def) {
     joints_.reserve(16);
     pending_.reserve(64);
     flushing_.reserve(64);
+    driven_.reserve(8);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -213,17 +216,15 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
 
 void PhysicsWorld::update(float dt) {
     if (paused_ || locked_ || !(dt > 0) || !std::isfinite(dt)) return;
-    pushNodeMoves();
     accumulator_ += dt;
     const double h = def_.stepSeconds;
     int n = 0;
-    while (accumulator_ + kStepEpsilon >= h && n < def_.maxStepsPerFrame) {
-        solveStep();
-        accumulator_ -= h;
+    while (accumulator_ + kStepEpsilon >= h * (n + 1) && n < def_.maxStepsPerFrame)
         ++n;
-    }
+    runSteps(n);
+    accumulator_ -= h * n;
+    // Time beyond the cap is dropped.
     if (accumulator_ + kStepEpsilon >= h) accumulator_ = std::fmod(accumulator_, h);
-    if (n > 0) syncNodes();
 }
 
 void PhysicsWorld::step() {
@@ -231,8 +232,22 @@ void PhysicsWorld::step() {
         log("Physics: a step was asked for inside a step; ignored");
         return;
     }
-    pushNodeMoves();
-    solveStep();
+    runSteps(1);
+}
+
+void PhysicsWorld::runSteps(int n) {
+    pushNodeMoves(n);
+    if (n == 0) return;
+    for (int i = 0; i < n; ++i)
+        solveStep();
+    // Kinematic bodies driven by their nodes end exactly where the nodes are, with the
+    // velocity they had before.
+    for (auto& b : driven_) {
+        b->placeAt(b->driveTarget_, b->driveRotation_);
+        cpBodySetVelocity(cp(b->native_), cpv(b->savedVelocity_.x, b->savedVelocity_.y));
+        cpBodySetAngularVelocity(cp(b->native_), b->savedAngularVelocity_);
+    }
+    driven_.clear();
     syncNodes();
 }
 
@@ -247,7 +262,7 @@ void PhysicsWorld::solveStep() {
     ++steps_;
 }
 
-void PhysicsWorld::pushNodeMoves() {
+void PhysicsWorld::pushNodeMoves(int steps) {
     ParentSpace space;
     for (auto& ref : bodies_) {
         PhysicsBody& b = *ref;
@@ -256,7 +271,31 @@ void PhysicsWorld::pushNodeMoves() {
         if (b.synced_ && node->getPosition() == b.syncedPosition_ &&
             node->getRotation() == b.syncedRotation_)
             continue;
-        placeFromNode(b, space);
+        if (b.type_ != PhysicsBodyType::Kinematic) {
+            placeFromNode(b, space);
+            continue;
+        }
+        // A kinematic body (a drag anchor) travels to its node over the frame's steps, so that
+        // what it is joined to or pushes feels its speed; without steps it waits.
+        if (steps == 0) continue;
+        Vec2 target;
+        float rotation;
+        b.synced_ = true;
+        b.syncedPosition_ = node->getPosition();
+        b.syncedRotation_ = node->getRotation();
+        if (!space.placementOf(*node, target, rotation)) continue;
+        cpBody* body = cp(b.native_);
+        const double time = def_.stepSeconds * steps;
+        const cpVect from = cpBodyGetPosition(body);
+        const cpVect v = cpBodyGetVelocity(body);
+        b.savedVelocity_ = {static_cast<float>(v.x), static_cast<float>(v.y)};
+        b.savedAngularVelocity_ = cpBodyGetAngularVelocity(body);
+        b.driveTarget_ = target;
+        b.driveRotation_ = rotation;
+        cpBodySetVelocity(body, cpv((target.x - from.x) / time, (target.y - from.y) / time));
+        cpBodySetAngularVelocity(body,
+                                 (-rotation / kDegreesPerRadian - cpBodyGetAngle(body)) / time);
+        driven_.emplace_back(&b);
     }
 }
 
@@ -480,13 +519,15 @@ void PhysicsWorld::apply(PhysicsJoint* joint) {
 void PhysicsWorld::queryPoint(Vec2 worldPoint, std::vector<PhysicsShape*>& out) const {
     out.clear();
     if (!finite(worldPoint)) return;
+    // The solver counts only points strictly closer than the distance: a hair above 0 takes in
+    // points on an edge.
+    constexpr double kOnEdge = 1e-4;
     cpSpacePointQuery(
-        cp(space_), cpv(worldPoint.x, worldPoint.y), 0, CP_SHAPE_FILTER_ALL,
+        cp(space_), cpv(worldPoint.x, worldPoint.y), kOnEdge, CP_SHAPE_FILTER_ALL,
         [](cpShape* s, cpVect, cpFloat, cpVect, void* data) {
             auto* list = static_cast<std::vector<PhysicsShape*>*>(data);
             PhysicsShape* shape = shapeOf(s);
-            if (std::find(list->begin(), list->end(), shape) == list->end())
-                list->push_back(shape);
+            if (std::find(list->begin(), list->end(), shape) == list->end()) list->push_back(shape);
         },
         &out);
     out.erase(std::remove_if(out.begin(), out.end(),
@@ -569,39 +610,39 @@ void PhysicsWorld::drawDebug(Renderer& renderer, const Affine& worldToView) cons
             for (size_t i = 0; i < s->partCount(); ++i) {
                 const cpShape* shape = cp(s->part(i));
                 switch (s->getKind()) {
-                case PhysicsShapeKind::Box: {
-                    const int count = cpPolyShapeGetCount(shape);
-                    for (int k = 0; k < count; ++k) {
-                        cpVect p0 = cpBodyLocalToWorld(body, cpPolyShapeGetVert(shape, k));
-                        cpVect p1 =
-                            cpBodyLocalToWorld(body, cpPolyShapeGetVert(shape, (k + 1) % count));
-                        drawLine(renderer, worldToView, p0, p1, kLine, color);
+                    case PhysicsShapeKind::Box: {
+                        const int count = cpPolyShapeGetCount(shape);
+                        for (int k = 0; k < count; ++k) {
+                            cpVect p0 = cpBodyLocalToWorld(body, cpPolyShapeGetVert(shape, k));
+                            cpVect p1 = cpBodyLocalToWorld(
+                                body, cpPolyShapeGetVert(shape, (k + 1) % count));
+                            drawLine(renderer, worldToView, p0, p1, kLine, color);
+                        }
+                        break;
                     }
-                    break;
-                }
-                case PhysicsShapeKind::Circle: {
-                    const cpVect c = cpBodyLocalToWorld(body, cpCircleShapeGetOffset(shape));
-                    const double r = cpCircleShapeGetRadius(shape);
-                    const double angle = cpBodyGetAngle(body);
-                    constexpr int kSides = 24;
-                    for (int k = 0; k < kSides; ++k) {
-                        const double t0 = angle + 2 * std::numbers::pi * k / kSides;
-                        const double t1 = angle + 2 * std::numbers::pi * (k + 1) / kSides;
-                        drawLine(renderer, worldToView, cpvadd(c, cpvmult(cpvforangle(t0), r)),
-                                 cpvadd(c, cpvmult(cpvforangle(t1), r)), kLine, color);
+                    case PhysicsShapeKind::Circle: {
+                        const cpVect c = cpBodyLocalToWorld(body, cpCircleShapeGetOffset(shape));
+                        const double r = cpCircleShapeGetRadius(shape);
+                        const double angle = cpBodyGetAngle(body);
+                        constexpr int kSides = 24;
+                        for (int k = 0; k < kSides; ++k) {
+                            const double t0 = angle + 2 * std::numbers::pi * k / kSides;
+                            const double t1 = angle + 2 * std::numbers::pi * (k + 1) / kSides;
+                            drawLine(renderer, worldToView, cpvadd(c, cpvmult(cpvforangle(t0), r)),
+                                     cpvadd(c, cpvmult(cpvforangle(t1), r)), kLine, color);
+                        }
+                        // A radius shows which way the circle is turned.
+                        drawLine(renderer, worldToView, c,
+                                 cpvadd(c, cpvmult(cpvforangle(angle), r)), kLine, color);
+                        break;
                     }
-                    // A radius shows which way the circle is turned.
-                    drawLine(renderer, worldToView, c, cpvadd(c, cpvmult(cpvforangle(angle), r)),
-                             kLine, color);
-                    break;
-                }
-                case PhysicsShapeKind::EdgeBox: {
-                    const cpVect a = cpBodyLocalToWorld(body, cpSegmentShapeGetA(shape));
-                    const cpVect e = cpBodyLocalToWorld(body, cpSegmentShapeGetB(shape));
-                    const float width = static_cast<float>(cpSegmentShapeGetRadius(shape) * 2);
-                    drawLine(renderer, worldToView, a, e, std::max(kLine, width), color);
-                    break;
-                }
+                    case PhysicsShapeKind::EdgeBox: {
+                        const cpVect a = cpBodyLocalToWorld(body, cpSegmentShapeGetA(shape));
+                        const cpVect e = cpBodyLocalToWorld(body, cpSegmentShapeGetB(shape));
+                        const float width = static_cast<float>(cpSegmentShapeGetRadius(shape) * 2);
+                        drawLine(renderer, worldToView, a, e, std::max(kLine, width), color);
+                        break;
+                    }
                 }
             }
         }

@@ -80,7 +80,8 @@ class PhysicsWorld {
   private:
     struct ParentSpace;
     void placeFromNode(PhysicsBody& body, ParentSpace& space);
-    void pushNodeMoves();
+    void pushNodeMoves(int steps);
+    void runSteps(int steps);
     void syncNodes();
     void solveStep();
     void queue(PhysicsBody* body);
@@ -101,6 +102,8 @@ class PhysicsWorld {
     std::vector<RefPtr<PhysicsJoint>> joints_;
     std::vector<Pending> pending_;
     std::vector<Pending> flushing_;
+    std::vector<RefPtr<PhysicsBody>>
+        driven_;  // kinematic bodies travelling to their nodes this frame
     std::vector<RefPtr<PhysicsContactListener>> listeners_;
     double accumulator_ = 0;
     uint64_t steps_ = 0;
