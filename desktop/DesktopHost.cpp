@@ -22,6 +22,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -166,6 +167,10 @@ int DesktopHost::setUp(const char* argv0) {
 }
 
 void DesktopHost::drawOverlay(engine::Renderer& renderer) {
+    if (options_.physicsDebug)
+        if (engine::Scene* scene = engine::Director::instance().getRunningScene())
+            if (engine::PhysicsWorld* world = scene->getPhysicsWorld())
+                world->drawDebug(renderer, engine::Affine::identity());
     if (!videos_ || !videos_->isShowing()) return;
     card_.draw(renderer, engine::Director::instance().getWinSize(), videos_->currentVideo(),
                videos_->elapsed() / videos_->cardSeconds());

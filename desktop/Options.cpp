@@ -66,6 +66,7 @@ std::string Options::usage() {
            "  --seconds S         stop after S seconds (headless: of game time, default 5)\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
            "  --skip-videos       end every video at once\n"
+           "  --physics-debug     draw every physics shape's outline and every joint\n"
            "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
            "Z'\n"
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
@@ -82,9 +83,13 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         };
     };
     const std::map<std::string, bool*> switches = {
-        {"--fullscreen", &out.fullscreen},  {"--mute", &out.mute},
-        {"--strict", &out.strict},          {"--headless", &out.headless},
-        {"--skip-videos", &out.skipVideos}, {"--help", &out.help},
+        {"--fullscreen", &out.fullscreen},
+        {"--mute", &out.mute},
+        {"--strict", &out.strict},
+        {"--headless", &out.headless},
+        {"--skip-videos", &out.skipVideos},
+        {"--help", &out.help},
+        {"--physics-debug", &out.physicsDebug},
     };
     const std::map<std::string, Setter> valued = {
         {"--window",

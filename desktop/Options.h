@@ -22,7 +22,8 @@ struct Options {
     double seconds = 0;      // --seconds S: run time; 0: until the window closes (headless: 5 s)
     std::string screenshot;  // --screenshot FILE: a PNG of the last frame
     bool skipVideos = false;
-    std::string script;  // --script FILE: frame-stamped touches
+    bool physicsDebug = false;  // outlines of every physics shape and joint over the scene
+    std::string script;         // --script FILE: frame-stamped touches
     bool help = false;
 
     static constexpr double kHeadlessDefaultSeconds = 5;

@@ -17,7 +17,8 @@ Options parsed(const std::vector<std::string>& args) {
 TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
     const Options o = parsed({});
     EXPECT_EQ(o.window, engine::Size(1363, 768));
-    EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help);
+    EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help ||
+                 o.physicsDebug);
     EXPECT_EQ(o.route, -1);
     EXPECT_EQ(o.seconds, 0);
     EXPECT_TRUE(o.content.empty() && o.stats.empty() && o.data.empty() && o.screenshot.empty() &&
@@ -26,8 +27,8 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
 
 TEST(Options, EveryFlagIsReadInBothSpellings) {
     for (bool inlineValues : {false, true}) {
-        std::vector<std::string> args = {"--fullscreen", "--mute", "--strict", "--headless",
-                                         "--skip-videos"};
+        std::vector<std::string> args = {"--fullscreen", "--mute",        "--strict",
+                                         "--headless",   "--skip-videos", "--physics-debug"};
         const std::vector<std::pair<std::string, std::string>> valued = {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
@@ -42,7 +43,8 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
             }
         }
         const Options o = parsed(args);
-        EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos);
+        EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos &&
+                    o.physicsDebug);
         EXPECT_EQ(o.window, engine::Size(1280, 720));
         EXPECT_EQ(o.route, 7);
         EXPECT_DOUBLE_EQ(o.seconds, 2.5);
@@ -111,9 +113,10 @@ TEST(Options, BadCommandLinesAreExplained) {
 
 TEST(Options, UsageNamesEveryFlag) {
     const std::string usage = Options::usage();
-    for (const char* flag : {"--window", "--fullscreen", "--content", "--mute", "--strict",
-                             "--route", "--stats", "--data", "--seconds", "--screenshot",
-                             "--skip-videos", "--script", "--headless", "--help"})
+    for (const char* flag :
+         {"--window", "--fullscreen", "--content", "--mute", "--strict", "--route", "--stats",
+          "--data", "--seconds", "--screenshot", "--skip-videos", "--script", "--headless",
+          "--physics-debug", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
