@@ -347,25 +347,27 @@ uint64_t PhysicsWorld::stateHash() const {
     return h;
 }
 
+template <typename T>
+void PhysicsWorld::change(T* item) {
+    if (locked_)
+        queue(item);
+    else
+        apply(item);
+}
+
 void PhysicsWorld::attachBody(PhysicsBody* body) {
     if (!body) return;
     if (body->world_ && body->world_ != this) body->world_->detachBody(body);
     body->world_ = this;
     body->wanted_ = true;
-    if (locked_)
-        queue(body);
-    else
-        apply(body);
+    change(body);
 }
 
 void PhysicsWorld::detachBody(PhysicsBody* body) {
     if (!body || body->world_ != this) return;
     body->wanted_ = false;
     dropJointsOf(body);
-    if (locked_)
-        queue(body);
-    else
-        apply(body);
+    change(body);
 }
 
 bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
@@ -383,20 +385,14 @@ bool PhysicsWorld::addJoint(PhysicsJoint* joint) {
     }
     joint->world_ = this;
     joint->wanted_ = true;
-    if (locked_)
-        queue(joint);
-    else
-        apply(joint);
+    change(joint);
     return true;
 }
 
 void PhysicsWorld::removeJoint(PhysicsJoint* joint) {
     if (!joint || joint->world_ != this) return;
     joint->wanted_ = false;
-    if (locked_)
-        queue(joint);
-    else
-        apply(joint);
+    change(joint);
 }
 
 void PhysicsWorld::dropJointsOf(PhysicsBody* body) {
@@ -404,10 +400,7 @@ void PhysicsWorld::dropJointsOf(PhysicsBody* body) {
         if (i >= body->joints_.size()) continue;
         PhysicsJoint* j = body->joints_[i];
         j->wanted_ = false;
-        if (locked_)
-            queue(j);
-        else
-            apply(j);
+        change(j);
     }
 }
 

@@ -84,6 +84,9 @@ class PhysicsWorld {
     void runSteps(int steps);
     void syncNodes();
     void solveStep();
+    // Now, or right after the step when one is running.
+    template <typename T>
+    void change(T* item);
     void queue(PhysicsBody* body);
     void queue(PhysicsJoint* joint);
     void flush();
