@@ -5,12 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_BENCH=ON >/dev/null
-cmake --build build -j "$(nproc)" --target core_bench core_frames media_bench runner_bench tovan_content_pack
+cmake --build build -j "$(nproc)" --target core_bench core_frames media_bench runner_bench physics_bench \
+    tovan_content_pack
 
 ./build/bench/core_bench --benchmark_min_time=1
 ./build/bench/runner_bench
 ./build/bench/runner_bench --sprites
 ./build/bench/runner_bench --full-sprites
+./build/bench/physics_bench
+./build/bench/physics_bench --tunnel
 
 count() {  # program args... -> instructions
     local out
