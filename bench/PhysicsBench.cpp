@@ -68,9 +68,9 @@ void BM_IceFrame(benchmark::State& state) {
 }
 
 // Args: 1 through the engine or 0 on the solver directly; sub-steps per step (the engine's
-// default first). A fixed number of frames, so that both time the same stretch of the same motion.
+// default is 4). A fixed number of frames, so that both time the same stretch of the same motion.
 void cases(benchmark::internal::Benchmark* b) {
-    for (int sub : {PhysicsWorldDef{}.subSteps, 2, 4})
+    for (int sub : {4, 3, 2})
         for (int engine : {0, 1})
             b->Args({engine, sub});
     b->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
