@@ -308,13 +308,13 @@ void Tovan::landOrFall(float dt) {
         fVelocityY = 0;
         nRiseStep = nFallStep = kFirstStep;
         setPositionY(pGameLayer->getCurrentHeight());
-        // Only the plain ground clears the scenery's shift and the jump count; a block keeps
-        // both.
-        if (pGameLayer->getCurrentHeight() == initY()) {
+        // Whatever he lands on gives the jumps back: with both spent on a block he could never
+        // jump over the row above it and would be pushed back for ever. Only the plain ground
+        // clears the scenery's shift; on a block it stays.
+        nJumpCount = 0;
+        if (pGameLayer->getCurrentHeight() == initY())
             for (size_t i = 1; i < pGameLayer->vecLayers.size(); ++i)
                 pGameLayer->vecLayers[i]->setPositionY(0);
-            nJumpCount = 0;
-        }
     } else if (fVelocityY < 0) {
         setPositionY(y + fVelocityY);
         const float k = nState == kRunning ? kRunningFallGravity : kJumpingFallGravity;

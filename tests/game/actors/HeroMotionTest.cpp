@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/EnemyManage.h"
 #include "tests/game/actors/HeroFixture.h"
 
 namespace {
@@ -262,6 +263,40 @@ TEST_P(HeroMotionTest, TheScrollSpeedOfOneTickFromBlockHazardAndJump) {
         EXPECT_FLOAT_EQ(stage->fScrollSpeed, c.fSpeed * s);
         EXPECT_EQ(hero->nState == Tovan::kHurt, c.bHazard);
     }
+}
+
+TEST_P(HeroMotionTest, OnTheLowerOfTwoRowsWithBothJumpsUsedHeStillJumpsOverTheUpperRow) {
+    ASSERT_TRUE(openHero(GetParam()));
+    const float s = fScaleY;
+    // A double row as the stage places one: the lower row's tops at 300, the upper row's at 450
+    // starting a little further on, right in front of him.
+    engine::Sprite* first = addBlock(0, 300 * s);
+    const float fStep = first->getBoundingBox().size.width * 0.97f;
+    const float x0 = Tovan::initX() - 1.5f * fStep;
+    first->setPositionX(x0);
+    for (int i = 1; i < 7; ++i)
+        addBlock(x0 + static_cast<float>(i) * fStep, 300 * s);
+    std::vector<engine::Sprite*> upper;
+    for (int i = 2; i < 5; ++i)
+        upper.push_back(addBlock(x0 + 60 * s + static_cast<float>(i) * fStep, 450 * s));
+    // Nothing else comes: no enemy, block or hazard.
+    stage->pEnemyManage->bGapChosen = true;
+    stage->pEnemyManage->nGap = 1 << 30;
+
+    // He came down on the lower row running (a hurt in the air, or two swipes before the
+    // impulse), with both jumps of the last take-off spent.
+    hero->setPositionY(300 * s - stage->world().fBlockTopDrop * s);
+    hero->nJumpCount = 2;
+    // A player who swipes up twice a second for five seconds; the stage's own loop scrolls.
+    bool bPast = false;
+    for (int t = 0; t < 300 && !bPast; ++t) {
+        if (t % 30 == 0) hero->jumpAction();
+        driver().step(kFrame);
+        stage->gameTimer(kFrame);
+        const engine::Sprite* last = upper.back();
+        bPast = last->getPositionX() + last->getBoundingBox().size.width < Tovan::initX();
+    }
+    EXPECT_TRUE(bPast) << "still in front of the upper row, jump count " << hero->nJumpCount;
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, HeroMotionTest, ::testing::Range(1, 6), runner_test::worldName);
