@@ -440,7 +440,10 @@ void RunnerScene::scrollPairs() {
         follow(pair.pFirst, pair.pSecond);
         follow(pair.pSecond, pair.pFirst);
         // Pushed back, the pair moves right: the copy on the right goes round to the left
-        // before the left edge of the screen shows through.
+        // before the left edge of the screen shows through. Only then: scrolling forwards, a
+        // pair spaced wider than its width has its left copy past 0 just after a wrap, and
+        // this would throw the copies back and forth every tick.
+        if (fDistance >= 0) continue;
         auto lead = [fSpacing](Sprite* pRight, const Sprite* pLeft) {
             if (pLeft->getPositionX() > 0 && pRight->getPositionX() > pLeft->getPositionX())
                 pRight->setPositionX(pLeft->getPositionX() - width(pRight) * fSpacing + 1);

@@ -42,11 +42,51 @@ TEST_P(SceneryWorldTest, PicturePairsNeverOpenAGapOverTenThousandFrames) {
             ASSERT_NEAR(right->getPositionX() - left->getPositionX(), w * pair.pRow->fSpacing - 1,
                         0.5f)
                 << pair.pRow->pPicture << " frame " << frame;
-            ASSERT_LE(left->getPositionX(), 0) << pair.pRow->pPicture << " frame " << frame;
+            // Only the gap between the copies may show at the left edge (none for the pairs
+            // that overlap by a point).
+            ASSERT_LE(left->getPositionX(), std::max(0.0f, w * (pair.pRow->fSpacing - 1)))
+                << pair.pRow->pPicture << " frame " << frame;
             ASSERT_GE(right->getPositionX() + widthOf(right), W)
                 << pair.pRow->pPicture << " frame " << frame;
         }
     }
+}
+
+TEST_P(SceneryWorldTest, PicturePairsScrollingForwardsFollowTheForwardRuleTickForTick) {
+    RunnerScene* stage = openStage(GetParam());
+    // The forward rule on its own: both copies move left; a copy whose right edge has left the
+    // screen goes on after the other one (the first copy is tested first).
+    struct Copies {
+        float fFirst, fSecond;
+    };
+    std::vector<Copies> expected;
+    for (const RunnerScene::PicturePair& pair : stage->vecPairs)
+        expected.push_back({pair.pFirst->getPositionX(), pair.pSecond->getPositionX()});
+    int nDiffering = 0;
+    for (int frame = 0; frame < 6000; ++frame) {
+        // The normal speed with a jump's 5 now and then: never backwards.
+        stage->fScrollSpeed = (frame % 700 < 60 ? 5 : 4) * fScaleY;
+        ticks(stage, 1);
+        for (size_t i = 0; i < stage->vecPairs.size(); ++i) {
+            const RunnerScene::PicturePair& pair = stage->vecPairs[i];
+            const float w = widthOf(pair.pFirst);
+            const float fSpacing = pair.pRow->fSpacing;
+            Copies& e = expected[i];
+            e.fFirst -= pair.pRow->fFactor * stage->fScrollSpeed;
+            e.fSecond -= pair.pRow->fFactor * stage->fScrollSpeed;
+            if (e.fFirst + w < 0) e.fFirst = e.fSecond + w * fSpacing - 1;
+            if (e.fSecond + w < 0) e.fSecond = e.fFirst + w * fSpacing - 1;
+            const bool bSame = std::fabs(pair.pFirst->getPositionX() - e.fFirst) < 1e-2f &&
+                               std::fabs(pair.pSecond->getPositionX() - e.fSecond) < 1e-2f;
+            if (!bSame && nDiffering++ == 0)
+                ADD_FAILURE() << pair.pRow->pPicture << " frame " << frame << ": copies at "
+                              << pair.pFirst->getPositionX() << ", " << pair.pSecond->getPositionX()
+                              << " instead of " << e.fFirst << ", " << e.fSecond;
+            // Carry on from where the stage put them, to count every tick that differs.
+            e = {pair.pFirst->getPositionX(), pair.pSecond->getPositionX()};
+        }
+    }
+    EXPECT_EQ(nDiffering, 0) << "ticks that left the forward rule";
 }
 
 TEST_P(SceneryWorldTest, EveryListKeepsItsNewestPropBeyondTheRightEdgeAndDropsWhatLeft) {
