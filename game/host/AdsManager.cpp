@@ -8,17 +8,19 @@
 #include "game/host/NativeInterface.h"
 
 namespace {
-void callHost(const char* classPath, const char* name, const char* signature,
+// Whether the host had the method and was called.
+bool callHost(const char* classPath, const char* name, const char* signature,
               std::vector<host::HostArg> args = {}) {
     host::NativeInterface* bridge = host::NativeInterface::current();
     if (!bridge) {
         engine::log("Host: none installed, %s skipped", name);
-        return;
+        return false;
     }
     host::StaticMethod method = bridge->findStaticMethod(classPath, name, signature);
-    if (!method) return;  // the lookup has logged it
+    if (!method) return false;  // the lookup has logged it
     bridge->callStaticVoidMethod(method, args);
     bridge->releaseClass(method);
+    return true;
 }
 
 void callHelper(const char* name, const char* signature, std::vector<host::HostArg> args = {}) {
@@ -74,6 +76,6 @@ void AdsManager::sendEmail(const char* text) {
 void AdsManager::showSite() {
     callHelper("showSite", "()V");
 }
-void AdsManager::playVideo(int n) {
-    callHost(host::kActivityClass, "playVideo", "(I)V", {n});
+bool AdsManager::playVideo(int n) {
+    return callHost(host::kActivityClass, "playVideo", "(I)V", {n});
 }

@@ -21,6 +21,7 @@ class AdsManager {
     // text is UTF-8; null is sent as an empty text.
     static void sendEmail(const char* text);
     static void showSite();
-    // Of the host activity class; the game asks for videos through WrapperClass.
-    static void playVideo(int n);
+    // Of the host activity class; the game asks for videos through WrapperClass. False when
+    // the host has no video player, which then never reports an end.
+    static bool playVideo(int n);
 };

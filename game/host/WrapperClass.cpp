@@ -2,8 +2,14 @@
 #include "game/host/WrapperClass.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "game/host/AdsManager.h"
+
+namespace {
+// Game thread only, like the requests and the resume.
+bool bVideoPlaying = false;
+}  // namespace
 
 WrapperClass* WrapperClass::getShared() {
     static WrapperClass* shared = [] {
@@ -15,7 +21,11 @@ WrapperClass* WrapperClass::getShared() {
 }
 
 void WrapperClass::playVideoForAndroid(int n) {
-    AdsManager::playVideo(n);
+    if (!AdsManager::playVideo(n)) {
+        engine::log("Host: no video player; video %d skipped", n);
+        return;
+    }
+    bVideoPlaying = true;
     engine::Director& director = engine::Director::instance();
     if (!director.isPaused()) director.pause();
     engine::AudioEngine::instance().pauseMusic();
@@ -26,7 +36,16 @@ void WrapperClass::videoDidEnd() {
     engine::Director::instance().runOnGameThread(&WrapperClass::resumeAfterVideo);
 }
 
+bool WrapperClass::isVideoPlaying() {
+    return bVideoPlaying;
+}
+
+void WrapperClass::forgetVideo() {
+    bVideoPlaying = false;
+}
+
 void WrapperClass::resumeAfterVideo() {
+    bVideoPlaying = false;
     engine::Director& director = engine::Director::instance();
     if (director.isPaused()) director.resume();
     engine::AudioEngine::instance().resumeMusic();

@@ -9,9 +9,14 @@ class WrapperClass : public engine::Ref {
     // The shared instance, made on the first call and never destroyed.
     static WrapperClass* getShared();
 
-    // Asks for video n, pauses the game loop (unless already paused) and the music, whatever
-    // bSoundStatus says. Game thread only.
+    // Asks for video n and, when the host took it, pauses the game loop (unless already paused)
+    // and the music, whatever bSoundStatus says. A host without a video player never reports
+    // an end, so then nothing is paused and the game goes on. Game thread only.
     void playVideoForAndroid(int n);
+    // From a video the host took until its end has been handed to the game thread.
+    static bool isVideoPlaying();
+    // A new launch waits for no video of an earlier one.
+    static void forgetVideo();
 
     // The end of a video, from any thread: the resume is handed to the game thread, so it
     // takes effect at the start of the next frame.

@@ -233,4 +233,17 @@ TEST_F(AppDelegateStartTest, LaunchOpensTheWorldMapAfterTheIntroVideo) {
     EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildren().front()), nullptr);
 }
 
+TEST_F(AppDelegateStartTest, WithoutAVideoPlayerLaunchGoesStraightOnToTheWorldMap) {
+    installHostWithout({"playVideo"});
+    ASSERT_TRUE(app().launch());
+    EXPECT_FALSE(driver().director().isPaused());
+    ASSERT_TRUE(waitForPendingLoads());
+    driver().advance(0.2);
+    engine::Scene* scene = driver().director().getRunningScene();
+    ASSERT_FALSE(scene->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildren().front()), nullptr)
+        << "still waiting for a video that no one plays";
+    EXPECT_TRUE(audio().isMusicPlaying());
+}
+
 }  // namespace

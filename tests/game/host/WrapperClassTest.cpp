@@ -5,6 +5,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
+#include "game/host/NativeInterface.h"
 #include "game/host/WrapperClass.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -68,12 +69,36 @@ TEST_F(WrapperClassTest, AnAlreadyPausedLoopIsNotPausedAgainAndTheHookResumesIt)
     EXPECT_FALSE(driver().director().isPaused());
 }
 
-TEST_F(WrapperClassTest, AMissingVideoPlayerStillPausesUntilTheHook) {
-    installHostWithout({"playVideo"});
-    WrapperClass::getShared()->playVideoForAndroid(5);
-    EXPECT_TRUE(driver().director().isPaused());
+// No one would ever report the end of a video the host did not take: the game goes on.
+TEST_F(WrapperClassTest, WithoutAVideoPlayerNothingIsPausedAndTheGameGoesOn) {
+    struct Case {
+        const char* pName;
+        bool bHost;  // a host is installed, without "playVideo"
+    };
+    for (const Case& c : {Case{"host without a video player", true}, Case{"no host", false}}) {
+        SCOPED_TRACE(c.pName);
+        if (c.bHost)
+            installHostWithout({"playVideo"});
+        else
+            host::NativeInterface::install(nullptr);
+        audio().clearCalls();
+        ticks_ = 0;
+        WrapperClass::getShared()->playVideoForAndroid(5);
+        EXPECT_FALSE(WrapperClass::isVideoPlaying());
+        EXPECT_FALSE(driver().director().isPaused());
+        EXPECT_TRUE(audio().isMusicPlaying());
+        EXPECT_EQ(audio().countCalls("pauseMusic"), 0);
+        driver().steps(3);
+        EXPECT_EQ(ticks_, 3);
+    }
+}
+
+TEST_F(WrapperClassTest, AVideoPlaysFromTheRequestTheHostTookUntilItsEnd) {
+    EXPECT_FALSE(WrapperClass::isVideoPlaying());
+    WrapperClass::getShared()->playVideoForAndroid(1);
+    EXPECT_TRUE(WrapperClass::isVideoPlaying());
     endVideo();
-    EXPECT_FALSE(driver().director().isPaused());
+    EXPECT_FALSE(WrapperClass::isVideoPlaying());
 }
 
 }  // namespace

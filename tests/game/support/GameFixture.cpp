@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/flow/AssetGroups.h"
+#include "game/host/WrapperClass.h"
 
 namespace game_testing {
 
@@ -27,6 +28,7 @@ std::string GameFixture::contentDirectory() {
 
 void GameFixture::SetUp() {
     resetGlobals();
+    WrapperClass::forgetVideo();
     const std::string content = contentDirectory();
     ASSERT_TRUE(std::filesystem::is_directory(content))
         << "no content pack at " << content << " (build the target tovan_content_pack)";

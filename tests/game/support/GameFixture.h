@@ -13,9 +13,9 @@
 //       EXPECT_EQ(audio().countCalls("playEffect"), 1);  // or with a path under snd/
 //       EXPECT_EQ(host().videoRequests(), std::vector<int>{});
 //   }
-// Every test starts from resetGlobals(), empty texture and frame caches, an empty store, no
-// audio calls and no host calls; content errors fail the test (strict mode), sounds included.
-// The window is 1363x768 points at one pixel per point; a fixture that wants another sets
+// Every test starts from resetGlobals() and no video playing, empty texture and frame caches, an
+// empty store, no audio calls and no host calls; content errors fail the test (strict mode), sounds
+// included. The window is 1363x768 points at one pixel per point; a fixture that wants another sets
 // windowSize_ / pixelScale_ in its constructor, or a test calls restartDriver(). Debug log
 // lines are captured (engine::Log::captured(), engine::Log::contains()).
 #pragma once
