@@ -49,6 +49,16 @@ class AudioEngine {
     virtual void preloadEffect(const std::string& path) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
 
+    // Suspension, for an application in the background: nothing is heard, whatever the game's
+    // own pauses say, until resumeSuspended(). Meanwhile every call keeps its meaning for what
+    // is to be heard afterwards (a pause or resume is remembered, a stop stops, a new sound or
+    // track starts paused), so lifting the suspension brings back exactly what is playing
+    // and not paused by then: what the game had paused stays paused. isMusicPlaying() is
+    // false while suspended. Suspending twice is suspending once.
+    virtual void suspend() = 0;
+    virtual void resumeSuspended() = 0;
+    virtual bool isSuspended() const = 0;
+
   private:
     std::string searchRoot_;
 };

@@ -40,6 +40,10 @@ RecordingAudioEngine::EffectState RecordingAudioEngine::effectState(unsigned id)
     return it == effects_.end() ? EffectState::Unknown : it->second.state;
 }
 
+bool RecordingAudioEngine::isEffectAudible(unsigned id) const {
+    return effectState(id) == EffectState::Playing && !suspended_;
+}
+
 bool RecordingAudioEngine::isEffectLooping(unsigned id) const {
     auto it = effects_.find(id);
     return it != effects_.end() && it->second.loop && it->second.state != EffectState::Stopped;
@@ -150,6 +154,17 @@ void RecordingAudioEngine::unloadEffect(const std::string& path) {
     record("unloadEffect", path);
     for (auto& [id, e] : effects_)
         if (e.path == path) e.state = EffectState::Stopped;
+}
+
+// The model keeps the states the game set; only what is heard depends on the suspension.
+void RecordingAudioEngine::suspend() {
+    record("suspend");
+    suspended_ = true;
+}
+
+void RecordingAudioEngine::resumeSuspended() {
+    record("resumeSuspended");
+    suspended_ = false;
 }
 
 }  // namespace engine

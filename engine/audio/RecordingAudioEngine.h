@@ -39,7 +39,10 @@ class RecordingAudioEngine : public AudioEngine {
     const std::string& currentMusic() const { return musicPath_; }
     bool isMusicPaused() const { return musicState_ == MusicState::Paused; }
     bool isMusicLooping() const { return musicLoop_; }
+    // The state the game's calls gave the effect; a suspension does not change it.
     EffectState effectState(unsigned id) const;
+    // Heard now: playing, not paused and not suspended.
+    bool isEffectAudible(unsigned id) const;
     bool isEffectLooping(unsigned id) const;
     // Ids of the effects currently playing (paused ones included), oldest first.
     std::vector<unsigned> playingEffects() const;
@@ -52,7 +55,10 @@ class RecordingAudioEngine : public AudioEngine {
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
-    bool isMusicPlaying() const override { return musicState_ == MusicState::Playing; }
+    // Heard: playing, not paused and not suspended.
+    bool isMusicPlaying() const override {
+        return musicState_ == MusicState::Playing && !suspended_;
+    }
 
     unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
                         float pan = 0.0f, float gain = 1.0f) override;
@@ -65,6 +71,9 @@ class RecordingAudioEngine : public AudioEngine {
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
+    void suspend() override;
+    void resumeSuspended() override;
+    bool isSuspended() const override { return suspended_; }
 
   private:
     enum class MusicState { Stopped, Playing, Paused };
@@ -86,6 +95,7 @@ class RecordingAudioEngine : public AudioEngine {
     // Ordered by id, so "oldest first" comes for free; finished effects are kept as Stopped.
     std::map<unsigned, Effect> effects_;
     unsigned nextId_ = 1;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -54,6 +54,7 @@ SdlAudioEngine::SdlAudioEngine(const Options& options) {
     if (!canPitch_) log("Audio: device format 0x%x; effects play at their recorded pitch", format);
     int channels = Mix_AllocateChannels(std::max(1, options.channels));
     channelIds_.assign(static_cast<size_t>(channels), 0);
+    gamePaused_.assign(static_cast<size_t>(channels), false);
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
@@ -96,8 +97,17 @@ void SdlAudioEngine::playMusic(const std::string& path, bool loop) {
     if (!open_) return;
     Mix_HaltMusic();
     Mix_Music* music = loadMusic(path);
-    if (music && Mix_PlayMusic(music, loop ? -1 : 0) != 0)
+    if (!music) return;
+    // Suspended, the track starts silent and paused, to be heard once the suspension lifts.
+    const int volume = Mix_VolumeMusic(-1);
+    if (suspended_) Mix_VolumeMusic(0);
+    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0)
         log("Audio: cannot play music \"%s\": %s", path.c_str(), Mix_GetError());
+    if (suspended_) {
+        Mix_PauseMusic();
+        Mix_VolumeMusic(volume);
+        musicGamePaused_ = false;
+    }
 }
 
 void SdlAudioEngine::stopMusic() {
@@ -105,11 +115,19 @@ void SdlAudioEngine::stopMusic() {
 }
 
 void SdlAudioEngine::pauseMusic() {
-    if (open_) Mix_PauseMusic();
+    if (!open_) return;
+    if (suspended_)
+        musicGamePaused_ = true;
+    else
+        Mix_PauseMusic();
 }
 
 void SdlAudioEngine::resumeMusic() {
-    if (open_) Mix_ResumeMusic();
+    if (!open_) return;
+    if (suspended_)
+        musicGamePaused_ = false;
+    else
+        Mix_ResumeMusic();
 }
 
 bool SdlAudioEngine::isMusicPlaying() const {
@@ -202,10 +220,17 @@ unsigned SdlAudioEngine::playEffect(const std::string& path, bool loop, float pi
     const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+    const int volume = static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
+    // Suspended, the sound starts silent and paused, to be heard once the suspension lifts.
+    Mix_Volume(channel, suspended_ ? 0 : volume);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         log("Audio: cannot play \"%s\": %s", path.c_str(), Mix_GetError());
         return 0;
+    }
+    if (suspended_) {
+        Mix_Pause(channel);
+        Mix_Volume(channel, volume);
+        gamePaused_[static_cast<size_t>(channel)] = false;
     }
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -215,12 +240,20 @@ unsigned SdlAudioEngine::playEffect(const std::string& path, bool loop, float pi
 
 void SdlAudioEngine::pauseEffect(unsigned id) {
     int ch = channelOf(id);
-    if (ch >= 0) Mix_Pause(ch);
+    if (ch < 0) return;
+    if (suspended_)
+        gamePaused_[static_cast<size_t>(ch)] = true;
+    else
+        Mix_Pause(ch);
 }
 
 void SdlAudioEngine::resumeEffect(unsigned id) {
     int ch = channelOf(id);
-    if (ch >= 0) Mix_Resume(ch);
+    if (ch < 0) return;
+    if (suspended_)
+        gamePaused_[static_cast<size_t>(ch)] = false;
+    else
+        Mix_Resume(ch);
 }
 
 void SdlAudioEngine::stopEffect(unsigned id) {
@@ -235,17 +268,45 @@ bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
 }
 
 void SdlAudioEngine::pauseAllEffects() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    if (suspended_)
+        std::fill(gamePaused_.begin(), gamePaused_.end(), true);
+    else
+        Mix_Pause(-1);
 }
 
 void SdlAudioEngine::resumeAllEffects() {
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    if (suspended_)
+        std::fill(gamePaused_.begin(), gamePaused_.end(), false);
+    else
+        Mix_Resume(-1);
 }
 
 void SdlAudioEngine::stopAllEffects() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     std::fill(channelIds_.begin(), channelIds_.end(), 0u);
+}
+
+void SdlAudioEngine::suspend() {
+    if (!open_ || suspended_) return;
+    for (size_t ch = 0; ch < gamePaused_.size(); ++ch)
+        gamePaused_[ch] = Mix_Paused(static_cast<int>(ch)) != 0;
+    musicGamePaused_ = Mix_PausedMusic() != 0;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+    suspended_ = true;
+}
+
+void SdlAudioEngine::resumeSuspended() {
+    if (!open_ || !suspended_) return;
+    suspended_ = false;
+    for (size_t ch = 0; ch < gamePaused_.size(); ++ch) {
+        const int channel = static_cast<int>(ch);
+        if (Mix_Playing(channel) && !gamePaused_[ch]) Mix_Resume(channel);
+    }
+    if (Mix_PlayingMusic() && !musicGamePaused_) Mix_ResumeMusic();
 }
 
 void SdlAudioEngine::preloadEffect(const std::string& path) {

@@ -52,6 +52,9 @@ class SdlAudioEngine : public AudioEngine {
     void stopAllEffects() override;
     void preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
+    void suspend() override;
+    void resumeSuspended() override;
+    bool isSuspended() const override { return suspended_; }
 
     // Interleaved 16-bit frames played back pitch times faster (linear interpolation): the
     // result has frames / pitch frames. Exposed for tests.
@@ -87,6 +90,11 @@ class SdlAudioEngine : public AudioEngine {
     // an old id from touching a newer sound.
     std::vector<unsigned> channelIds_;
     unsigned nextId_ = 1;
+    // While suspended every channel and the music are paused in the mixer; these say which of
+    // them the game has paused, and so stay paused when the suspension is lifted.
+    bool suspended_ = false;
+    std::vector<bool> gamePaused_;
+    bool musicGamePaused_ = false;
 };
 
 }  // namespace engine

@@ -28,6 +28,12 @@ class SilentAudioEngine : public AudioEngine {
     void stopAllEffects() override {}
     void preloadEffect(const std::string&) override {}
     void unloadEffect(const std::string&) override {}
+    void suspend() override { suspended_ = true; }
+    void resumeSuspended() override { suspended_ = false; }
+    bool isSuspended() const override { return suspended_; }
+
+  private:
+    bool suspended_ = false;
 };
 
 }  // namespace engine

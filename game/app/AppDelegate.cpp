@@ -57,12 +57,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+// In the background nothing may be heard, looping effects included; coming back brings only
+// what the game had left playing, so music paused by the pause overlay or a video stays paused.
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
-    engine::AudioEngine::instance().pauseMusic();
+    engine::AudioEngine::instance().suspend();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
-    engine::AudioEngine::instance().resumeMusic();
+    // During a video the stage's effects stay away too, until the video's end.
+    if (WrapperClass::isVideoPlaying())
+        WrapperClass::resumeSoundAtVideoEnd();
+    else
+        engine::AudioEngine::instance().resumeSuspended();
 }

@@ -1,5 +1,5 @@
 // The game's application object: the rendering-context request, the launch sequence, and the
-// frame loop and music around going to the background. It holds no data.
+// frame loop and sound around going to the background. It holds no data.
 #pragma once
 
 #include "engine/scene/Application.h"

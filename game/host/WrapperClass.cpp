@@ -9,6 +9,7 @@
 namespace {
 // Game thread only, like the requests and the resume.
 bool bVideoPlaying = false;
+bool bResumeSoundAtEnd = false;
 }  // namespace
 
 WrapperClass* WrapperClass::getShared() {
@@ -42,6 +43,11 @@ bool WrapperClass::isVideoPlaying() {
 
 void WrapperClass::forgetVideo() {
     bVideoPlaying = false;
+    bResumeSoundAtEnd = false;
+}
+
+void WrapperClass::resumeSoundAtVideoEnd() {
+    bResumeSoundAtEnd = true;
 }
 
 void WrapperClass::resumeAfterVideo() {
@@ -49,4 +55,7 @@ void WrapperClass::resumeAfterVideo() {
     engine::Director& director = engine::Director::instance();
     if (director.isPaused()) director.resume();
     engine::AudioEngine::instance().resumeMusic();
+    // Ended in the background, the video leaves the suspension to the return to the foreground.
+    if (bResumeSoundAtEnd) engine::AudioEngine::instance().resumeSuspended();
+    bResumeSoundAtEnd = false;
 }

@@ -17,6 +17,9 @@ class WrapperClass : public engine::Ref {
     static bool isVideoPlaying();
     // A new launch waits for no video of an earlier one.
     static void forgetVideo();
+    // Back from the background during a video: the sound's suspension is lifted at the video's
+    // end, when the music comes back.
+    static void resumeSoundAtVideoEnd();
 
     // The end of a video, from any thread: the resume is handed to the game thread, so it
     // takes effect at the start of the next frame.

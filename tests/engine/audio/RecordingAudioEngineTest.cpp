@@ -141,6 +141,31 @@ TEST(RecordingAudioEngine, ModelsMusic) {
     EXPECT_FALSE(audio.isMusicPaused());
 }
 
+TEST(RecordingAudioEngine, ModelsASuspensionAsNothingHeardOverTheGamesOwnStates) {
+    RecordingAudioEngine audio;
+    const unsigned loop = audio.playEffect("snd/wind.mp3", true);
+    const unsigned paused = audio.playEffect("snd/step.mp3", true);
+    audio.pauseEffect(paused);
+    audio.playMusic("snd/map.mp3");
+
+    audio.suspend();
+    EXPECT_TRUE(audio.isSuspended());
+    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_FALSE(audio.isMusicPaused()) << "the game did not pause it";
+    EXPECT_FALSE(audio.isEffectAudible(loop));
+    EXPECT_EQ(audio.effectState(loop), State::Playing);
+    const unsigned started = audio.playEffect("snd/hit.mp3");
+    EXPECT_FALSE(audio.isEffectAudible(started));
+
+    audio.resumeSuspended();
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(audio.isEffectAudible(loop));
+    EXPECT_TRUE(audio.isEffectAudible(started));
+    EXPECT_FALSE(audio.isEffectAudible(paused));
+    EXPECT_EQ(audio.countCalls("suspend"), 1);
+    EXPECT_EQ(audio.countCalls("resumeSuspended"), 1);
+}
+
 TEST(RecordingAudioEngine, ReportsFilesMissingUnderTheSearchRootWhenChecking) {
     testing::TempDir dir;
     std::filesystem::create_directories(dir.path() / "snd");

@@ -146,6 +146,58 @@ TEST_F(AudioSdl, PlaysPausesAndStopsMusic) {
     EXPECT_FALSE(audio->isMusicPlaying());
 }
 
+TEST_F(AudioSdl, ASuspensionSilencesEverythingAndBringsBackOnlyWhatTheGameLeftPlaying) {
+    auto audio = open();
+    // Channels are taken in order: a 0, b 1, c 2, then d 3 and e 4 during the suspension.
+    const unsigned a = audio->playEffect("long.wav", true);
+    const unsigned b = audio->playEffect("long.wav", true);
+    const unsigned c = audio->playEffect("long.wav", true);
+    audio->playMusic("long.wav", true);
+    audio->pauseEffect(b);  // paused by the game before
+
+    audio->suspend();
+    audio->suspend();  // a second suspension changes nothing
+    EXPECT_TRUE(audio->isSuspended());
+    EXPECT_EQ(Mix_Paused(-1), 3);
+    EXPECT_FALSE(audio->isMusicPlaying());
+    // The game goes on calling meanwhile; nothing of it is heard yet.
+    audio->pauseEffect(c);
+    const unsigned d = audio->playEffect("long.wav", true);
+    const unsigned e = audio->playEffect("long.wav", true);
+    audio->stopEffect(e);
+    audio->resumeEffect(a);
+    EXPECT_EQ(Mix_Paused(3), 1) << "a sound started while suspended is heard";
+    audio->pauseMusic();
+    audio->resumeMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+
+    audio->resumeSuspended();
+    EXPECT_FALSE(audio->isSuspended());
+    const struct {
+        const char* pName;
+        int nChannel;
+        unsigned id;
+        bool bHeard;
+    } kAfter[] = {{"a", 0, a, true},
+                  {"b, paused before", 1, b, false},
+                  {"c, paused meanwhile", 2, c, false},
+                  {"d, started meanwhile", 3, d, true}};
+    for (const auto& x : kAfter) {
+        EXPECT_TRUE(audio->isEffectPlaying(x.id)) << x.pName;
+        EXPECT_EQ(Mix_Paused(x.nChannel) == 0, x.bHeard) << x.pName;
+    }
+    EXPECT_FALSE(audio->isEffectPlaying(e)) << "stopped meanwhile";
+    EXPECT_TRUE(audio->isMusicPlaying());
+
+    // Music the game paused stays paused; lifting twice is lifting once.
+    audio->pauseMusic();
+    audio->suspend();
+    audio->resumeSuspended();
+    audio->resumeSuspended();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    EXPECT_EQ(Mix_Paused(0), 0);
+}
+
 TEST_F(AudioSdl, MissingOrUndecodableFilesAreContentErrorsReportedOnce) {
     auto audio = open();
     struct Case {
@@ -198,6 +250,8 @@ TEST_F(AudioSdl, NoDeviceLogsOnceAndGoesOnSilent) {
     audio->pauseMusic();
     audio->resumeMusic();
     audio->stopMusic();
+    audio->suspend();
+    audio->resumeSuspended();
     EXPECT_EQ(ContentError::count(), 0);
 }
 

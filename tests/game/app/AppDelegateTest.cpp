@@ -191,21 +191,21 @@ struct SoundCase {
 class AppDelegateBackgroundTest : public AppDelegateTest,
                                   public ::testing::WithParamInterface<SoundCase> {};
 
-TEST_P(AppDelegateBackgroundTest, BackgroundStopsFramesThenPausesMusicForegroundTheReverse) {
+// Also with the sound switched off: the channels are suspended and resumed, silent as they are.
+TEST_P(AppDelegateBackgroundTest, BackgroundStopsFramesThenSuspendsTheSoundForegroundTheReverse) {
     bSoundStatus = GetParam().sound;
     audio().playMusic("snd/Rvx_menu_looped.mp3");
     audio().clearCalls();
     app().applicationDidEnterBackground();
     EXPECT_FALSE(driver().director().isAnimating());
     ASSERT_EQ(audio().calls().size(), 1u);
-    EXPECT_EQ(audio().calls()[0].name, "pauseMusic");
-    EXPECT_TRUE(audio().isMusicPaused());
+    EXPECT_EQ(audio().calls()[0].name, "suspend");
+    EXPECT_FALSE(audio().isMusicPlaying());
     app().applicationWillEnterForeground();
     EXPECT_TRUE(driver().director().isAnimating());
     ASSERT_EQ(audio().calls().size(), 2u);
-    EXPECT_EQ(audio().calls()[1].name, "resumeMusic");
+    EXPECT_EQ(audio().calls()[1].name, "resumeSuspended");
     EXPECT_TRUE(audio().isMusicPlaying());
-    EXPECT_EQ(audio().countCalls("pauseAllEffects") + audio().countCalls("resumeAllEffects"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, AppDelegateBackgroundTest,
