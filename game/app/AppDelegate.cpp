@@ -1,5 +1,5 @@
-// Launch: view, frame settings, scale factors, intro video, progress, seed, routing codes and
-// the first loading scene.
+// Launch: the globals' start values, view, frame settings, scale factors, intro video, progress,
+// seed, routing codes and the first loading scene.
 #include "game/app/AppDelegate.h"
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/actors/Counter.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
 #include "game/host/WrapperClass.h"
@@ -22,6 +23,12 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // A host may launch the game again without unloading the library: nothing of the last run
+    // (routing codes, the boss flag, kills, a video it was waiting for) may leak into this one.
+    resetGlobals();
+    Counter::resetScore();
+    WrapperClass::forgetVideo();
+
     engine::Director& director = engine::Director::instance();
     if (!director.getView()) director.setView(director.createView(kWindowTitle));
     if (!director.getView()) {

@@ -5,14 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "game/actors/Counter.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -244,6 +247,44 @@ TEST_F(AppDelegateStartTest, WithoutAVideoPlayerLaunchGoesStraightOnToTheWorldMa
     EXPECT_NE(dynamic_cast<MenuScene*>(scene->getChildren().front()), nullptr)
         << "still waiting for a video that no one plays";
     EXPECT_TRUE(audio().isMusicPlaying());
+}
+
+// A host that keeps the library loaded, or two host runs in one process: the second launch
+// starts from the start values, whatever the first run left behind.
+TEST_F(AppDelegateStartTest, ASecondLaunchStartsFromTheStartValuesOfEveryGlobal) {
+    ASSERT_TRUE(app().launch());
+    ASSERT_TRUE(waitForPendingLoads());
+    endVideo();
+    // The first run wins the cloud stage (on its way to the boss), with the sound off.
+    bSoundStatus = false;
+    bShowLevelAnim = false;
+    nIconNum = 3;
+    Counter::nScore = 21;
+    StageExits::leaveForBoss(3);
+    ASSERT_TRUE(bDragonStage);
+    ASSERT_TRUE(waitForPendingLoads());
+
+    restartDriver({1363, 768});
+    ASSERT_TRUE(app().launch());
+    EXPECT_EQ(nPrevStage, 100);
+    EXPECT_EQ(nNextStage, 0);
+    EXPECT_EQ(nStageNum, 1);
+    EXPECT_EQ(nIconNum, 0);
+    EXPECT_TRUE(bSoundStatus);
+    EXPECT_FALSE(bDragonStage);
+    EXPECT_TRUE(bShowLevelAnim);
+    EXPECT_EQ(Counter::nScore, 0);
+    EXPECT_EQ(host().videoRequests(), (std::vector<int>{1, 6, 1}));
+    ASSERT_TRUE(waitForPendingLoads());
+    endVideo();
+
+    // The ice stage chosen on the map has the runner stages' counter, not a boss's.
+    nNextStage = nStageNum = 2;
+    loadGroup(0);
+    loadGroup(2);
+    engine::RefPtr<Counter> counter = Counter::create();
+    EXPECT_EQ(counter->pIcon->getSpriteFrame(),
+              engine::SpriteFrameCache::instance().findSpriteFrame("counter1.png"));
 }
 
 }  // namespace
