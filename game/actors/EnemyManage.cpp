@@ -19,8 +19,8 @@ constexpr int kLateKills = 15;  // above this many kills spawns come faster
 constexpr int kEnemyZ = 99;
 
 // Worlds 1..5. In the forest a medallion comes one spawn in nine and mud two in nine; in the ice
-// world the two medallions and the fly monster each one in twelve; further on each medallion
-// one in twelve.
+// world the two medallions and the fly monster each one in twelve; further on each of the three
+// medallions one in nine (a third of the four draws in twelve of the last range).
 constexpr EnemyManage::WorldMix kMixes[] = {
     {{{4, 3, {ENEMY_GNOLL, ENEMY_GOBLIN, ENEMY_GOBLIN_JUMP}},
       {7, 3, {ENEMY_BEHOLDER, ENEMY_EYES, ENEMY_ONE_EYE}},

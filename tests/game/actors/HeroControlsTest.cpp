@@ -154,6 +154,25 @@ TEST_F(HeroControlsTest, TwoTapsAcrossASecondBoundaryAreTwoSinglePunches) {
     EXPECT_EQ(played("snd/character_attack"), 1);
 }
 
+TEST_F(HeroControlsTest, ATapInANewSecondDuringTheComboCutsItWithASinglePunch) {
+    driver().clock().set(kSecond, 100000);
+    tapAt();
+    driver().advance(0.3);
+    tapAt();
+    ASSERT_EQ(hero->nState, Tovan::kCombo);
+    // The combo lasts 1.12 s; this tap ends in the next second of the clock, so it is a single
+    // punch, and only a single punch already running refuses one.
+    driver().advance(0.7);
+    audio().clearCalls();
+    tapAt();
+    EXPECT_EQ(stage->lastTouchSec, static_cast<int32_t>(kSecond + 1));
+    EXPECT_EQ(hero->nState, Tovan::kPunching);
+    EXPECT_EQ(played("snd/character_attack"), 1);
+    EXPECT_EQ(played("snd/character_multiple_hit_2.mp3"), 0);
+    frames(1);
+    EXPECT_TRUE(showsOneOf("punch1_%02d.png", 1, 16) || showsOneOf("punch2_%02d.png", 1, 14));
+}
+
 TEST_F(HeroControlsTest, AJumpThenATapWithinTheSameSecondThrowsTheCombo) {
     driver().clock().set(kSecond, 100000);
     gesture({600, 100}, {600, 400});
