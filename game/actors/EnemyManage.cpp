@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "game/actors/Counter.h"
+#include "game/actors/GameLayer.h"
 #include "game/app/Globals.h"
-#include "game/runner/RunnerScene.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ bool EnemyManage::init() {
     return true;
 }
 
-void EnemyManage::setGameLayer(RunnerScene* gameLayer) {
-    if (nStageNum >= 1 && nStageNum <= 5) pGameLayer = gameLayer;
+void EnemyManage::setGameLayer(GameLayer* gameLayer) {
+    pGameLayer = gameLayer;
 }
 
 void EnemyManage::update(float dt) {
@@ -86,11 +86,10 @@ void EnemyManage::update(float dt) {
         std::erase(vecEnemies, pDone);
     }
 
-    const double fScroll = pGameLayer->fScrollSpeed;
+    const double fScroll = pGameLayer->getScrollSpeed();
     fDistance += dt * fScroll;
     if (Counter::nScore > kLateKills)
-        fDistance +=
-            dt * static_cast<double>(mix(pGameLayer->world().nWorld).fLateFactor) * fScroll;
+        fDistance += dt * static_cast<double>(mix(pGameLayer->getWorldNum()).fLateFactor) * fScroll;
     if (!bGapChosen) {
         nGap = randomBelow(kGapRange) + kGapMin;
         bGapChosen = true;
@@ -104,14 +103,15 @@ void EnemyManage::update(float dt) {
 
 void EnemyManage::createEnemies() {
     if (!pGameLayer) return;
-    addEnemy(chooseType(pGameLayer->world().nWorld));
+    addEnemy(chooseType(pGameLayer->getWorldNum()));
 }
 
 EnemyObject* EnemyManage::addEnemy(EnemyType eType) {
-    if (!pGameLayer || !pGameLayer->pFrontLayer) return nullptr;
+    engine::Layer* pFrontLayer = pGameLayer ? pGameLayer->getFrontLayer() : nullptr;
+    if (!pFrontLayer) return nullptr;
     EnemyObject* pEnemy = EnemyObject::create(eType, pGameLayer);
     if (!pEnemy) return nullptr;
-    pGameLayer->pFrontLayer->addChild(pEnemy, kEnemyZ);
+    pFrontLayer->addChild(pEnemy, kEnemyZ);
     vecEnemies.emplace_back(pEnemy);
     return pEnemy;
 }

@@ -9,7 +9,7 @@
 #include "game/actors/EnemyObject.h"
 #include "game/actors/EnemyType.h"
 
-class RunnerScene;
+class GameLayer;
 
 class EnemyManage : public engine::Node {
   public:
@@ -31,8 +31,8 @@ class EnemyManage : public engine::Node {
     static EnemyManage* create();
     bool init() override;
 
-    // Takes the stage only while the current world is a runner world (1..5).
-    void setGameLayer(RunnerScene* gameLayer);
+    // The stage the enemies are placed in and stepped against.
+    void setGameLayer(GameLayer* gameLayer);
     // The stage's tick: step every enemy, remove at most one, and spawn by distance.
     void update(float dt) override;
     // One enemy of the world's mix, placed and registered.
@@ -46,5 +46,5 @@ class EnemyManage : public engine::Node {
     double fDistance = 0;
     bool bGapChosen = false;
     int nGap = 0;  // in points scaled by fScaleY
-    RunnerScene* pGameLayer = nullptr;
+    GameLayer* pGameLayer = nullptr;
 };

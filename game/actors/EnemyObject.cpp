@@ -13,11 +13,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "game/actors/Counter.h"
+#include "game/actors/GameLayer.h"
 #include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/runner/RunnerScene.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ const EnemyObject::TypeRow& EnemyObject::row(EnemyType eType) {
     return kRows[eType];
 }
 
-EnemyObject* EnemyObject::create(EnemyType eType, RunnerScene* gameLayer) {
+EnemyObject* EnemyObject::create(EnemyType eType, GameLayer* gameLayer) {
     if (!isValidType(eType)) return nullptr;
     auto* pEnemy = new EnemyObject();
     if (!pEnemy->initWithType(eType, gameLayer)) {
@@ -225,10 +225,10 @@ EnemyObject* EnemyObject::create(EnemyType eType, RunnerScene* gameLayer) {
     return pEnemy;
 }
 
-bool EnemyObject::initWithType(EnemyType eTypeIn, RunnerScene* gameLayer) {
+bool EnemyObject::initWithType(EnemyType eTypeIn, GameLayer* gameLayer) {
     if (!isValidType(eTypeIn) || !Layer::init()) return false;
     nLife = kAlive;
-    pGameLayer = nStageNum >= 1 && nStageNum <= 5 ? gameLayer : nullptr;
+    pGameLayer = gameLayer;
     eType = eTypeIn;
     fBaseY = 0;
     nBobAngle = 0;
@@ -310,7 +310,7 @@ bool EnemyObject::updateFunction(float dt) {
     // 360 itself lasts one tick.
     if (nBobAngle > 360) nBobAngle = 0;
 
-    const float fScroll = pGameLayer ? pGameLayer->fScrollSpeed : 0;
+    const float fScroll = pGameLayer ? pGameLayer->getScrollSpeed() : 0;
     const float x = getPositionX() - fScroll - dt * fSpeed;
     constexpr double kDegrees = 3.14159265358979323846 / 180;
     const float y = fBaseY + static_cast<float>(std::cos(nBobAngle * kDegrees)) * r.fBobAmplitude *
@@ -324,8 +324,8 @@ bool EnemyObject::updateFunction(float dt) {
 }
 
 void EnemyObject::checkCollisionWithTovan() {
-    if (!pGameLayer || !pGameLayer->pTovan) return;
-    Tovan* pTovan = pGameLayer->pTovan;
+    Tovan* pTovan = pGameLayer ? pGameLayer->getTovan() : nullptr;
+    if (!pTovan) return;
     const float s = fScaleY;
     const engine::Rect hero(Tovan::initX() - Tovan::getW() / 2, pTovan->getPositionY() + 50 * s,
                             Tovan::getW(), Tovan::getH());
@@ -339,9 +339,9 @@ void EnemyObject::checkCollisionWithTovan() {
         die(0);
     } else if (pTovan->nState == Tovan::kRunning || pTovan->nState == Tovan::kJumping) {
         pTovan->hitAction(0);
-        pGameLayer->fScrollSpeed = kHurtScrollSpeed * s;
+        pGameLayer->setScrollSpeed(kHurtScrollSpeed * s);
         engine::log("============= %d", pTovan->nState);
-        if (pGameLayer->pCounter) pGameLayer->pCounter->decreaseScore();
+        if (Counter* pCounter = pGameLayer->getCounter()) pCounter->decreaseScore();
         setOpacity(254);
     }
 }
@@ -351,7 +351,7 @@ bool EnemyObject::checkObstaclePos() const {
     const float fReach = kObstacleReach * fScaleY;
     const engine::Rect square(getPositionX() - fReach, getPositionY() - fReach, 2 * fReach,
                               2 * fReach);
-    for (const engine::RefPtr<engine::Sprite>& pBlock : pGameLayer->vecBlocks)
+    for (const engine::RefPtr<engine::Sprite>& pBlock : pGameLayer->getBlocks())
         if (pBlock->getBoundingBox().intersectsRect(square)) return true;
     return false;
 }
@@ -365,12 +365,13 @@ void EnemyObject::die(int /*nIgnored*/) {
     if (isMedallion(eType)) {
         medallionAnim();
         const int nLevel = 1 + (eType - ENEMY_MEDALLION);
-        if (pGameLayer && pGameLayer->pGrum) pGameLayer->pGrum->enableGrum(nLevel);
+        if (Grum* pGrum = pGameLayer ? pGameLayer->getGrum() : nullptr) pGrum->enableGrum(nLevel);
         return;
     }
 
     const TypeRow& r = typeRow();
-    if (pGameLayer && pGameLayer->pCounter) pGameLayer->pCounter->increaseScore();
+    if (Counter* pCounter = pGameLayer ? pGameLayer->getCounter() : nullptr)
+        pCounter->increaseScore();
     playVariant("snd/character_attack_hit%d.mp3", 3, false);
     if (r.pDeathSound && bSoundStatus)
         engine::AudioEngine::instance().playEffect(r.pDeathSound, false, 1, 0, 1);

@@ -7,7 +7,7 @@
 #include "engine/sprites/Sprite.h"
 #include "game/actors/EnemyType.h"
 
-class RunnerScene;
+class GameLayer;
 
 class EnemyObject : public engine::Layer {
   public:
@@ -63,11 +63,11 @@ class EnemyObject : public engine::Layer {
 
     // A new enemy of that type for the stage, autoreleased; nullptr for a type outside the
     // catalogue.
-    static EnemyObject* create(EnemyType eType, RunnerScene* gameLayer);
+    static EnemyObject* create(EnemyType eType, GameLayer* gameLayer);
 
     // Body, effects, animation, speed and start position; false only for an invalid type or a
     // failing engine layer.
-    bool initWithType(EnemyType eType, RunnerScene* gameLayer);
+    bool initWithType(EnemyType eType, GameLayer* gameLayer);
     void initializeSprite();
     void initializePosition(EnemyType eType);
 
@@ -90,7 +90,7 @@ class EnemyObject : public engine::Layer {
 
     int nLife = kAlive;
     EnemyType eType = ENEMY_BEHOLDER;
-    RunnerScene* pGameLayer = nullptr;
+    GameLayer* pGameLayer = nullptr;
     engine::Sprite* pBody = nullptr;
     engine::Sprite* pHitEffect = nullptr;
     engine::Sprite* pDustEffect = nullptr;

@@ -10,9 +10,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "game/actors/EnemyManage.h"
 #include "game/actors/EnemyObject.h"
+#include "game/actors/GameLayer.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/runner/RunnerScene.h"
 
 namespace {
 
@@ -160,9 +160,10 @@ void Grum::slide() {
 }
 
 void Grum::smashEnemies(engine::Node* /*node*/) {
-    if (!pGameLayer || !pGameLayer->pEnemyManage) return;
+    EnemyManage* pEnemyManage = pGameLayer ? pGameLayer->getEnemyManage() : nullptr;
+    if (!pEnemyManage) return;
     // A copy: the calls must reach exactly the enemies alive now, whatever the list does meanwhile.
-    const std::vector<engine::RefPtr<EnemyObject>> enemies = pGameLayer->pEnemyManage->vecEnemies;
+    const std::vector<engine::RefPtr<EnemyObject>> enemies = pEnemyManage->vecEnemies;
     for (const engine::RefPtr<EnemyObject>& pEnemy : enemies)
         pEnemy->die(1);
 }

@@ -7,7 +7,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 
-class RunnerScene;
+class GameLayer;
 
 class Grum : public engine::Layer {
   public:
@@ -36,7 +36,7 @@ class Grum : public engine::Layer {
     void playGoUpSnd(engine::Node* node);
     void playSnd(engine::Node* node);
 
-    RunnerScene* pGameLayer = nullptr;
+    GameLayer* pGameLayer = nullptr;
     engine::Sprite* pSmash = nullptr;
     engine::Sprite* pSmashEffect = nullptr;
     engine::Sprite* pButtonLight = nullptr;

@@ -15,9 +15,9 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/Log.h"
 #include "game/actors/Counter.h"
+#include "game/actors/GameLayer.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/runner/RunnerScene.h"
 
 namespace {
 
@@ -245,12 +245,12 @@ void Tovan::goStand(engine::Node* /*node*/) {
     resumeSteps();
     doAction("run");
     nState = kRunning;
-    if (pGameLayer) pGameLayer->fScrollSpeed = kRunSpeed * fScaleY;
+    if (pGameLayer) pGameLayer->setScrollSpeed(kRunSpeed * fScaleY);
 }
 
 void Tovan::update(float dt) {
     if (!pGameLayer) return;
-    const WorldMotion* world = motionOf(pGameLayer->world().nWorld);
+    const WorldMotion* world = motionOf(pGameLayer->getWorldNum());
     if (!world) return;
     const float s = fScaleY;
 
@@ -270,20 +270,20 @@ void Tovan::update(float dt) {
     landOrFall(dt);
 
     // Rising moves the background down, falling moves it back up.
-    const std::vector<engine::Layer*>& layers = pGameLayer->vecLayers;
+    const std::vector<engine::Layer*>& layers = pGameLayer->getLayers();
     for (size_t i = 0; i < world->vecParallax.size() && i + 1 < layers.size(); ++i) {
         engine::Layer* layer = layers[i + 1];
         layer->setPositionY(layer->getPositionY() - fVelocityY * world->vecParallax[i]);
     }
 
-    if (nState == kJumping) pGameLayer->fScrollSpeed = kJumpSpeed * s;
+    if (nState == kJumping) pGameLayer->setScrollSpeed(kJumpSpeed * s);
 
     bumpIntoBlocks();
 
     // Each hazard hurts once: its opacity keeps the mark.
     const float y = getPositionY();
     const engine::Rect hero(initX() - getW() / 2, y + 50 * s, getW(), getH());
-    for (const engine::RefPtr<engine::Sprite>& hazard : pGameLayer->vecHazards) {
+    for (const engine::RefPtr<engine::Sprite>& hazard : pGameLayer->getHazards()) {
         const engine::Vec2 h = hazard->getPosition();
         const DangerBox& box = hazard->getTag() == 0 ? world->tagZeroBox : world->otherTagBox;
         const engine::Rect danger(h.x + box.fX * s, h.y + box.fY * s, box.fW * s, box.fH * s);
@@ -291,14 +291,14 @@ void Tovan::update(float dt) {
         if (box.bAboveFeet && !(y < h.y)) continue;
         if (hazard->getOpacity() <= world->nHurtAbove) continue;
         hitAction(0);
-        pGameLayer->fScrollSpeed = kHurtSpeed * s;
+        pGameLayer->setScrollSpeed(kHurtSpeed * s);
         engine::log("============= %d", nState);
-        if (pGameLayer->pCounter) pGameLayer->pCounter->decreaseScore();
+        if (Counter* pCounter = pGameLayer->getCounter()) pCounter->decreaseScore();
         hazard->setOpacity(world->nHurtMark);
     }
 
-    if (pGameLayer->fScrollSpeed < kRunSpeed * s)
-        pGameLayer->fScrollSpeed += dt * kRecoveryPerSecond * s;
+    if (const float fSpeed = pGameLayer->getScrollSpeed(); fSpeed < kRunSpeed * s)
+        pGameLayer->setScrollSpeed(fSpeed + dt * kRecoveryPerSecond * s);
 }
 
 void Tovan::landOrFall(float dt) {
@@ -313,8 +313,8 @@ void Tovan::landOrFall(float dt) {
         // clears the scenery's shift; on a block it stays.
         nJumpCount = 0;
         if (pGameLayer->getCurrentHeight() == initY())
-            for (size_t i = 1; i < pGameLayer->vecLayers.size(); ++i)
-                pGameLayer->vecLayers[i]->setPositionY(0);
+            for (size_t i = 1; i < pGameLayer->getLayers().size(); ++i)
+                pGameLayer->getLayers()[i]->setPositionY(0);
     } else if (fVelocityY < 0) {
         setPositionY(y + fVelocityY);
         const float k = nState == kRunning ? kRunningFallGravity : kJumpingFallGravity;
@@ -331,10 +331,10 @@ void Tovan::landOrFall(float dt) {
 void Tovan::bumpIntoBlocks() {
     const float s = fScaleY;
     const engine::Vec2 ahead(initX() + 30 * s, getPositionY() + 150 * s);
-    for (const engine::RefPtr<engine::Sprite>& block : pGameLayer->vecBlocks) {
+    for (const engine::RefPtr<engine::Sprite>& block : pGameLayer->getBlocks()) {
         if (!block->getBoundingBox().containsPoint(ahead)) continue;
         // The world scrolls backwards until he is clear of the block.
-        pGameLayer->fScrollSpeed = kPushedBackSpeed * s;
+        pGameLayer->setScrollSpeed(kPushedBackSpeed * s);
         engine::log("tovan position ======= %f", static_cast<double>(getPositionY()));
         engine::log("Obstacle position ======= %f", static_cast<double>(block->getPositionY()));
     }

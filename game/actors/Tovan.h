@@ -8,7 +8,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 
-class RunnerScene;
+class GameLayer;
 
 class Tovan : public engine::Layer {
   public:
@@ -50,7 +50,7 @@ class Tovan : public engine::Layer {
     void goStand(engine::Node* node = nullptr);
 
     engine::Sprite* pSprite = nullptr;
-    RunnerScene* pGameLayer = nullptr;
+    GameLayer* pGameLayer = nullptr;
     int nState = 0;
     float fVelocityY = 0;  // points per tick, already scaled; upwards is positive
     int nRiseStep = 0;

@@ -1,5 +1,6 @@
-// The runner stage every world shares: the members the hero, helper and spawner reach into, the
-// stage build, the frame loop that scrolls and refills the world, and the pause overlay's buttons.
+// The runner stage every world shares: the game layer its hero, helper, spawner and enemies see,
+// the stage build, the frame loop that scrolls and refills the world, and the pause overlay's
+// buttons.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +12,11 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/actors/GameLayer.h"
 #include "game/flow/PauseOverlay.h"
 #include "game/runner/RunnerWorld.h"
 
-class Tovan;
-class EnemyManage;
-class Counter;
-class Grum;
-
-class RunnerScene : public engine::Layer {
+class RunnerScene : public engine::Layer, public GameLayer {
   public:
     // Two copies of one picture that tile endlessly as they scroll.
     struct PicturePair {
@@ -33,7 +30,6 @@ class RunnerScene : public engine::Layer {
         engine::Layer* pLayer;
         std::vector<engine::RefPtr<engine::Sprite>> vecSprites;
     };
-    using SpriteList = std::vector<engine::RefPtr<engine::Sprite>>;
 
     // The creation step: touches, seed, music and ambient loop, variables, the stage build, the
     // frame loop. Fails only when the engine layer does.
@@ -42,7 +38,7 @@ class RunnerScene : public engine::Layer {
     // One frame: scroll, recycle and place the world, then the hero.
     void gameTimer(float dt);
     // The ground under the hero: the base level, a block's top or a cloud that carries him.
-    float getCurrentHeight() const;
+    float getCurrentHeight() const override;
     // The same for feet at any point of the front layer.
     float heightUnder(engine::Vec2 feet) const;
 
@@ -78,6 +74,19 @@ class RunnerScene : public engine::Layer {
     // The scenery layer of that z-order; nullptr when the world has none.
     engine::Layer* layerAt(int nZ) const;
     SceneryList* sceneryList(RunnerWorld::ListId id);
+
+    // The game layer its actors see: the members below.
+    float getScrollSpeed() const override { return fScrollSpeed; }
+    void setScrollSpeed(float fSpeed) override { fScrollSpeed = fSpeed; }
+    const std::vector<engine::Layer*>& getLayers() const override { return vecLayers; }
+    engine::Layer* getFrontLayer() const override { return pFrontLayer; }
+    const SpriteList& getBlocks() const override { return vecBlocks; }
+    const SpriteList& getHazards() const override { return vecHazards; }
+    Tovan* getTovan() const override { return pTovan; }
+    Counter* getCounter() const override { return pCounter; }
+    Grum* getGrum() const override { return pGrum; }
+    EnemyManage* getEnemyManage() const override { return pEnemyManage; }
+    int getWorldNum() const override { return world().nWorld; }
 
     // The stage's members, in the order the hero, helper, spawner and enemies know them.
     Tovan* pTovan = nullptr;

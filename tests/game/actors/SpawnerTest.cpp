@@ -8,6 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
+#include "game/actors/GameLayer.h"
 #include "tests/game/actors/EnemyFixture.h"
 
 namespace {
@@ -205,18 +206,64 @@ TEST_F(SpawnerTest, TheStageReleasesEveryEnemyWhenItGoes) {
         EXPECT_EQ(pEnemy->referenceCount(), 1u);
 }
 
-TEST_F(SpawnerTest, TheStageIsTakenOnlyInARunnerWorld) {
-    ASSERT_TRUE(openWorld(1));
-    EnemyManage* pOther = EnemyManage::create();
+// The least a stage can be for the spawner: a front layer, a world and a scroll speed.
+class BareGameLayer : public engine::Layer, public GameLayer {
+  public:
+    bool init() override {
+        if (!Layer::init()) return false;
+        vecLayers = {engine::Layer::create(), engine::Layer::create()};
+        for (engine::Layer* pLayer : vecLayers)
+            addChild(pLayer);
+        return true;
+    }
+    float getScrollSpeed() const override { return fScrollSpeed; }
+    void setScrollSpeed(float fSpeed) override { fScrollSpeed = fSpeed; }
+    const std::vector<engine::Layer*>& getLayers() const override { return vecLayers; }
+    engine::Layer* getFrontLayer() const override { return vecLayers.back(); }
+    const SpriteList& getBlocks() const override { return vecNone; }
+    const SpriteList& getHazards() const override { return vecNone; }
+    Tovan* getTovan() const override { return nullptr; }
+    Counter* getCounter() const override { return nullptr; }
+    Grum* getGrum() const override { return nullptr; }
+    EnemyManage* getEnemyManage() const override { return nullptr; }
+    float getCurrentHeight() const override { return Tovan::initY(); }
+    int getWorldNum() const override { return nWorld; }
+
+    std::vector<engine::Layer*> vecLayers;
+    SpriteList vecNone;
+    float fScrollSpeed = 0;
+    int nWorld = 4;
+};
+
+TEST_F(SpawnerTest, ItsStageIsAnyGameLayerWhateverTheCurrentWorldSays) {
+    ASSERT_TRUE(openWorld(4));  // the dark sun's pictures
+    // Past the last boss the current world is no runner world; the stage given still counts.
     nStageNum = 6;
-    pOther->setGameLayer(stage);
-    EXPECT_EQ(pOther->pGameLayer, nullptr);
+    BareGameLayer* pLayer = engine::makeAutoreleased<BareGameLayer>();
+    stage->addChild(pLayer);
+    const engine::RefPtr<EnemyManage> pOther = EnemyManage::create();
+    pOther->setGameLayer(pLayer);
+    EXPECT_EQ(pOther->pGameLayer, pLayer);
+
+    srand48(9);
+    for (int i = 0; i < 12; ++i)
+        pOther->createEnemies();
+    ASSERT_EQ(pOther->vecEnemies.size(), 12u);
+    std::vector<float> vecX;
+    for (const auto& pEnemy : pOther->vecEnemies) {
+        EXPECT_EQ(pEnemy->getParent(), pLayer->getFrontLayer());
+        EXPECT_EQ(pEnemy->pGameLayer, pLayer);
+        EXPECT_TRUE(isMedallion(pEnemy->eType) || enemy_test::worldOf(pEnemy->eType) == 4)
+            << pEnemy->eType;
+        vecX.push_back(pEnemy->getPositionX());
+    }
+    // One step moves each by the layer's scroll and its own speed.
+    pLayer->fScrollSpeed = 3;
     pOther->update(kFrame);
-    pOther->createEnemies();
-    EXPECT_TRUE(pOther->vecEnemies.empty());
-    nStageNum = 1;
-    pOther->setGameLayer(stage);
-    EXPECT_EQ(pOther->pGameLayer, stage);
+    for (size_t i = 0; i < vecX.size(); ++i) {
+        const EnemyObject* pEnemy = pOther->vecEnemies[i].get();
+        EXPECT_NEAR(pEnemy->getPositionX(), vecX[i] - 3 - kFrame * pEnemy->fSpeed, 1e-3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, SpawnerTest, ::testing::Range(1, 6), runner_test::worldName);
