@@ -43,10 +43,10 @@ class StageScene : public engine::Layer {
     // `pTimerKey` names the stage's own timer, which leaving or restarting the stage stops.
     StageScene(int nStageCode, const char* pTimerKey) : nCode(nStageCode), pTimer(pTimerKey) {}
 
-    // A new scene holding one new stage of that class (none when its creation fails).
+    // A scene (a plain new one unless the stage brings its own, such as one with a physics
+    // world) holding one new stage of that class (none when its creation fails).
     template <typename Stage>
-    static engine::Scene* sceneWith() {
-        engine::Scene* scene = engine::Scene::create();
+    static engine::Scene* sceneWith(engine::Scene* scene = engine::Scene::create()) {
         if (Stage* stage = engine::makeAutoreleased<Stage>()) scene->addChild(stage);
         return scene;
     }

@@ -133,14 +133,15 @@ TEST_P(BossOverlayExitTest, RestartBuildsAFreshBossOfTheSameClassKeepingTheBossL
 
     tapOn(boss->pRestartItem);
     driver().steps(kFollowUpFrames);
-    const std::vector<engine::RecordingAudioEngine::Call>& calls = audio().calls();
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[0].path, "snd/click.mp3");
-    EXPECT_EQ(calls[1].name, "stopAllEffects");
-    EXPECT_EQ(calls[2].name, "stopMusic");
-    EXPECT_EQ(calls[3].name, "playMusic");
-    EXPECT_EQ(calls[3].path, StageExits::kBossMusic);
-    EXPECT_TRUE(calls[3].loop);
+    // The click, the old stage's sound stopped, then the boss music from the restart itself and
+    // again from the new stage's creation.
+    std::vector<std::string> sounds;
+    for (const engine::RecordingAudioEngine::Call& call : audio().calls())
+        sounds.push_back(call.name + " " + call.path);
+    const std::string music = std::string("playMusic ") + StageExits::kBossMusic;
+    EXPECT_EQ(sounds, (std::vector<std::string>{"playEffect snd/click.mp3", "stopAllEffects ",
+                                                "stopMusic ", music, music}));
+    EXPECT_TRUE(audio().isMusicLooping());
     EXPECT_EQ(nStageNum, n);
     EXPECT_FALSE(bShowLevelAnim);
     EXPECT_TRUE(bDragonStage);

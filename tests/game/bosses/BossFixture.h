@@ -28,15 +28,13 @@
 #include "game/bosses/BossScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/SceneRouter.h"
-#include "tests/game/support/GameFixture.h"
+#include "tests/game/flow/StageFixture.h"
 
 namespace boss_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Frames from a tap until the pop-in has settled (0.8 s delay of the last button + 0.7 s).
-constexpr int kPopInFrames = 92;
-// Frames from an overlay tap until its follow-up has run (0.7 s and one frame to spare).
-constexpr int kFollowUpFrames = 43;
+using stage_test::kFollowUpFrames;
+using stage_test::kPopInFrames;
 
 // A boss with nothing of its own but what the frame calls: it records the calls, its action
 // moves it, its reaction holds it and a tail red, and one weapon button stands for the world's.
@@ -98,10 +96,10 @@ class TestBoss : public BossScene {
     std::vector<engine::Node*> heldOnPause() override { return {pMonster, pTail}; }
 };
 
-class BossFixture : public game_testing::GameFixture {
+class BossFixture : public stage_test::StageFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        StageFixture::SetUp();
         for (int code = 6; code <= 10; ++code)
             savedRoutes_[code - 6] = SceneRouter::getFactory(code);
     }
@@ -109,7 +107,7 @@ class BossFixture : public game_testing::GameFixture {
         for (int code = 6; code <= 10; ++code)
             SceneRouter::setFactory(code, savedRoutes_[code - 6]);
         TestBoss::pNextRow = nullptr;
-        GameFixture::TearDown();
+        StageFixture::TearDown();
     }
 
     // Scale factors as the launch sets them, groups 0 and n + 5 loaded as the loading scene
@@ -117,12 +115,7 @@ class BossFixture : public game_testing::GameFixture {
     // The test keeps a reference, so the stage can be inspected after it has been replaced.
     template <typename Stage>
     Stage* openBoss(int nWorld) {
-        const engine::Director& director = engine::Director::instance();
-        winSize = director.getWinSize();
-        fScaleX = winSize.width / kDesignWidth;
-        fScaleY = winSize.height / kDesignHeight;
-        fScaleN = std::min(fScaleX, fScaleY);
-        fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+        setLaunchScales();
         nStageNum = nWorld;
         nNextStage = nWorld + 5;
         bDragonStage = true;
@@ -147,22 +140,9 @@ class BossFixture : public game_testing::GameFixture {
                    ? dynamic_cast<Stage*>(scene->getChildren().front())
                    : nullptr;
     }
-    engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
     // The stage has been left through the loading scene.
     bool loadingSceneRuns() { return stageOf<LoadScene>(runningScene()) != nullptr; }
 
-    // A tap at the centre of a button (or anywhere on a node), in window points.
-    void tapOn(const engine::Node* pNode) {
-        const engine::Rect box = pNode->getBoundingBox();
-        const engine::Vec2 centre(box.origin.x + box.size.width / 2,
-                                  box.origin.y + box.size.height / 2);
-        driver().tap(pNode->getParent()->convertToWorldSpace(centre));
-    }
-    // The pause button tapped and the overlay fully shown.
-    void pauseAndSettle(StageScene* stage) {
-        tapOn(stage->pPauseItem);
-        driver().steps(kPopInFrames);
-    }
     // Somewhere on the stage away from every button.
     static engine::Vec2 openGround() { return {0.5f * winSize.width, 0.3f * winSize.height}; }
 
