@@ -1,11 +1,13 @@
-// The routing table. Each issue that writes a stage adds its line here:
-//   0 MenuScene, 1..5 LevelOneScene..LevelFiveScene, 6..10 LevelOneMonsterScene..
-//   LevelFiveMonsterScene.
+// The routing table: each stage class plugs in by its createScene in its code's line (and its
+// header below). 0 MenuScene, 1..5 LevelOneScene..LevelFiveScene, 6..10 LevelOneMonsterScene..
+// LevelFiveMonsterScene.
 #include "game/flow/SceneRouter.h"
 
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/flow/LoadScene.h"
+#include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
 #include "game/runner/LevelFiveScene.h"
 #include "game/runner/LevelFourScene.h"
@@ -22,11 +24,11 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelThreeScene::createScene,
         &LevelFourScene::createScene,
         &LevelFiveScene::createScene,
-        nullptr,  // 6..10: boss stages
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
+        nullptr,  // 6: LevelOneMonsterScene
+        nullptr,  // 7: LevelTwoMonsterScene
+        nullptr,  // 8: LevelThreeMonsterScene
+        nullptr,  // 9: LevelFourMonsterScene
+        nullptr,  // 10: LevelFiveMonsterScene
     };
     return routes;
 }
@@ -40,6 +42,12 @@ engine::Scene* SceneRouter::createScene(int code) {
     if (Factory f = getFactory(code)) return f();
     if (code != 0) {
         engine::log("No scene for routing code %d yet; opening the world map", code);
+        if (inRange(code) && StageExits::isBossCode(code)) {
+            // Left as the boss stage's menu exit leaves: its group released on the way through
+            // the loading scene, and no boss look on the next stage's counter.
+            StageExits::writeMenuRow(code);
+            return LoadScene::createScene();
+        }
         if (Factory map = getFactory(0)) return map();
     }
     engine::log("No world map scene yet; opening an empty scene");

@@ -10,7 +10,9 @@ class SceneRouter {
     static constexpr int kCodeCount = 11;
 
     // The scene of `code`, made by its factory; a code with none (or outside 0..10) is logged
-    // and gives the world map (an empty scene while the world map has none either).
+    // and gives the world map (an empty scene while the world map has none either). A boss code
+    // with none leaves as the boss stage's menu exit does: its menu row written, then a loading
+    // scene that releases the boss group and opens the map.
     static engine::Scene* createScene(int code);
     static bool hasScene(int code);
 

@@ -3,9 +3,13 @@
 #include "game/flow/StageExits.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/SceneRouter.h"
+#include "game/host/WrapperClass.h"
 
 namespace {
 
@@ -19,10 +23,10 @@ constexpr StageExits::RestartSound kRestartSounds[] = {
     {kGameplayMusic, "snd/desert_ambient.mp3"},
     {kGameplayMusic, "snd/ocean_ambient.mp3"},
 };
-constexpr StageExits::RestartSound kBossRestartSound = {"snd/Rvx_boss_fight_looped(fixed).mp3",
-                                                        nullptr};
+constexpr StageExits::RestartSound kBossRestartSound = {StageExits::kBossMusic, nullptr};
 
 constexpr int kMapCode = 0;
+constexpr int kLastWorld = 5;
 
 engine::AudioEngine& audio() {
     return engine::AudioEngine::instance();
@@ -48,11 +52,42 @@ const StageExits::RestartSound& StageExits::restartSound(int nCode) {
 }
 
 void StageExits::leaveForMap(int nCode) {
+    writeMenuRow(nCode);
+    engine::Director::instance().replaceScene(LoadScene::createScene());
+}
+
+void StageExits::writeMenuRow(int nCode) {
     nPrevStage = nCode;
     nNextStage = kMapCode;
     if (isBossCode(nCode)) bDragonStage = false;
     nIconNum = worldOf(nCode);
     bShowLevelAnim = false;
+}
+
+int StageExits::storedProgress() {
+    const int nLevel = engine::KeyValueStore::instance().getInteger(kProgressKey, 1);
+    if (nLevel >= 1 && nLevel <= kAllBossesBeaten) return nLevel;
+    engine::log("Stored curLevel %d is outside 1..%d; taken as 1", nLevel, kAllBossesBeaten);
+    return 1;
+}
+
+void StageExits::leaveBeatenBoss(int nWorld) {
+    if (bSoundStatus) audio().stopAllEffects();
+    if (bSoundStatus) audio().stopMusic();
+    // Only a boss beaten for the first time moves the progress on; replays store nothing.
+    const bool bFirstWin = storedProgress() <= nWorld;
+    if (bFirstWin) engine::KeyValueStore::instance().setInteger(kProgressKey, nWorld + 1);
+    if (nWorld == kLastWorld) {
+        // The map greets the end of the journey every time; the video plays once.
+        bShowLevelAnim = true;
+        if (bFirstWin) WrapperClass::getShared()->playVideoForAndroid(kLastBossVideo);
+    } else {
+        bShowLevelAnim = bFirstWin;
+        nIconNum = nWorld;
+    }
+    nPrevStage = nWorld + 5;
+    nNextStage = kMapCode;
+    bDragonStage = false;
     engine::Director::instance().replaceScene(LoadScene::createScene());
 }
 
@@ -72,5 +107,12 @@ void StageExits::restart(int nCode, SceneFactory createScene) {
     if (sound.pAmbient && bSoundStatus) audio().playEffect(sound.pAmbient, true, 1, 0, 1);
     nStageNum = worldOf(nCode);
     bShowLevelAnim = false;
-    engine::Director::instance().replaceScene(createScene(), kRestartFadeSeconds, {255, 255, 255});
+    engine::Scene* pFresh = nullptr;
+    if (createScene) {
+        pFresh = createScene();
+    } else {
+        engine::log("No scene to restart routing code %d; the routing table decides", nCode);
+        pFresh = SceneRouter::createScene(nCode);
+    }
+    engine::Director::instance().replaceScene(pFresh, kRestartFadeSeconds, {255, 255, 255});
 }

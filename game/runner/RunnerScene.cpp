@@ -19,7 +19,6 @@
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
 
 using engine::Sprite;
@@ -123,7 +122,7 @@ bool RunnerScene::init() {
     if (bSoundStatus) engine::AudioEngine::instance().playEffect(world().pAmbient, true, 1, 0, 1);
     initVariable();
     initBackground();
-    schedule([this](float dt) { gameTimer(dt); }, "gameTimer");
+    schedule([this](float dt) { gameTimer(dt); }, kTimerKey);
     onCreated();
     return true;
 }
@@ -216,8 +215,7 @@ void RunnerScene::buildActors() {
     pEnemyManage = EnemyManage::create();
     pEnemyManage->retain();
     pEnemyManage->setGameLayer(this);
-    pCounter = Counter::create();
-    addChild(pCounter, 100);
+    buildCounter();
     // The helper sits below the pause overlay.
     pGrum = Grum::create();
     pGrum->pGameLayer = this;
@@ -232,35 +230,6 @@ void RunnerScene::createFirstProps() {
     createTrees(false);
     createTrees(true);
     createObstacles();
-}
-
-void RunnerScene::buildPauseOverlay() {
-    pPauseDim = Common::newSprite_Y("black-pause", 0.5f, 0.5f, this, 151, false, 1);
-    pPauseDim->setVisible(false);
-    auto button = [this](const char* pNormal, const char* pPushed,
-                         void (RunnerScene::*pTap)(Node*)) {
-        return engine::MenuItemSprite::create(
-            Sprite::createWithSpriteFrameName(pNormal), Sprite::createWithSpriteFrameName(pPushed),
-            [this, pTap](Node* sender) { (this->*pTap)(sender); });
-    };
-    pPauseItem = button("pause.png", "pause_push.png", &RunnerScene::pauseGame);
-    pPauseItem->setScale(fScaleY);
-    const engine::Size size = pPauseItem->getBoundingBox().size;
-    pPauseItem->setPosition(size.width, winSize.height - size.height);
-    pMenuItem = button("menu.png", "menu_pushed.png", &RunnerScene::goToMenuClicked);
-    pPlayItem = button("play.png", "play_pushed.png", &RunnerScene::resumeGame);
-    pRestartItem = button("restart.png", "restart_pushed.png", &RunnerScene::restartGameClicked);
-    const Vec2 kOverlaySpots[] = {{0.28f, 0.5f}, {0.5f, 0.6f}, {0.72f, 0.5f}};
-    engine::MenuItemSprite* overlay[] = {pMenuItem, pPlayItem, pRestartItem};
-    for (int i = 0; i < 3; ++i) {
-        overlay[i]->setScale(0);
-        overlay[i]->setPosition(kOverlaySpots[i].x * winSize.width,
-                                kOverlaySpots[i].y * winSize.height);
-    }
-    pPauseMenu = engine::Menu::create(pPauseItem, pMenuItem, pPlayItem, pRestartItem);
-    pPauseMenu->setPosition(0, 0);
-    addChild(pPauseMenu, 151);
-    pauseOverlay.bind(this, {pPauseDim, pPauseItem, pMenuItem, pPlayItem, pRestartItem});
 }
 
 void RunnerScene::buildParticles() {
@@ -572,42 +541,7 @@ PauseOverlay::PauseList RunnerScene::pauseList() {
     return list;
 }
 
-void RunnerScene::pauseGame(Node* /*sender*/) {
-    pauseOverlay.pause(pauseList());
-}
-
-void RunnerScene::resumeGame(Node* /*sender*/) {
-    pauseOverlay.choose(PauseOverlay::Choice::Resume, [this] { doResume(nullptr); });
-}
-
-void RunnerScene::goToMenuClicked(Node* /*sender*/) {
-    pauseOverlay.choose(PauseOverlay::Choice::Menu, [this] { doGoToMenu(nullptr); });
-}
-
-void RunnerScene::restartGameClicked(Node* /*sender*/) {
-    pauseOverlay.choose(PauseOverlay::Choice::Restart, [this] { doRestartGame(nullptr); });
-}
-
-void RunnerScene::doResume(Node* /*node*/) {
-    pauseOverlay.resume();
-}
-
-void RunnerScene::doGoToMenu(Node* /*node*/) {
-    unschedule("gameTimer");
-    StageExits::leaveForMap(world().nWorld);
-}
-
-void RunnerScene::doRestartGame(Node* /*node*/) {
-    unschedule("gameTimer");
-    // The routing table holds each world's createScene, so the new stage is of this class.
-    StageExits::restart(world().nWorld, SceneRouter::getFactory(world().nWorld));
-}
-
 void RunnerScene::goToMonsterStage(Node* /*node*/) {
-    unschedule("gameTimer");
+    unschedule(kTimerKey);
     StageExits::leaveForBoss(world().nWorld);
-}
-
-void RunnerScene::playEffect(const char* pPath) {
-    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
 }

@@ -1,6 +1,6 @@
 // The runner stage every world shares: the game layer its hero, helper, spawner and enemies see,
-// the stage build, the frame loop that scrolls and refills the world, and the pause overlay's
-// buttons.
+// the stage build and the frame loop that scrolls and refills the world. The counter, the pause
+// overlay and the exits come from the stage frame underneath.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +10,11 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
-#include "engine/ui/Menu.h"
-#include "engine/ui/MenuItemSprite.h"
 #include "game/actors/GameLayer.h"
-#include "game/flow/PauseOverlay.h"
+#include "game/flow/StageScene.h"
 #include "game/runner/RunnerWorld.h"
 
-class RunnerScene : public engine::Layer, public GameLayer {
+class RunnerScene : public StageScene, public GameLayer {
   public:
     // Two copies of one picture that tile endlessly as they scroll.
     struct PicturePair {
@@ -56,19 +54,12 @@ class RunnerScene : public engine::Layer, public GameLayer {
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
-    // The pause overlay's buttons.
-    virtual void pauseGame(engine::Node* sender);
-    virtual void resumeGame(engine::Node* sender);
-    virtual void goToMenuClicked(engine::Node* sender);
-    virtual void restartGameClicked(engine::Node* sender);
-    // The follow-ups of the overlay's pop-out, and the exit of a won stage after the hero's
-    // walk off screen.
-    virtual void doResume(engine::Node* node);
-    virtual void doGoToMenu(engine::Node* node);
-    virtual void doRestartGame(engine::Node* node);
+    // The exit of a won stage after the hero's walk off screen.
     virtual void goToMonsterStage(engine::Node* node);
     // The hero's walk off screen once the stage is won, in seconds.
     static constexpr float kWalkOffSeconds = 3;
+    // The frame loop's key.
+    static constexpr const char* kTimerKey = "gameTimer";
 
     const RunnerWorld& world() const { return *pWorld; }
     // The scenery layer of that z-order; nullptr when the world has none.
@@ -91,7 +82,6 @@ class RunnerScene : public engine::Layer, public GameLayer {
     // The stage's members, in the order the hero, helper, spawner and enemies know them.
     Tovan* pTovan = nullptr;
     EnemyManage* pEnemyManage = nullptr;
-    Counter* pCounter = nullptr;
     Grum* pGrum = nullptr;
     std::vector<engine::Layer*> vecLayers;  // back to front
     engine::Layer* pSkyLayer = nullptr;
@@ -100,12 +90,6 @@ class RunnerScene : public engine::Layer, public GameLayer {
     engine::Sprite* pTint = nullptr;
     std::vector<engine::Sprite*> vecSkyPieces;  // sun, moon, planets and their glows
     std::vector<PicturePair> vecPairs;
-    engine::Sprite* pPauseDim = nullptr;
-    engine::MenuItemSprite* pPauseItem = nullptr;
-    engine::MenuItemSprite* pMenuItem = nullptr;
-    engine::MenuItemSprite* pPlayItem = nullptr;
-    engine::MenuItemSprite* pRestartItem = nullptr;
-    engine::Menu* pPauseMenu = nullptr;
     std::vector<SceneryList> vecSceneryLists;
     SpriteList vecBlocks;
     SpriteList vecHazards;
@@ -120,21 +104,12 @@ class RunnerScene : public engine::Layer, public GameLayer {
     bool bBlockGapSet = false;
     bool bHazardGapSet = false;
     bool bStageCleared = false;
-    // Drives the overlay's members above.
-    PauseOverlay pauseOverlay;
 
   protected:
-    explicit RunnerScene(const RunnerWorld& world) : pWorld(&world) {}
+    explicit RunnerScene(const RunnerWorld& world)
+        : StageScene(world.nWorld, kTimerKey), pWorld(&world) {}
     // Releases the spawner, and with it the stage's hold on the enemies still alive.
     ~RunnerScene() override;
-
-    // A new scene holding one new stage of that class (none when its creation fails).
-    template <typename Stage>
-    static engine::Scene* sceneWith() {
-        engine::Scene* scene = engine::Scene::create();
-        if (Stage* stage = engine::makeAutoreleased<Stage>()) scene->addChild(stage);
-        return scene;
-    }
 
     // The first props and the first row of blocks; the cloud world makes more.
     virtual void createFirstProps();
@@ -146,8 +121,9 @@ class RunnerScene : public engine::Layer, public GameLayer {
     virtual void onCreated() {}
 
     const RunnerWorld::HazardRow& hazardRowForTag(int nTag) const;
-    // One effect, while the sound is on.
-    static void playEffect(const char* pPath);
+    // What pausing holds still, in order: the helper's glow and button, the hero, the enemies,
+    // the hazards, and last the stage itself.
+    PauseOverlay::PauseList pauseList() override;
 
   private:
     void initVariable();
@@ -156,10 +132,6 @@ class RunnerScene : public engine::Layer, public GameLayer {
     void buildPairs();
     void buildGround();
     void buildActors();
-    void buildPauseOverlay();
-    // What pausing holds still, in order: the helper's glow and button, the hero, the enemies,
-    // the hazards, and last the stage itself.
-    PauseOverlay::PauseList pauseList();
     // The kill target is passed: scrolling, spawning and touches stop, the enemies left are
     // smashed and the hero walks off to the boss stage.
     void clearStage();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "desktop/ContentLocator.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ namespace fs = std::filesystem;
 class ContentLocatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "content_locator";
-        fs::remove_all(root);
+        ASSERT_FALSE(scratch.path().empty()) << "no temporary directory";
+        root = scratch.path();
         fs::create_directories(root / "flag");
         fs::create_directories(root / "env");
         fs::create_directories(root / "bin" / "pack");
@@ -25,9 +26,10 @@ class ContentLocatorTest : public ::testing::Test {
         for (const char* pack : {"bin/pack", "build/pack"})
             std::ofstream(root / pack / ContentLocator::kPackMarker);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string at(const char* p) const { return (root / p).string(); }
 
+    // A folder of this test's own, so that two checkouts' suites never share one.
+    engine::testing::TempDir scratch;
     fs::path root;
 };
 

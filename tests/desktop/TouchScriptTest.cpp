@@ -6,6 +6,7 @@
 
 #include "desktop/InputQueue.h"
 #include "desktop/TouchScript.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace {
 
@@ -101,11 +102,12 @@ TEST(TouchScript, LoadNamesTheFileInItsErrors) {
     EXPECT_FALSE(TouchScript::load("/nonexistent/script.txt", events, error));
     EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
 
-    const std::string path = ::testing::TempDir() + "touch_script_bad.txt";
+    const engine::testing::TempDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string path = (scratch.path() / "touch_script_bad.txt").string();
     std::ofstream(path) << "1 down 5 5\n2 up 5\n";
     EXPECT_FALSE(TouchScript::load(path, events, error));
     EXPECT_EQ(error, path + ": line 2: expected 'FRAME up X Y [ID]'");
-    std::remove(path.c_str());
 }
 
 TEST(InputQueue, EventsComeOutByFrameKeepingTheOrderOfOneFrame) {

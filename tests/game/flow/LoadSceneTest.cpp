@@ -77,7 +77,13 @@ class LoadSceneTest : public game_testing::GameFixture {
             saved_.push_back(SceneRouter::setFactory(code, nullptr));
         SceneRouter::setFactory(0, &routedScene<0>);
         SceneRouter::setFactory(1, &routedScene<1>);
+        // Every boss code has its scene here, so the routing table's own way for a boss code
+        // without one (another loading scene, to the map) stays out of these tests.
+        SceneRouter::setFactory(6, &routedScene<6>);
+        SceneRouter::setFactory(7, &routedScene<7>);
+        SceneRouter::setFactory(8, &routedScene<8>);
         SceneRouter::setFactory(9, &routedScene<9>);
+        SceneRouter::setFactory(10, &routedScene<10>);
     }
     void TearDown() override {
         LoadScene::setCacheObserver(nullptr);

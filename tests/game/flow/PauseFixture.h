@@ -13,10 +13,8 @@ namespace pause_test {
 
 using runner_test::kFrame;
 
-// Frames from a tap until the pop-in has settled (0.8 s delay of the last button + 0.7 s).
-constexpr int kPopInFrames = 92;
-// Frames from an overlay tap until its follow-up has run (0.7 s and one frame to spare).
-constexpr int kFollowUpFrames = 43;
+using stage_test::kFollowUpFrames;
+using stage_test::kPopInFrames;
 
 class PauseFixture : public runner_test::RunnerFixture {
   protected:
@@ -27,22 +25,6 @@ class PauseFixture : public runner_test::RunnerFixture {
         held = stage;
         return stage;
     }
-
-    // A tap at the centre of a button (or anywhere on a node), in window points.
-    void tapOn(const engine::Node* pNode) {
-        const engine::Rect box = pNode->getBoundingBox();
-        const engine::Vec2 centre(box.origin.x + box.size.width / 2,
-                                  box.origin.y + box.size.height / 2);
-        driver().tap(pNode->getParent()->convertToWorldSpace(centre));
-    }
-
-    // The pause button tapped and the overlay fully shown.
-    void pauseAndSettle(RunnerScene* stage) {
-        tapOn(stage->pPauseItem);
-        driver().steps(kPopInFrames);
-    }
-
-    engine::Scene* runningScene() { return engine::Director::instance().getRunningScene(); }
 
   private:
     engine::RefPtr<RunnerScene> held;

@@ -17,7 +17,7 @@
 #include "game/runner/LevelOneScene.h"
 #include "game/runner/LevelThreeScene.h"
 #include "game/runner/LevelTwoScene.h"
-#include "tests/game/support/GameFixture.h"
+#include "tests/game/flow/StageFixture.h"
 
 namespace runner_test {
 
@@ -57,7 +57,7 @@ inline int countNodes(const engine::Node* root) {
     return n;
 }
 
-class RunnerFixture : public game_testing::GameFixture {
+class RunnerFixture : public stage_test::StageFixture {
   protected:
     // Sets the scale factors as the launch does, loads groups 0 and n as the loading scene
     // does and runs the stage for one frame (the forest's after its video). With `run` the
@@ -65,12 +65,7 @@ class RunnerFixture : public game_testing::GameFixture {
     // gameTimer itself. Unless `hero` says otherwise, only a running stage keeps its hero: the
     // others are driven at speeds the test sets, which the hero's step would change.
     RunnerScene* openStage(int nWorld, bool run = false, std::optional<bool> hero = {}) {
-        const engine::Director& director = engine::Director::instance();
-        winSize = director.getWinSize();
-        fScaleX = winSize.width / kDesignWidth;
-        fScaleY = winSize.height / kDesignHeight;
-        fScaleN = std::min(fScaleX, fScaleY);
-        fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+        setLaunchScales();
         nStageNum = nNextStage = nWorld;
         loadGroup(0);
         loadGroup(nWorld);

@@ -1,0 +1,86 @@
+// The shared stage frame: counter, overlay buttons and the exits every stage takes.
+#include "game/flow/StageScene.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "game/actors/Counter.h"
+#include "game/app/Common.h"
+#include "game/app/Globals.h"
+#include "game/flow/SceneRouter.h"
+#include "game/flow/StageExits.h"
+
+using engine::Node;
+
+namespace {
+constexpr int kCounterZ = 100;
+constexpr int kOverlayZ = 151;
+}  // namespace
+
+void StageScene::buildCounter() {
+    pCounter = Counter::create();
+    addChild(pCounter, kCounterZ);
+}
+
+void StageScene::buildPauseOverlay() {
+    pPauseDim = Common::newSprite_Y("black-pause", 0.5f, 0.5f, this, kOverlayZ, false, 1);
+    pPauseDim->setVisible(false);
+    auto button = [this](const char* pNormal, const char* pPushed,
+                         void (StageScene::*pTap)(Node*)) {
+        return engine::MenuItemSprite::create(
+            engine::Sprite::createWithSpriteFrameName(pNormal),
+            engine::Sprite::createWithSpriteFrameName(pPushed),
+            [this, pTap](Node* sender) { (this->*pTap)(sender); });
+    };
+    pPauseItem = button("pause.png", "pause_push.png", &StageScene::pauseGame);
+    pPauseItem->setScale(fScaleY);
+    const engine::Size size = pPauseItem->getBoundingBox().size;
+    pPauseItem->setPosition(size.width, winSize.height - size.height);
+    pMenuItem = button("menu.png", "menu_pushed.png", &StageScene::goToMenuClicked);
+    pPlayItem = button("play.png", "play_pushed.png", &StageScene::resumeGame);
+    pRestartItem = button("restart.png", "restart_pushed.png", &StageScene::restartGameClicked);
+    const engine::Vec2 kOverlaySpots[] = {{0.28f, 0.5f}, {0.5f, 0.6f}, {0.72f, 0.5f}};
+    engine::MenuItemSprite* overlay[] = {pMenuItem, pPlayItem, pRestartItem};
+    for (int i = 0; i < 3; ++i) {
+        overlay[i]->setScale(0);
+        overlay[i]->setPosition(kOverlaySpots[i].x * winSize.width,
+                                kOverlaySpots[i].y * winSize.height);
+    }
+    pPauseMenu = engine::Menu::create(pPauseItem, pMenuItem, pPlayItem, pRestartItem);
+    pPauseMenu->setPosition(0, 0);
+    addChild(pPauseMenu, kOverlayZ);
+    pauseOverlay.bind(this, {pPauseDim, pPauseItem, pMenuItem, pPlayItem, pRestartItem});
+}
+
+void StageScene::pauseGame(Node* /*sender*/) {
+    pauseOverlay.pause(pauseList());
+}
+
+void StageScene::resumeGame(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Resume, [this] { doResume(nullptr); });
+}
+
+void StageScene::goToMenuClicked(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Menu, [this] { doGoToMenu(nullptr); });
+}
+
+void StageScene::restartGameClicked(Node* /*sender*/) {
+    pauseOverlay.choose(PauseOverlay::Choice::Restart, [this] { doRestartGame(nullptr); });
+}
+
+void StageScene::doResume(Node* /*node*/) {
+    pauseOverlay.resume();
+}
+
+void StageScene::doGoToMenu(Node* /*node*/) {
+    unschedule(pTimer);
+    StageExits::leaveForMap(nCode);
+}
+
+void StageScene::doRestartGame(Node* /*node*/) {
+    unschedule(pTimer);
+    // The routing table holds each stage's createScene, so the new stage is of this class.
+    StageExits::restart(nCode, SceneRouter::getFactory(nCode));
+}
+
+void StageScene::playEffect(const char* pPath) {
+    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
+}

@@ -1,0 +1,68 @@
+// The frame every stage stands on, runner and boss alike: the kill counter, the pause button
+// and its overlay, the overlay's seven operations and the routing code the exits write. A stage
+// supplies what its pause holds still and the key of its own timer.
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/flow/PauseOverlay.h"
+
+class Counter;
+
+class StageScene : public engine::Layer {
+  public:
+    // The pause overlay's buttons.
+    virtual void pauseGame(engine::Node* sender);
+    virtual void resumeGame(engine::Node* sender);
+    virtual void goToMenuClicked(engine::Node* sender);
+    virtual void restartGameClicked(engine::Node* sender);
+    // The follow-ups of the overlay's pop-out.
+    virtual void doResume(engine::Node* node);
+    virtual void doGoToMenu(engine::Node* node);
+    virtual void doRestartGame(engine::Node* node);
+
+    // The routing code of this stage: n for the runner stage of world n, n + 5 for its boss.
+    int stageCode() const { return nCode; }
+
+    // The kill counter (the hit counter of a boss stage), at z-order 100.
+    Counter* pCounter = nullptr;
+    // The overlay's members, built by buildPauseOverlay.
+    engine::Sprite* pPauseDim = nullptr;
+    engine::MenuItemSprite* pPauseItem = nullptr;
+    engine::MenuItemSprite* pMenuItem = nullptr;
+    engine::MenuItemSprite* pPlayItem = nullptr;
+    engine::MenuItemSprite* pRestartItem = nullptr;
+    engine::Menu* pPauseMenu = nullptr;
+    // Drives the overlay's members above.
+    PauseOverlay pauseOverlay;
+
+  protected:
+    // `pTimerKey` names the stage's own timer, which leaving or restarting the stage stops.
+    StageScene(int nStageCode, const char* pTimerKey) : nCode(nStageCode), pTimer(pTimerKey) {}
+
+    // A scene (a plain new one unless the stage brings its own, such as one with a physics
+    // world) holding one new stage of that class (none when its creation fails).
+    template <typename Stage>
+    static engine::Scene* sceneWith(engine::Scene* scene = engine::Scene::create()) {
+        if (Stage* stage = engine::makeAutoreleased<Stage>()) scene->addChild(stage);
+        return scene;
+    }
+
+    // The counter, made new (its score back to 0) and added at z-order 100.
+    void buildCounter();
+    // The dim picture and the four buttons in one menu at z-order 151, bound to the overlay.
+    void buildPauseOverlay();
+    // What the pause button holds still, in the stage's order.
+    virtual PauseOverlay::PauseList pauseList() = 0;
+
+    const char* timerKey() const { return pTimer; }
+    // One effect, while the sound is on.
+    static void playEffect(const char* pPath);
+
+  private:
+    int nCode;
+    const char* pTimer;
+};
