@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick valgrind
-  libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Sets up a fresh machine, builds everything and runs the whole test suite.
 #   bash scripts/test.sh              normal build in build/
 #   bash scripts/test.sh --sanitize   ASan+UBSan build in build-asan/, then TSan on the tests that
-#                                     cross threads (tasks, picture decoding, loading, videos)
+#                                     cross threads (tasks, picture decoding, loading, videos),
+#                                     then the fuzz targets' corpora (scripts/fuzz.sh --replay)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     run_suite build-asan address
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     run_suite build-tsan thread 'Thread|TextureCache|LoadScene|VideoPlayer'
+    # Every fuzz target over its checked-in corpus (clang, ASan+UBSan; seconds, not a campaign).
+    bash scripts/fuzz.sh --replay
 else
     run_suite build ""
 fi
