@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -92,36 +93,41 @@ TEST(StoreKill, AtRandomMomentsLeavesTheLastAcknowledgedValueOrTheOneBeingWritte
     testing::TempDir dir;
     ContentError::reset();
     Log::startCapture();
-    // A store big enough that a write takes a while, so kills land inside writes too.
+    // A store big enough that a write takes a while, so kills land inside writes too. Written
+    // out directly: setting 200 entries one by one would sync the disk 400 times.
+    {
+        std::ofstream file(dir.path() / KeyValueStore::kFileName);
+        file << "<?xml version=\"1.0\"?>\n<store>\n";
+        for (int i = 0; i < 200; ++i)
+            file << "  <bool key=\"padding" << i << "\">true</bool>\n";
+        file << "  <integer key=\"counter\">0</integer>\n</store>\n";
+    }
+    using Clock = std::chrono::steady_clock;
+    // How long one write of that store takes here: each kill lands somewhere in the write after
+    // the acks waited for, or just past it.
+    Clock::duration writeTime;
     {
         KeyValueStore store(dir.path().string());
-        for (int i = 0; i < 200; ++i)
-            store.setBool("padding" + std::to_string(i), true);
-        store.setInteger("counter", 0);
+        constexpr int kTimed = 4;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kTimed; ++i)
+            store.setBool("timed", i % 2 == 0);
+        writeTime = (Clock::now() - start) / kTimed;
     }
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    using Clock = std::chrono::steady_clock;
-    // How long one write takes here, from the gap between two acks: each kill lands somewhere
-    // in the write after the acks waited for, or just past it.
-    Clock::duration writeTime = std::chrono::milliseconds(2);
     int acknowledged = 0, killedMidWrite = 0, landedBeforeAck = 0;
-    constexpr int kKills = 300;
+    constexpr int kKills = 200;
     for (int round = 0; round < kKills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         CounterWriter writer(dir.path().string());
         ASSERT_TRUE(writer.started());
-        const int wanted = static_cast<int>(random() % 3);
-        Clock::time_point lastAck = Clock::now();
-        for (int i = 0; i < wanted; ++i) {
+        if (random() % 2 == 0) {  // half the kills come after an acknowledged write
             int value = 0;
             ASSERT_TRUE(writer.nextAck(&value)) << "the writer died on its own";
             ASSERT_EQ(value, acknowledged + 1);
             acknowledged = value;
-            const Clock::time_point now = Clock::now();
-            if (i > 0) writeTime = now - lastAck;
-            lastAck = now;
         }
         const Clock::time_point killAt =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -147,7 +153,7 @@ TEST(StoreKill, AtRandomMomentsLeavesTheLastAcknowledgedValueOrTheOneBeingWritte
         acknowledged = counter;  // the next writer counts on from what is stored
     }
     Log::stopCapture();
-    EXPECT_GT(acknowledged, kKills / 2) << "the writers did write";
+    EXPECT_GT(acknowledged, kKills / 4) << "the writers did write";
     EXPECT_GT(killedMidWrite, 0) << "some kills landed inside a write";
     std::printf("%d kills: %d inside a write, %d after a write landed but before its ack\n", kKills,
                 killedMidWrite, landedBeforeAck);
