@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "desktop/ContentLocator.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 class ContentLocatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) / "content_locator";
-        fs::remove_all(root);
         fs::create_directories(root / "flag");
         fs::create_directories(root / "env");
         fs::create_directories(root / "bin" / "pack");
@@ -25,10 +24,10 @@ class ContentLocatorTest : public ::testing::Test {
         for (const char* pack : {"bin/pack", "build/pack"})
             std::ofstream(root / pack / ContentLocator::kPackMarker);
     }
-    void TearDown() override { fs::remove_all(root); }
     std::string at(const char* p) const { return (root / p).string(); }
 
-    fs::path root;
+    testing_support::TempDir dir;
+    const fs::path& root = dir.path();
 };
 
 TEST_F(ContentLocatorTest, TheFirstPlaceThatAppliesWins) {

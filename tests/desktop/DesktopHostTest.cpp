@@ -16,6 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -33,18 +34,12 @@ class DesktopHostTest : public ::testing::Test {
         // machine has (a real driver would load graphics libraries the sanitizers then blame).
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = fs::path(::testing::TempDir()) /
-              ("desktop_host_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         options.headless = true;
         options.data = (dir / "data").string();
         options.screenshot = (dir / "shot.png").string();
         options.strict = true;
         options.mute = true;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = (dir / name).string();
@@ -73,7 +68,8 @@ class DesktopHostTest : public ::testing::Test {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
-    fs::path dir;
+    testing_support::TempDir scratch;
+    const fs::path& dir = scratch.path();
     Options options;
     engine::Size shotSize;
 };

@@ -9,7 +9,7 @@
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -142,7 +142,7 @@ TEST(RecordingAudioEngine, ModelsMusic) {
 }
 
 TEST(RecordingAudioEngine, ReportsFilesMissingUnderTheSearchRootWhenChecking) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     std::filesystem::create_directories(dir.path() / "snd");
     std::ofstream(dir.path() / "snd/hit.mp3") << "x";
     std::ofstream(dir.path() / "snd/map.mp3") << "x";
