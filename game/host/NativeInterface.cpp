@@ -11,7 +11,9 @@ std::unique_ptr<NativeInterface>& installed() {
 }
 }  // namespace
 
-NativeInterface* NativeInterface::current() { return installed().get(); }
+NativeInterface* NativeInterface::current() {
+    return installed().get();
+}
 
 void NativeInterface::install(std::unique_ptr<NativeInterface> implementation) {
     installed() = std::move(implementation);
