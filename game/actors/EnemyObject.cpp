@@ -340,7 +340,7 @@ void EnemyObject::checkCollisionWithTovan() {
     } else if (pTovan->nState == Tovan::kRunning || pTovan->nState == Tovan::kJumping) {
         pTovan->hitAction(0);
         pGameLayer->fScrollSpeed = kHurtScrollSpeed * s;
-        engine::log("============= %d", pTovan->nState);
+        engine::logDebug("============= %d", pTovan->nState);
         if (pGameLayer->pCounter) pGameLayer->pCounter->decreaseScore();
         setOpacity(254);
     }

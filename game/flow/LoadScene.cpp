@@ -164,19 +164,19 @@ void LoadScene::preloadGroup(int code) {
             picture, [self](engine::Texture* texture) { self->loadingTextureFinished(texture); });
         ++nPendingLoads;
     }
-    engine::log("Before schedule num is %d", nPendingLoads);
+    engine::logDebug("Before schedule num is %d", nPendingLoads);
     schedule([this](float dt) { checkIsDataLoaded(dt); }, kPollKey, kPollInterval);
     if (code >= kFirstBossCode && code <= kLastBossCode)
         WrapperClass::getShared()->playVideoForAndroid(code + kBossVideoOffset);
 }
 
 void LoadScene::loadingTextureFinished(engine::Texture* /*texture*/) {
-    engine::log("Finished loading item, remaining %d", nPendingLoads);
+    engine::logDebug("Finished loading item, remaining %d", nPendingLoads);
     --nPendingLoads;
 }
 
 void LoadScene::checkIsDataLoaded(float /*dt*/) {
-    engine::log("Checking if everything is loaded, num is now %d", nPendingLoads);
+    engine::logDebug("Checking if everything is loaded, num is now %d", nPendingLoads);
     if (nPendingLoads != 0) return;
     unschedule(kPollKey);
     for (const std::string& stem : AssetGroups::stems(nNextStage)) {
