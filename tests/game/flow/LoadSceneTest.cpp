@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, LoadScenePollTest,
                                            PollCase{1, false}, PollCase{2, false}),
                          [](const auto& testCase) {
                              int32_t c = testCase.param.count;
-                             return c < 0 ? "Minus" + std::to_string(-c) : std::to_string(c);
+                             return (c < 0 ? "Minus" : "Count") + std::to_string(c < 0 ? -c : c);
                          });
 
 TEST_F(LoadSceneTest, ClearingTheCloudRunnerReleasesItsAssetsAndTheCloudBossRequestsThemAgain) {
