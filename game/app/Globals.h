@@ -1,6 +1,6 @@
 // The game's process-wide state: screen size and scale factors, the current world, the routing
-// codes between scenes and the flags the world map reads. Plain variables, as the game's design
-// names them; only "curLevel" in the store survives a restart.
+// codes between scenes and the flags the world map reads. Plain variables, named as the game
+// has always named them; only "curLevel" in the store survives a restart.
 #pragma once
 
 #include <cstdint>

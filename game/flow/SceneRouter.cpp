@@ -1,4 +1,4 @@
-// The routing table. Each issue that writes a stage adds its line here:
+// The routing table: each stage registers its routing code here:
 //   0 MenuScene, 1..5 LevelOneScene..LevelFiveScene, 6..10 LevelOneMonsterScene..
 //   LevelFiveMonsterScene.
 #include "game/flow/SceneRouter.h"

@@ -25,7 +25,7 @@ TEST_F(SceneRouterTest, CodeZeroIsTheWorldMap) {
 TEST_F(SceneRouterTest, StagesNotWrittenYetAreLoggedAndLeadToTheWorldMap) {
     loadGroup(0);
     for (int code = 1; code <= 10; ++code) {
-        if (SceneRouter::hasScene(code)) continue;  // registered by its stage's issue
+        if (SceneRouter::hasScene(code)) continue;  // this stage has its scene
         EXPECT_TRUE(isMap(SceneRouter::createScene(code))) << code;
         EXPECT_TRUE(engine::Log::contains("No scene for routing code " + std::to_string(code) +
                                           " yet; opening the world map"));
