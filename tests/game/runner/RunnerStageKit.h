@@ -66,11 +66,8 @@ class RunnerFixture : public game_testing::GameFixture {
     // others are driven at speeds the test sets, which the hero's step would change.
     RunnerScene* openStage(int nWorld, bool run = false, std::optional<bool> hero = {}) {
         const engine::Director& director = engine::Director::instance();
-        winSize = director.getWinSize();
-        fScaleX = winSize.width / kDesignWidth;
-        fScaleY = winSize.height / kDesignHeight;
-        fScaleN = std::min(fScaleX, fScaleY);
-        fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+        setScreen(director.getWinSize(),
+                  director.getWinSizeInPixels().width / director.getWinSize().width);
         nStageNum = nNextStage = nWorld;
         loadGroup(0);
         loadGroup(nWorld);
@@ -106,6 +103,23 @@ class RunnerFixture : public game_testing::GameFixture {
         for (auto& block : stage->vecBlocks)
             block->removeFromParent();
         stage->vecBlocks.clear();
+    }
+    static void clearHazards(RunnerScene* stage) {
+        for (auto& hazard : stage->vecHazards)
+            hazard->removeFromParent();
+        stage->vecHazards.clear();
+    }
+
+    // The world's stage for the actor tests: its loop stopped, its hero kept, no blocks or
+    // hazards and none to come.
+    RunnerScene* openBareStage(int nWorld) {
+        RunnerScene* stage = openStage(nWorld, false, true);
+        if (!stage) return nullptr;
+        clearBlocks(stage);
+        holdBlocks(stage);
+        holdHazards(stage);
+        clearHazards(stage);
+        return stage;
     }
 };
 
