@@ -35,8 +35,8 @@ void ContentError::report(const std::string& kind, const std::string& name,
         if (s.strict) handler = s.handler;
     }
     if (first) {
-        logError("Content error: %s \"%s\"%s%s", kind.c_str(), name.c_str(), detail.empty() ? "" : ": ",
-            detail.c_str());
+        logError("Content error: %s \"%s\"%s%s", kind.c_str(), name.c_str(),
+                 detail.empty() ? "" : ": ", detail.c_str());
     }
     if (!strict()) return;
     if (handler) {
