@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
 #include "game/flow/AssetGroups.h"
+#include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
 #include "game/host/WrapperClass.h"
 
@@ -22,10 +23,8 @@ void observe(LoadScene::CacheCall call, const std::string& file) {
     if (observer()) observer()(call, file);
 }
 
-constexpr int kFirstBossCode = 6;
-constexpr int kLastBossCode = 10;
-// The boss of world n (code n + 5) is introduced by video n + 3.
-constexpr int kBossVideoOffset = -2;
+// The boss of world n is introduced by video n + 3.
+constexpr int kBossVideoOffset = 3;
 }  // namespace
 
 void LoadScene::setCacheObserver(CacheObserver o) {
@@ -166,8 +165,8 @@ void LoadScene::preloadGroup(int code) {
     }
     engine::logDebug("Before schedule num is %d", nPendingLoads);
     schedule([this](float dt) { checkIsDataLoaded(dt); }, kPollKey, kPollInterval);
-    if (code >= kFirstBossCode && code <= kLastBossCode)
-        WrapperClass::getShared()->playVideoForAndroid(code + kBossVideoOffset);
+    if (routing::isBossCode(code) && code <= routing::bossCode(routing::kWorldCount))
+        WrapperClass::getShared()->playVideoForAndroid(routing::worldOf(code) + kBossVideoOffset);
 }
 
 void LoadScene::loadingTextureFinished(engine::Texture* /*texture*/) {

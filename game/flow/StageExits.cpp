@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/RoutingCode.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr StageExits::RestartSound kRestartSounds[] = {
 constexpr StageExits::RestartSound kBossRestartSound = {"snd/Rvx_boss_fight_looped(fixed).mp3",
                                                         nullptr};
 
-constexpr int kMapCode = 0;
-
 engine::AudioEngine& audio() {
     return engine::AudioEngine::instance();
 }
@@ -36,11 +35,11 @@ void stopAllSound() {
 }  // namespace
 
 int StageExits::worldOf(int nCode) {
-    return isBossCode(nCode) ? nCode - 5 : nCode;
+    return routing::worldOf(nCode);
 }
 
 bool StageExits::isBossCode(int nCode) {
-    return nCode > 5;
+    return routing::isBossCode(nCode);
 }
 
 const StageExits::RestartSound& StageExits::restartSound(int nCode) {
@@ -49,7 +48,7 @@ const StageExits::RestartSound& StageExits::restartSound(int nCode) {
 
 void StageExits::leaveForMap(int nCode) {
     nPrevStage = nCode;
-    nNextStage = kMapCode;
+    nNextStage = routing::kMapCode;
     if (isBossCode(nCode)) bDragonStage = false;
     nIconNum = worldOf(nCode);
     bShowLevelAnim = false;
@@ -60,7 +59,7 @@ void StageExits::leaveForBoss(int nWorld) {
     if (bSoundStatus) audio().stopMusic();
     if (bSoundStatus) audio().stopAllEffects();
     nPrevStage = nWorld;
-    nNextStage = nWorld + 5;
+    nNextStage = routing::bossCode(nWorld);
     bDragonStage = true;
     engine::Director::instance().replaceScene(LoadScene::createScene());
 }

@@ -19,6 +19,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/RoutingCode.h"
 
 using engine::AudioEngine;
 using engine::CallFunc;
@@ -425,7 +426,7 @@ void MenuScene::dragonLevelStart(Node* sender) {
     playEffectIfSoundOn(kClickSound);
     const int world = sender->getTag();
     nPrevStage = kNothingToRelease;
-    nNextStage = world + 5;
+    nNextStage = routing::bossCode(world);
     bDragonStage = true;
     nStageNum = world;
     engine::Director::instance().replaceScene(LoadScene::createScene());
