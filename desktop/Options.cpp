@@ -70,6 +70,7 @@ std::string Options::usage() {
            "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
            "Z'\n"
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
+           "  --verbose           also log the development traces (collisions, loading counts)\n"
            "  --help              this text\n";
 }
 
@@ -90,6 +91,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--skip-videos", &out.skipVideos},
         {"--help", &out.help},
         {"--physics-debug", &out.physicsDebug},
+        {"--verbose", &out.verbose},
     };
     const std::map<std::string, Setter> valued = {
         {"--window",

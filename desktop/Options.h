@@ -24,6 +24,7 @@ struct Options {
     bool skipVideos = false;
     bool physicsDebug = false;  // outlines of every physics shape and joint over the scene
     std::string script;         // --script FILE: frame-stamped touches
+    bool verbose = false;       // --verbose: development traces (log level debug) as well
     bool help = false;
 
     static constexpr double kHeadlessDefaultSeconds = 5;

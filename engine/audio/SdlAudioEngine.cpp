@@ -2,8 +2,8 @@
 // never called back into, so the channel bookkeeping needs no locks.
 #include "engine/audio/SdlAudioEngine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "desktop/ContentLocator.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 class ContentLocatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch.path().empty()) << "no temporary directory";
-        root = scratch.path();
         fs::create_directories(root / "flag");
         fs::create_directories(root / "env");
         fs::create_directories(root / "bin" / "pack");
@@ -28,9 +26,8 @@ class ContentLocatorTest : public ::testing::Test {
     }
     std::string at(const char* p) const { return (root / p).string(); }
 
-    // A folder of this test's own, so that two checkouts' suites never share one.
-    engine::testing::TempDir scratch;
-    fs::path root;
+    testing_support::TempDir dir;
+    const fs::path& root = dir.path();
 };
 
 TEST_F(ContentLocatorTest, TheFirstPlaceThatAppliesWins) {

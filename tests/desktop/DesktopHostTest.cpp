@@ -16,7 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -34,14 +34,13 @@ class DesktopHostTest : public ::testing::Test {
         // machine has (a real driver would load graphics libraries the sanitizers then blame).
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_FALSE(scratch.path().empty()) << "no temporary directory";
-        dir = scratch.path();
         options.headless = true;
         options.data = (dir / "data").string();
         options.screenshot = (dir / "shot.png").string();
         options.strict = true;
         options.mute = true;
     }
+
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = (dir / name).string();
         std::ofstream(path) << text;
@@ -69,9 +68,8 @@ class DesktopHostTest : public ::testing::Test {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
-    // A folder of this test's own, so that two checkouts' suites never share one.
-    engine::testing::TempDir scratch;
-    fs::path dir;
+    testing_support::TempDir scratch;
+    const fs::path& dir = scratch.path();
     Options options;
     engine::Size shotSize;
 };
@@ -290,11 +288,20 @@ class WindowedHostTest : public DesktopHostTest {
         // The tests' environment names SDL's dummy video driver; without it (a run by
         // hand with no display) there is no window to test.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        // Each test closes the window from its loop hook once it has seen what it checks, so a
+        // slow machine only takes longer; the run time is a backstop for a host that hangs.
+        options.seconds = kBackstopSeconds;
     }
+    // The window's close button: the loop ends in this turn, before its frame.
+    static void closeWindow() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    static constexpr double kBackstopSeconds = 60;
 };
 
 TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot) {
-    options.seconds = 0.5;
     std::vector<int> finishedAt;
     DesktopHost host(options);
     host.setLoopHook([&](int64_t turn) {
@@ -312,6 +319,7 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
             SDL_PushEvent(&e);
         }
         finishedAt.push_back(static_cast<int>(host.videos().finished().size()));
+        if (turn == 7) closeWindow();
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     ASSERT_GT(finishedAt.size(), 6u);
@@ -324,7 +332,6 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
 }
 
 TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
-    options.seconds = 0.3;
     std::vector<bool> animating;
     int64_t framesInBackground = -1;
     DesktopHost host(options);
@@ -342,6 +349,7 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
             SDL_PushEvent(&e);
         }
         animating.push_back(engine::Director::instance().isAnimating());
+        if (turn == 11) closeWindow();
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     ASSERT_GT(animating.size(), 10u);
@@ -362,12 +370,13 @@ struct TouchProbe : engine::Layer {
 };
 
 TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
-    options.seconds = 1;
     options.skipVideos = true;
     TouchProbe* probe = nullptr;
     int64_t pushedAt = -1;
     DesktopHost host(options);
     host.setLoopHook([&](int64_t turn) {
+        // A few turns after the tap for any copy of it to arrive.
+        if (probe && turn == pushedAt + 5) closeWindow();
         engine::Scene* running = engine::Director::instance().getRunningScene();
         if (probe || !running || running->getChildren().empty() ||
             dynamic_cast<LoadScene*>(running->getChildren()[0]))

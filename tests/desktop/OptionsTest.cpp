@@ -18,7 +18,7 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
     const Options o = parsed({});
     EXPECT_EQ(o.window, engine::Size(1363, 768));
     EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help ||
-                 o.physicsDebug);
+                 o.physicsDebug || o.verbose);
     EXPECT_EQ(o.route, -1);
     EXPECT_EQ(o.seconds, 0);
     EXPECT_TRUE(o.content.empty() && o.stats.empty() && o.data.empty() && o.screenshot.empty() &&
@@ -28,7 +28,8 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
 TEST(Options, EveryFlagIsReadInBothSpellings) {
     for (bool inlineValues : {false, true}) {
         std::vector<std::string> args = {"--fullscreen", "--mute",        "--strict",
-                                         "--headless",   "--skip-videos", "--physics-debug"};
+                                         "--headless",   "--skip-videos", "--physics-debug",
+                                         "--verbose"};
         const std::vector<std::pair<std::string, std::string>> valued = {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
@@ -44,7 +45,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         }
         const Options o = parsed(args);
         EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos &&
-                    o.physicsDebug);
+                    o.physicsDebug && o.verbose);
         EXPECT_EQ(o.window, engine::Size(1280, 720));
         EXPECT_EQ(o.route, 7);
         EXPECT_DOUBLE_EQ(o.seconds, 2.5);
@@ -116,7 +117,7 @@ TEST(Options, UsageNamesEveryFlag) {
     for (const char* flag :
          {"--window", "--fullscreen", "--content", "--mute", "--strict", "--route", "--stats",
           "--data", "--seconds", "--screenshot", "--skip-videos", "--script", "--headless",
-          "--physics-debug", "--help"})
+          "--physics-debug", "--verbose", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

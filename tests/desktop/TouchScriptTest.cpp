@@ -6,7 +6,7 @@
 
 #include "desktop/InputQueue.h"
 #include "desktop/TouchScript.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -102,9 +102,8 @@ TEST(TouchScript, LoadNamesTheFileInItsErrors) {
     EXPECT_FALSE(TouchScript::load("/nonexistent/script.txt", events, error));
     EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
 
-    const engine::testing::TempDir scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    const std::string path = (scratch.path() / "touch_script_bad.txt").string();
+    testing_support::TempDir dir;
+    const std::string path = dir.file("touch_script_bad.txt");
     std::ofstream(path) << "1 down 5 5\n2 up 5\n";
     EXPECT_FALSE(TouchScript::load(path, events, error));
     EXPECT_EQ(error, path + ": line 2: expected 'FRAME up X Y [ID]'");

@@ -13,7 +13,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/TestSounds.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -48,7 +48,7 @@ class AudioSdl : public ::testing::Test {
         return true;
     }
 
-    testing::TempDir dir_;
+    testing_support::TempDir dir_;
 };
 
 TEST_F(AudioSdl, FinishedIdNeverTouchesTheSoundThatReusesItsChannel) {

@@ -16,7 +16,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -58,7 +58,7 @@ class StoreTest : public ::testing::Test {
         return names;
     }
 
-    testing::TempDir dir_;
+    testing_support::TempDir dir_;
 };
 
 using StoreValues = StoreTest;
