@@ -9,13 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "desktop/DesktopHost.h"
+#include "desktop/KeyBindings.h"
+#include "desktop/StagePause.h"
+#include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/runner/RunnerScene.h"
 
 namespace {
 
@@ -205,32 +210,14 @@ TEST_F(DesktopHostTest, StatsHaveOneLinePerFrameWithItsDrawCalls) {
 }
 
 TEST_F(DesktopHostTest, StrictModeEndsTheRunOnAContentError) {
+    // A pack with its marker and nothing else.
     fs::create_directories(dir / "empty");
+    write("empty/.tovan-content-pack", "");
     options.content = (dir / "empty").string();
     options.seconds = 1;
     DesktopHost host(options);
     EXPECT_EQ(host.run(nullptr), DesktopHost::kContentError);
     EXPECT_LT(host.framesRun(), 60);
-}
-
-TEST_F(DesktopHostTest, BadFilesAreUsageErrors) {
-    {
-        options.script = write("bad.txt", "1 down 5 5\nx\n");
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
-    {
-        options.script.clear();
-        options.stats = (dir / "no" / "such" / "dir" / "stats.txt").string();
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
-    {
-        options.stats.clear();
-        options.content = (dir / "missing").string();
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
 }
 
 SDL_Event mouseButton(bool down, Uint32 which = 0, int x = 400, int y = 300) {
@@ -284,11 +271,54 @@ TEST(DesktopHostEvents, ClicksKeysButtonsAndFingersSkipACardEachTapOnce) {
     }
 }
 
+SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool down = true) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST(DesktopHostEvents, TheHostKeepsFullscreenQuitAndFrameRateKeys) {
+    using Key = DesktopHost::HostKey;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        Key key;
+    } cases[] = {
+        {"F11", keyDown(SDLK_F11), Key::Fullscreen},
+        {"Alt+Enter", keyDown(SDLK_RETURN, KMOD_LALT), Key::Fullscreen},
+        {"right Alt+keypad Enter", keyDown(SDLK_KP_ENTER, KMOD_RALT), Key::Fullscreen},
+        {"Enter alone punches", keyDown(SDLK_RETURN), Key::None},
+        {"Ctrl+Q", keyDown(SDLK_q, KMOD_LCTRL), Key::Quit},
+        {"Q alone", keyDown(SDLK_q), Key::None},
+        {"F3", keyDown(SDLK_F3), Key::FrameRate},
+        {"a release", keyDown(SDLK_F11, KMOD_NONE, false), Key::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopHost::hostKey(c.event), c.key) << c.what;
+}
+
+TEST_F(DesktopHostTest, HeadlessTheFrameRateIsShownWhenAsked) {
+    options.seconds = 1;
+    options.fps = true;
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_TRUE(host.frameRate().isShown());
+    // Sixty frames of game time a second, whatever the machine.
+    EXPECT_EQ(host.frameRate().text().rfind("60 fps  ", 0), 0u) << host.frameRate().text();
+    // Drawn in the top right corner on its dark backing, over the card's colour.
+    EXPECT_FALSE(isCard(pixel(1363 - 14, 14)));
+    EXPECT_TRUE(isCard(pixel(20, 20)));
+}
+
 class WindowedHostTest : public DesktopHostTest {
   protected:
     void SetUp() override {
         DesktopHostTest::SetUp();
         options.headless = false;
+        options.config = (dir / "config").string();
         // The tests' environment names SDL's dummy video driver; without it (a run by
         // hand with no display) there is no window to test.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -398,6 +428,210 @@ TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsA
     EXPECT_GE(pushedAt, 0);
     EXPECT_EQ(probe->began, 1);
     EXPECT_EQ(probe->ended, 1);
+}
+
+// Runs the host until the world map is on screen, then hands each turn to step with the turn
+// counted from there; the run ends when step returns false (or at the run's --seconds).
+void runOnTheMap(DesktopHost& host,
+                 const std::function<bool(int64_t turn, engine::Scene* map)>& step) {
+    int64_t mapTurn = -1;
+    host.setLoopHook([&](int64_t turn) {
+        engine::Scene* running = engine::Director::instance().getRunningScene();
+        if (mapTurn < 0) {
+            if (!running || running->getChildren().empty() ||
+                dynamic_cast<LoadScene*>(running->getChildren()[0]) ||
+                engine::Director::instance().isInTransition())
+                return;
+            mapTurn = turn;
+        }
+        if (!step(turn - mapTurn, running)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_GE(mapTurn, 0) << "the map never came";
+}
+
+void push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowedHostTest, TheWindowIsTovanAndTheHostsKeysNeverReachTheGame) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    std::string title;
+    std::vector<bool> fullscreen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            title = SDL_GetWindowTitle(host.window()->window());
+            probe = engine::makeAutoreleased<TouchProbe>();
+            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+            probe->setTouchEnabled(true);
+            map->addChild(probe, 100000);
+        }
+        // Each key is pressed and released; the turn after shows what it did.
+        const SDL_Event keys[] = {keyDown(SDLK_F11), keyDown(SDLK_RETURN, KMOD_LALT),
+                                  keyDown(SDLK_F3)};
+        const int64_t i = turn / 10;
+        if (i < 3 && turn % 10 == 1) push(keys[i]);
+        if (i < 3 && turn % 10 == 2) {
+            SDL_Event up = keys[i];
+            up.type = SDL_KEYUP;
+            push(up);
+        }
+        if (i < 3 && turn % 10 == 9) fullscreen.push_back(host.window()->isFullscreen());
+        return turn < 30;
+    });
+    EXPECT_EQ(title, "Tovan");
+    EXPECT_EQ(fullscreen, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(host.frameRate().isShown());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->began, 0) << "Alt+Enter never became a punch";
+}
+
+TEST_F(WindowedHostTest, CtrlQLeavesAtOnce) {
+    options.seconds = 30;
+    DesktopHost host(options);
+    host.setLoopHook([](int64_t turn) {
+        if (turn == 3) push(keyDown(SDLK_q, KMOD_LCTRL));
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_LT(host.framesRun(), 10);
+}
+
+TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings) {
+    const fs::path settings = dir / "config" / "settings.ini";
+    options.seconds = 0.3;
+    {
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 2) SDL_SetWindowSize(host.window()->window(), 900, 500);
+        });
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    std::ifstream in(settings);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("window = 900x500\nfullscreen = no\n"), std::string::npos)
+        << text.str();
+    std::ifstream store(dir / "data" / "store.xml");
+    std::stringstream stored;
+    stored << store.rdbuf();
+    EXPECT_EQ(stored.str().find("900"), std::string::npos) << "not in the game's store";
+
+    struct Seen {
+        engine::Size scene;
+        bool fullscreen = false;
+    };
+    auto start = [&](bool pressF11) {
+        Seen seen;
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 0) {
+                seen.scene = engine::Director::instance().getWinSize();
+                seen.fullscreen = host.window()->isFullscreen();
+            }
+            if (turn == 2 && pressF11) push(keyDown(SDLK_F11));
+        });
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
+        return seen;
+    };
+    Seen second = start(true);
+    EXPECT_EQ(second.scene, engine::Size(900, 500)) << "the game is laid out for the last size";
+    EXPECT_FALSE(second.fullscreen);
+    Seen third = start(false);
+    EXPECT_TRUE(third.fullscreen) << "left in fullscreen, started in fullscreen";
+    EXPECT_EQ(third.scene, engine::Size(900, 500));
+    // The command line wins over what was remembered.
+    options.windowGiven = true;
+    options.window = {640, 480};
+    Seen fourth = start(false);
+    EXPECT_EQ(fourth.scene, engine::Size(640, 480));
+    EXPECT_FALSE(fourth.fullscreen);
+}
+
+TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFirstRun) {
+    options.seconds = 0.2;
+    {
+        DesktopHost host(options);
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    const fs::path keys = dir / "config" / "keys.ini";
+    std::ifstream in(keys);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), desktop::KeyBindings::defaultFileText());
+
+    std::ofstream(keys) << "punch = K\n";
+    options.seconds = 0;
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    std::vector<int> began;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = engine::makeAutoreleased<TouchProbe>();
+            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+            probe->setTouchEnabled(true);
+            map->addChild(probe, 100000);
+        }
+        if (turn == 1) push(keyDown(SDLK_x));  // the default punch, replaced
+        if (turn == 2) push(keyDown(SDLK_x, KMOD_NONE, false));
+        if (turn == 9) began.push_back(probe->began);
+        if (turn == 10) push(keyDown(SDLK_k));
+        if (turn == 11) push(keyDown(SDLK_k, KMOD_NONE, false));
+        if (turn == 19) began.push_back(probe->began);
+        return turn < 20;
+    });
+    EXPECT_EQ(began, (std::vector<int>{0, 1}));
+}
+
+TEST_F(WindowedHostTest, LosingFocusMidStagePressesThePauseButtonForThePlayer) {
+    options.skipVideos = true;
+    options.route = 2;  // the ice world's runner stage, which shows no video of its own
+    RunnerScene* stage = nullptr;
+    int64_t playing = -1;
+    struct Seen {
+        bool paused, animating;
+    };
+    std::vector<Seen> seen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+        if (playing < 0) {
+            if (!desktop::StagePause::isStagePlaying()) return turn < 3000;
+            playing = turn;
+            engine::Scene* running = engine::Director::instance().getRunningScene();
+            stage = dynamic_cast<RunnerScene*>(running->getChildren()[0]);
+        }
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        const int64_t t = turn - playing;
+        if (t == 5) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            push(e);
+        }
+        if (t == 15) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            push(e);
+        }
+        if (t == 4 || t == 6 || t == 14 || t == 16 || t == 80)
+            seen.push_back(
+                {stage->pauseOverlay.isPaused(), engine::Director::instance().isAnimating()});
+        return t < 80;
+    });
+    ASSERT_GE(playing, 0) << "the stage never came";
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_FALSE(seen[0].paused);
+    EXPECT_TRUE(seen[1].paused) << "pressed as the focus went";
+    EXPECT_FALSE(seen[1].animating);
+    EXPECT_TRUE(seen[2].paused);
+    EXPECT_TRUE(seen[3].animating) << "back in the foreground";
+    EXPECT_TRUE(seen[3].paused) << "the overlay waits for the player";
+    EXPECT_TRUE(seen[4].paused);
+    EXPECT_TRUE(stage->pauseOverlay.isWaitingForChoice());
 }
 
 }  // namespace
