@@ -584,6 +584,12 @@ void DesktopHost::tearDown() {
     view_ = nullptr;
     window_ = nullptr;
     host::NativeInterface::install(nullptr);
+    if (auto* mixer = dynamic_cast<engine::SdlAudioEngine*>(&engine::AudioEngine::instance())) {
+        const engine::SdlAudioEngine::MixLevels m = mixer->mixLevels();
+        engine::log("Host: sound mixed: %llu samples, peak %d of 32767, %llu at full scale",
+                    static_cast<unsigned long long>(m.samples), m.peak,
+                    static_cast<unsigned long long>(m.fullScale));
+    }
     engine::AudioEngine::setInstance(nullptr);
     for (auto& [id, pad] : pads_)
         SDL_GameControllerClose(pad);

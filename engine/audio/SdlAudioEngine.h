@@ -40,7 +40,7 @@ class SdlAudioEngine : public AudioEngine {
     // once, every one at gain 1) add up below full scale instead of clipping. Chosen by
     // measuring a minute of play in every world (see mixLevels()).
     static constexpr float kMusicHeadroom = 0.45f;
-    static constexpr float kEffectsHeadroom = 0.5f;
+    static constexpr float kEffectsHeadroom = 0.45f;
     // The player's volumes, 0 (silent) to 1 (full), on top of the headroom.
     void setVolumes(float music, float effects);
 
