@@ -76,6 +76,7 @@ class DesktopHost {
     int64_t framesRun() const { return frame_; }
     const std::string& contentDirectory() const { return content_; }
     const FrameRateDisplay& frameRate() const { return frameRate_; }
+    size_t padsConnected() const { return pads_.size(); }
     // The window while the game runs (null headless and after the run).
     engine::SdlView* window() const { return window_; }
     // Where the host keeps its settings and keys ("" when there is no such folder).

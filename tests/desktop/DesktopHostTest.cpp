@@ -634,4 +634,51 @@ TEST_F(WindowedHostTest, LosingFocusMidStagePressesThePauseButtonForThePlayer) {
     EXPECT_TRUE(stage->pauseOverlay.isWaitingForChoice());
 }
 
+TEST_F(WindowedHostTest, AGamepadPluggedInWhilePlayingWorksAndItsUnplugIsNoticed) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    int device = -1;
+    SDL_Joystick* stick = nullptr;
+    struct Seen {
+        size_t pads;
+        int began;
+    };
+    std::vector<Seen> seen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = engine::makeAutoreleased<TouchProbe>();
+            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+            probe->setTouchEnabled(true);
+            map->addChild(probe, 100000);
+            // The dummy driver's window never has the focus, without which SDL drops pad input.
+            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            // A pad as SDL's own virtual device: announced like one plugged in.
+            device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+            stick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+        }
+        if (!stick) return false;
+        if (turn == 5) SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+        if (turn == 6) SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+        if (turn == 4 || turn == 14) seen.push_back({host.padsConnected(), probe->began});
+        if (turn == 15) {
+            SDL_JoystickClose(stick);
+            SDL_JoystickDetachVirtual(device);
+        }
+        if (turn == 20) {
+            seen.push_back({host.padsConnected(), probe->began});
+            return false;
+        }
+        return true;
+    });
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].pads, 1u) << "opened when it arrived";
+    EXPECT_EQ(seen[0].began, 0);
+    EXPECT_EQ(seen[1].began, 1) << "its A button jumped: one touch";
+    EXPECT_EQ(seen[2].pads, 0u) << "closed when it left";
+}
+
 }  // namespace
