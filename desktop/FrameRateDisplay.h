@@ -22,9 +22,9 @@ class FrameRateDisplay {
 
     // One frame: the time it advanced the game by and the time its work took (seconds).
     void frame(double stepSeconds, double workSeconds);
-    // "60 fps  4.2 ms"; "-- fps" before the first half second is over.
+    // "60 fps  16.7 ms a frame, 4.2 ms work"; "-- fps" before the first half second is over.
     const std::string& text() const { return text_; }
-    // In the top right corner of the scene, over everything.
+    // At the top of the scene, in the middle, over everything.
     void draw(engine::Renderer& renderer, engine::Size screen);
 
   private:

@@ -307,9 +307,10 @@ TEST_F(DesktopHostTest, HeadlessTheFrameRateIsShownWhenAsked) {
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     EXPECT_TRUE(host.frameRate().isShown());
     // Sixty frames of game time a second, whatever the machine.
-    EXPECT_EQ(host.frameRate().text().rfind("60 fps  ", 0), 0u) << host.frameRate().text();
-    // Drawn in the top right corner on its dark backing, over the card's colour.
-    EXPECT_FALSE(isCard(pixel(1363 - 14, 14)));
+    EXPECT_EQ(host.frameRate().text().rfind("60 fps  16.7 ms a frame, ", 0), 0u)
+        << host.frameRate().text();
+    // Drawn at the top in the middle on its dark backing, over the card's colour.
+    EXPECT_FALSE(isCard(pixel(1363 / 2, 14)));
     EXPECT_TRUE(isCard(pixel(20, 20)));
 }
 
