@@ -429,6 +429,16 @@ void DesktopHost::removePad(SDL_JoystickID instance) {
     if (gestures_) gestures_->releaseAll();
 }
 
+bool DesktopHost::leavesFullscreen(const SDL_Event& e) const {
+    // Away from the stages there is nothing to pause: the pause key (Escape) or button (Start)
+    // gives the player the window, and with it its close button, back.
+    const bool pause = (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                        gestures_->gestureForKey(e.key.keysym.sym) == Gesture::Pause) ||
+                       (e.type == SDL_CONTROLLERBUTTONDOWN &&
+                        gestures_->gestureForButton(e.cbutton.button) == Gesture::Pause);
+    return pause && window_->isFullscreen() && !StagePause::isStageOnScreen();
+}
+
 void DesktopHost::toggleFullscreen() {
     if (!window_) return;
     window_->setFullscreen(!window_->isFullscreen());
@@ -445,6 +455,10 @@ void DesktopHost::pollWindowEvents() {
         if (handleHostEvent(e)) continue;
         if (videos_->isShowing() && isInput(e)) {
             if (skipsCard(e)) videos_->skip();
+            continue;
+        }
+        if (leavesFullscreen(e)) {
+            toggleFullscreen();
             continue;
         }
         if (gestures_->handle(e, frame_, input_)) continue;

@@ -106,6 +106,7 @@ class DesktopHost {
     void addPad(int deviceIndex);
     void removePad(SDL_JoystickID instance);
     void toggleFullscreen();
+    bool leavesFullscreen(const SDL_Event& event) const;
     void enterBackground();
     void enterForeground();
     void drawOverlay(engine::Renderer& renderer);

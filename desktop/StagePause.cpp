@@ -23,6 +23,10 @@ bool inPlay(const RunnerScene* stage) {
 }
 }  // namespace
 
+bool StagePause::isStageOnScreen() {
+    return runningStage() != nullptr;
+}
+
 bool StagePause::isStagePlaying() {
     return inPlay(runningStage());
 }

@@ -9,6 +9,8 @@ class StagePause {
     // Finger id of the host's taps, apart from the mouse's, the screen's and the gestures'.
     static constexpr int kTouchId = 901;
 
+    // True when the running scene is a stage, in play or paused.
+    static bool isStageOnScreen();
     // True when the running scene is a stage in play: not paused, not cleared, its pause button
     // shown and enabled, and no scene change under way.
     static bool isStagePlaying();

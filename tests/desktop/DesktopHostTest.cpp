@@ -493,6 +493,30 @@ TEST_F(WindowedHostTest, TheWindowIsTovanAndTheHostsKeysNeverReachTheGame) {
     EXPECT_EQ(probe->began, 0) << "Alt+Enter never became a punch";
 }
 
+TEST_F(WindowedHostTest, EscapeOnTheMapLeavesFullscreenAndTapsNothing) {
+    options.skipVideos = true;
+    options.fullscreen = true;
+    TouchProbe* probe = nullptr;
+    bool fullscreenAtStart = false;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            fullscreenAtStart = host.window()->isFullscreen();
+            probe = engine::makeAutoreleased<TouchProbe>();
+            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+            probe->setTouchEnabled(true);
+            map->addChild(probe, 100000);
+        }
+        if (turn == 1) push(keyDown(SDLK_ESCAPE));
+        if (turn == 2) push(keyDown(SDLK_ESCAPE, KMOD_NONE, false));
+        return turn < 10;
+    });
+    EXPECT_TRUE(fullscreenAtStart);
+    EXPECT_FALSE(host.window()->isFullscreen());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->began, 0) << "no tap on the map where a stage's pause button would be";
+}
+
 TEST_F(WindowedHostTest, CtrlQLeavesAtOnce) {
     options.seconds = 30;
     DesktopHost host(options);
