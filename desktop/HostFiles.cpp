@@ -2,16 +2,16 @@
 #include "desktop/HostFiles.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+
+#include "engine/core/UserDirectories.h"
 
 namespace desktop {
 
@@ -106,16 +106,7 @@ std::string HostFiles::quote(const std::string& text, size_t maxChars) {
 }
 
 std::string HostFiles::configDirectory() {
-    // Relative values of XDG_CONFIG_HOME are to be ignored, as the base directory rules say.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tovan";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || home[0] == '\0') return "";
-    return std::string(home) + "/.config/tovan";
+    return engine::userDirectory("XDG_CONFIG_HOME", ".config", "tovan");
 }
 
 std::vector<HostFiles::Line> HostFiles::parseLines(const std::string& text,

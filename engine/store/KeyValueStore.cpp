@@ -2,7 +2,6 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserDirectories.h"
 
 namespace engine {
 namespace {
@@ -91,16 +91,8 @@ void KeyValueStore::setInstance(std::unique_ptr<KeyValueStore> store) {
 }
 
 std::string KeyValueStore::defaultDirectory() {
-    // Relative values of XDG_DATA_HOME are to be ignored, as the base directory rules say.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tovan";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || home[0] == '\0') return "tovan";
-    return std::string(home) + "/.local/share/tovan";
+    const std::string dir = userDirectory("XDG_DATA_HOME", ".local/share", "tovan");
+    return dir.empty() ? "tovan" : dir;
 }
 
 void KeyValueStore::load() {

@@ -394,6 +394,22 @@ struct TouchProbe : engine::Layer {
     void onTouchEnded(engine::Touch*) override { ++ended; }
 };
 
+// In front of everything in the scene, taking every touch without swallowing it.
+TouchProbe* addProbe(engine::Scene* scene) {
+    auto* probe = engine::makeAutoreleased<TouchProbe>();
+    probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+    probe->setTouchEnabled(true);
+    scene->addChild(probe, 100000);
+    return probe;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
     options.seconds = 1;
     options.skipVideos = true;
@@ -405,11 +421,7 @@ TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsA
         if (probe || !running || running->getChildren().empty() ||
             dynamic_cast<LoadScene*>(running->getChildren()[0]))
             return;
-        // In front of everything on the world map, taking every touch without swallowing it.
-        probe = engine::makeAutoreleased<TouchProbe>();
-        probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-        probe->setTouchEnabled(true);
-        running->addChild(probe, 100000);
+        probe = addProbe(running);
         pushedAt = turn;
         SDL_Event e{};
         for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
@@ -468,10 +480,7 @@ TEST_F(WindowedHostTest, TheWindowIsTovanAndTheHostsKeysNeverReachTheGame) {
     runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
         if (turn == 0) {
             title = SDL_GetWindowTitle(host.window()->window());
-            probe = engine::makeAutoreleased<TouchProbe>();
-            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-            probe->setTouchEnabled(true);
-            map->addChild(probe, 100000);
+            probe = addProbe(map);
         }
         // Each key is pressed and released; the turn after shows what it did.
         const SDL_Event keys[] = {keyDown(SDLK_F11), keyDown(SDLK_RETURN, KMOD_LALT),
@@ -502,10 +511,7 @@ TEST_F(WindowedHostTest, EscapeOnTheMapLeavesFullscreenAndTapsNothing) {
     runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
         if (turn == 0) {
             fullscreenAtStart = host.window()->isFullscreen();
-            probe = engine::makeAutoreleased<TouchProbe>();
-            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-            probe->setTouchEnabled(true);
-            map->addChild(probe, 100000);
+            probe = addProbe(map);
         }
         if (turn == 1) push(keyDown(SDLK_ESCAPE));
         if (turn == 2) push(keyDown(SDLK_ESCAPE, KMOD_NONE, false));
@@ -537,15 +543,10 @@ TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings
         });
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     }
-    std::ifstream in(settings);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("window = 900x500\nfullscreen = no\n"), std::string::npos)
-        << text.str();
-    std::ifstream store(dir / "data" / "store.xml");
-    std::stringstream stored;
-    stored << store.rdbuf();
-    EXPECT_EQ(stored.str().find("900"), std::string::npos) << "not in the game's store";
+    const std::string text = readText(settings);
+    EXPECT_NE(text.find("window = 900x500\nfullscreen = no\n"), std::string::npos) << text;
+    EXPECT_EQ(readText(dir / "data" / "store.xml").find("900"), std::string::npos)
+        << "not in the game's store";
 
     struct Seen {
         engine::Size scene;
@@ -585,10 +586,7 @@ TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFi
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     }
     const fs::path keys = dir / "config" / "keys.ini";
-    std::ifstream in(keys);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), desktop::KeyBindings::defaultFileText());
+    EXPECT_EQ(readText(keys), desktop::KeyBindings::defaultFileText());
 
     std::ofstream(keys) << "punch = K\n";
     options.seconds = 0;
@@ -598,10 +596,7 @@ TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFi
     DesktopHost host(options);
     runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
         if (turn == 0) {
-            probe = engine::makeAutoreleased<TouchProbe>();
-            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-            probe->setTouchEnabled(true);
-            map->addChild(probe, 100000);
+            probe = addProbe(map);
         }
         if (turn == 1) push(keyDown(SDLK_x));  // the default punch, replaced
         if (turn == 2) push(keyDown(SDLK_x, KMOD_NONE, false));
@@ -672,10 +667,7 @@ TEST_F(WindowedHostTest, AGamepadPluggedInWhilePlayingWorksAndItsUnplugIsNoticed
     DesktopHost host(options);
     runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
         if (turn == 0) {
-            probe = engine::makeAutoreleased<TouchProbe>();
-            probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-            probe->setTouchEnabled(true);
-            map->addChild(probe, 100000);
+            probe = addProbe(map);
             // The dummy driver's window never has the focus, without which SDL drops pad input.
             SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
             // A pad as SDL's own virtual device: announced like one plugged in.
