@@ -271,6 +271,10 @@ TEST(DesktopHostEvents, ClicksKeysButtonsAndFingersSkipACardEachTapOnce) {
     }
 }
 
+void push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+
 SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool down = true) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -357,7 +361,8 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
 }
 
 TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
-    options.seconds = 0.3;
+    // Counted in turns of the loop, not in time, which a loaded machine stretches.
+    options.seconds = 0;
     std::vector<bool> animating;
     int64_t framesInBackground = -1;
     DesktopHost host(options);
@@ -374,6 +379,7 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
             e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             SDL_PushEvent(&e);
         }
+        if (turn == 11) push(SDL_Event{SDL_QUIT});
         animating.push_back(engine::Director::instance().isAnimating());
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
@@ -410,39 +416,6 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
-    options.seconds = 1;
-    options.skipVideos = true;
-    TouchProbe* probe = nullptr;
-    int64_t pushedAt = -1;
-    DesktopHost host(options);
-    host.setLoopHook([&](int64_t turn) {
-        engine::Scene* running = engine::Director::instance().getRunningScene();
-        if (probe || !running || running->getChildren().empty() ||
-            dynamic_cast<LoadScene*>(running->getChildren()[0]))
-            return;
-        probe = addProbe(running);
-        pushedAt = turn;
-        SDL_Event e{};
-        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-            e = SDL_Event{};
-            e.type = type;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 7;
-            e.tfinger.x = 0.9f;
-            e.tfinger.y = 0.1f;
-            SDL_PushEvent(&e);
-            e = mouseButton(type == SDL_FINGERDOWN, SDL_TOUCH_MOUSEID, 1227, 77);
-            SDL_PushEvent(&e);
-        }
-    });
-    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    ASSERT_NE(probe, nullptr);
-    EXPECT_GE(pushedAt, 0);
-    EXPECT_EQ(probe->began, 1);
-    EXPECT_EQ(probe->ended, 1);
-}
-
 // Runs the host until the world map is on screen, then hands each turn to step with the turn
 // counted from there; the run ends when step returns false (or at the run's --seconds).
 void runOnTheMap(DesktopHost& host,
@@ -467,8 +440,29 @@ void runOnTheMap(DesktopHost& host,
     EXPECT_GE(mapTurn, 0) << "the map never came";
 }
 
-void push(SDL_Event e) {
-    SDL_PushEvent(&e);
+TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = addProbe(map);
+            for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.tfinger.touchId = 1;
+                e.tfinger.fingerId = 7;
+                e.tfinger.x = 0.9f;
+                e.tfinger.y = 0.1f;
+                push(e);
+                push(mouseButton(type == SDL_FINGERDOWN, SDL_TOUCH_MOUSEID, 1227, 77));
+            }
+        }
+        return turn < 5;
+    });
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->began, 1);
+    EXPECT_EQ(probe->ended, 1);
 }
 
 TEST_F(WindowedHostTest, TheWindowIsTovanAndTheHostsKeysNeverReachTheGame) {
