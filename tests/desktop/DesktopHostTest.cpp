@@ -331,7 +331,7 @@ class WindowedHostTest : public DesktopHostTest {
 };
 
 TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot) {
-    options.seconds = 0.5;
+    options.seconds = 0;  // ends itself after its turns
     std::vector<int> finishedAt;
     DesktopHost host(options);
     host.setLoopHook([&](int64_t turn) {
@@ -348,6 +348,7 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
             e = mouseButton(false);
             SDL_PushEvent(&e);
         }
+        if (turn == 8) push(SDL_Event{SDL_QUIT});
         finishedAt.push_back(static_cast<int>(host.videos().finished().size()));
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
