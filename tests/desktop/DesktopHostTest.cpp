@@ -21,6 +21,7 @@
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
 #include "game/runner/RunnerScene.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace {
 
@@ -38,18 +39,14 @@ class DesktopHostTest : public ::testing::Test {
         // machine has (a real driver would load graphics libraries the sanitizers then blame).
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir = fs::path(::testing::TempDir()) /
-              ("desktop_host_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        // A folder of this run's own: another checkout may be running the same test.
+        dir = temp.path();
         options.headless = true;
         options.data = (dir / "data").string();
         options.screenshot = (dir / "shot.png").string();
         options.strict = true;
         options.mute = true;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = (dir / name).string();
@@ -78,6 +75,7 @@ class DesktopHostTest : public ::testing::Test {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
+    engine::testing::TempDir temp;
     fs::path dir;
     Options options;
     engine::Size shotSize;
