@@ -336,6 +336,7 @@ void Tovan::bumpIntoBlocks() {
         // The world scrolls backwards until he is clear of the block.
         pGameLayer->setScrollSpeed(kPushedBackSpeed * s);
         engine::logDebug("tovan position ======= %f", static_cast<double>(getPositionY()));
-        engine::logDebug("Obstacle position ======= %f", static_cast<double>(block->getPositionY()));
+        engine::logDebug("Obstacle position ======= %f",
+                         static_cast<double>(block->getPositionY()));
     }
 }

@@ -21,7 +21,7 @@ class ContentLocatorTest : public ::testing::Test {
         fs::create_directories(root / "bin" / "pack");
         fs::create_directories(root / "build" / "pack");
         fs::create_directories(root / "notapack");
-        for (const char* pack : {"bin/pack", "build/pack"})
+        for (const char* pack : {"flag", "env", "bin/pack", "build/pack"})
             std::ofstream(root / pack / ContentLocator::kPackMarker);
     }
     std::string at(const char* p) const { return (root / p).string(); }
@@ -47,7 +47,7 @@ TEST_F(ContentLocatorTest, TheFirstPlaceThatAppliesWins) {
     }
 }
 
-TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNotThereIsAnError) {
+TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNoPackIsAnError) {
     const struct {
         ContentLocator::Candidates candidates;
         std::string error;
@@ -56,6 +56,13 @@ TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNotThereIsAnError) {
          "--content: no such directory: " + at("missing")},
         {{"", at("missing"), at("bin"), at("build/pack")},
          "TOVAN_CONTENT names no directory: " + at("missing")},
+        // A named directory must be a pack, whatever else it holds.
+        {{at("notapack"), "", at("bin"), at("build/pack")},
+         "--content: " + at("notapack") + " is not a content pack: it has no " +
+             ContentLocator::kPackMarker},
+        {{"", at("notapack"), at("bin"), at("build/pack")},
+         "TOVAN_CONTENT: " + at("notapack") + " is not a content pack: it has no " +
+             ContentLocator::kPackMarker},
         // The automatic places count only with a pack in them.
         {{"", "", at("notapack"), at("notapack")}, "no content pack found"},
     };
