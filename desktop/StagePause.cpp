@@ -3,23 +3,29 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/flow/StageScene.h"
 #include "game/runner/RunnerScene.h"
 
 namespace desktop {
 
 namespace {
-RunnerScene* runningStage() {
+// Any stage, runner or boss: they share the pause button and overlay.
+StageScene* runningStage() {
     engine::Director& director = engine::Director::instance();
     engine::Scene* scene = director.getRunningScene();
     if (!scene || director.isInTransition()) return nullptr;
     for (engine::Node* child : scene->getChildren())
-        if (auto* stage = dynamic_cast<RunnerScene*>(child)) return stage;
+        if (auto* stage = dynamic_cast<StageScene*>(child)) return stage;
     return nullptr;
 }
 
-bool inPlay(const RunnerScene* stage) {
-    return stage && !stage->bStageCleared && !stage->pauseOverlay.isPaused() && stage->pPauseItem &&
-           stage->pPauseItem->isVisible() && stage->pPauseItem->isEnabled();
+bool inPlay(const StageScene* stage) {
+    if (!stage) return false;
+    // A won runner stage walks its hero off with the button still up; a won boss disables it.
+    const auto* runner = dynamic_cast<const RunnerScene*>(stage);
+    if (runner && runner->bStageCleared) return false;
+    return !stage->pauseOverlay.isPaused() && stage->pPauseItem && stage->pPauseItem->isVisible() &&
+           stage->pPauseItem->isEnabled();
 }
 }  // namespace
 
@@ -32,7 +38,7 @@ bool StagePause::isStagePlaying() {
 }
 
 bool StagePause::pressPauseButton() {
-    RunnerScene* stage = runningStage();
+    StageScene* stage = runningStage();
     if (!inPlay(stage)) return false;
     const engine::Size size = stage->pPauseItem->getContentSize();
     const engine::Vec2 centre =
