@@ -115,7 +115,10 @@ int DesktopHost::setUp(const char* argv0) {
     if (options_.headless) engine::Clock::setSource(&clock_);
 
     videos_ = std::make_unique<VideoPlayer>(endOfVideo, options_.skipVideos);
-    host::NativeInterface::install(services_.makeRegistry(videos_.get()));
+    if (bridge_)
+        host::NativeInterface::install(std::move(bridge_));
+    else
+        host::NativeInterface::install(services_.makeRegistry(videos_.get()));
 
     engine::Director& director = engine::Director::instance();
     director.setViewFactory([this](const std::string& title) -> engine::View* {

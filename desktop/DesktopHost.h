@@ -47,6 +47,12 @@ class DesktopHost {
 
     int run(const char* argv0);
 
+    // The host bridge of an application that embeds the game (the Java host), used instead of
+    // the desktop's own host services and title cards. Before run().
+    void useHostBridge(std::unique_ptr<host::NativeInterface> bridge) {
+        bridge_ = std::move(bridge);
+    }
+
     // Called at the top of every turn of the frame loop with the turn's number (turns go on in
     // the background, frames do not). Tests push window events from it.
     void setLoopHook(std::function<void(int64_t turn)> hook) { loopHook_ = std::move(hook); }
@@ -100,6 +106,7 @@ class DesktopHost {
     std::string windowShotPath_;
     bool windowShotSaved_ = false;
     std::function<void(int64_t)> loopHook_;
+    std::unique_ptr<host::NativeInterface> bridge_;
 
     std::atomic<bool> contentFailed_{false};
     std::mutex contentMutex_;

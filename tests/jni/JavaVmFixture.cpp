@@ -1,0 +1,114 @@
+// The Java VM of the test program and the fixture over it.
+#include "tests/jni/JavaVmFixture.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "jni/JavaText.h"
+
+namespace jni_testing {
+
+JavaVM* javaVm() {
+    static JavaVM* vm = [] {
+        std::string classPath = std::string("-Djava.class.path=") + TOVAN_JAVA_CLASS_PATH;
+        std::string libraryPath = std::string("-Djava.library.path=") + TOVAN_JNI_LIBRARY_DIR;
+        // Interpreted only with the serial collector: few threads of the VM's own on a small
+        // machine. Checked JNI turns a misuse (a call with an exception pending) into a failure.
+        std::string options[] = {classPath,    libraryPath,        "-Dtovan.videoMillis=20",
+                                 "-Xint",      "-XX:+UseSerialGC", "-Xrs",
+                                 "-Xcheck:jni"};
+        std::vector<JavaVMOption> vmOptions;
+        for (std::string& o : options)
+            vmOptions.push_back({o.data(), nullptr});
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = static_cast<jint>(vmOptions.size());
+        args.options = vmOptions.data();
+        args.ignoreUnrecognized = JNI_FALSE;
+        JavaVM* created = nullptr;
+        void* env = nullptr;
+        if (JNI_CreateJavaVM(&created, &env, &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
+        return created;
+    }();
+    return vm;
+}
+
+void JavaVmFixture::SetUp() {
+    GameFixture::SetUp();
+    ASSERT_NE(javaVm(), nullptr) << "no Java VM";
+    takeJavaLog();
+    auto bridge = std::make_unique<host::JniInterface>(javaVm());
+    bridge_ = bridge.get();
+    host::NativeInterface::install(std::move(bridge));
+}
+
+void JavaVmFixture::TearDown() {
+    if (javaVm()) {
+        EXPECT_TRUE(stepUntil([this] { return videosPlaying() == 0; }));
+    }
+    GameFixture::TearDown();
+}
+
+int JavaVmFixture::videosPlaying() {
+    JNIEnv* e = env();
+    jclass player = e->FindClass("com/tovan/game/VideoPlayer");
+    jmethodID playing = player ? e->GetStaticMethodID(player, "playing", "()I") : nullptr;
+    const jint count = playing ? e->CallStaticIntMethod(player, playing) : -1;
+    if (count < 0) ADD_FAILURE() << "VideoPlayer.playing failed: " << host::takePendingException(e);
+    if (player) e->DeleteLocalRef(player);
+    return count;
+}
+
+JNIEnv* JavaVmFixture::env() {
+    void* e = nullptr;
+    return javaVm()->GetEnv(&e, JNI_VERSION_1_6) == JNI_OK ? static_cast<JNIEnv*>(e) : nullptr;
+}
+
+std::vector<std::u16string> JavaVmFixture::takeJavaLogUtf16() {
+    std::vector<std::u16string> entries;
+    JNIEnv* e = env();
+    jclass log = e->FindClass("com/tovan/game/HostLog");
+    if (!log) {
+        ADD_FAILURE() << "no class HostLog: " << host::takePendingException(e);
+        return entries;
+    }
+    jmethodID take = e->GetStaticMethodID(log, "take", "()[Ljava/lang/String;");
+    auto array = take ? static_cast<jobjectArray>(e->CallStaticObjectMethod(log, take)) : nullptr;
+    if (!array) {
+        ADD_FAILURE() << "HostLog.take failed: " << host::takePendingException(e);
+        e->DeleteLocalRef(log);
+        return entries;
+    }
+    for (jsize i = 0; i < e->GetArrayLength(array); ++i) {
+        auto text = static_cast<jstring>(e->GetObjectArrayElement(array, i));
+        const jchar* chars = e->GetStringChars(text, nullptr);
+        entries.emplace_back(reinterpret_cast<const char16_t*>(chars), e->GetStringLength(text));
+        e->ReleaseStringChars(text, chars);
+        e->DeleteLocalRef(text);
+    }
+    e->DeleteLocalRef(array);
+    e->DeleteLocalRef(log);
+    return entries;
+}
+
+std::vector<std::string> JavaVmFixture::takeJavaLog() {
+    std::vector<std::string> entries;
+    for (const std::u16string& entry : takeJavaLogUtf16())
+        entries.push_back(host::utf16ToUtf8(entry));
+    return entries;
+}
+
+bool JavaVmFixture::stepUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        driver().step();
+    }
+    return true;
+}
+
+}  // namespace jni_testing
