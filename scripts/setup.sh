@@ -10,6 +10,7 @@ packages=(
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick valgrind
   libclang-rt-14-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()
