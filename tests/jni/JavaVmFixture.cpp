@@ -7,6 +7,15 @@
 
 #include "jni/JavaText.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The Java VM keeps what it allocates for the life of the process and is never torn down, so
+// at exit the leak checker would report its start-up allocations; only allocations made by the
+// VM's own code are let go, the game's and the bridge's are still checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
+#endif
+
 namespace jni_testing {
 
 JavaVM* javaVm() {
