@@ -22,11 +22,12 @@ JavaVM* javaVm() {
     static JavaVM* vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + TOVAN_JAVA_CLASS_PATH;
         std::string libraryPath = std::string("-Djava.library.path=") + TOVAN_JNI_LIBRARY_DIR;
-        // Interpreted only with the serial collector: few threads of the VM's own on a small
-        // machine. Checked JNI turns a misuse (a call with an exception pending) into a failure.
-        std::string options[] = {classPath,    libraryPath,        "-Dtovan.videoMillis=20",
-                                 "-Xint",      "-XX:+UseSerialGC", "-Xrs",
-                                 "-Xcheck:jni"};
+        // Interpreted only, the serial collector, no signal handlers and no attach listener: few
+        // threads of the VM's own on a small machine. Checked JNI turns a misuse (a call with an
+        // exception pending) into a failure.
+        std::string options[] = {
+            classPath,          libraryPath, "-Dtovan.videoMillis=20",      "-Xint",
+            "-XX:+UseSerialGC", "-Xrs",      "-XX:+DisableAttachMechanism", "-Xcheck:jni"};
         std::vector<JavaVMOption> vmOptions;
         for (std::string& o : options)
             vmOptions.push_back({o.data(), nullptr});
@@ -63,7 +64,8 @@ int JavaVmFixture::videosPlaying() {
     JNIEnv* e = env();
     jclass player = e->FindClass("com/tovan/game/VideoPlayer");
     jmethodID playing = player ? e->GetStaticMethodID(player, "playing", "()I") : nullptr;
-    const jint count = playing ? e->CallStaticIntMethod(player, playing) : -1;
+    jint count = playing ? e->CallStaticIntMethod(player, playing) : -1;
+    if (e->ExceptionCheck()) count = -1;
     if (count < 0) ADD_FAILURE() << "VideoPlayer.playing failed: " << host::takePendingException(e);
     if (player) e->DeleteLocalRef(player);
     return count;
@@ -84,7 +86,7 @@ std::vector<std::u16string> JavaVmFixture::takeJavaLogUtf16() {
     }
     jmethodID take = e->GetStaticMethodID(log, "take", "()[Ljava/lang/String;");
     auto array = take ? static_cast<jobjectArray>(e->CallStaticObjectMethod(log, take)) : nullptr;
-    if (!array) {
+    if (e->ExceptionCheck() || !array) {
         ADD_FAILURE() << "HostLog.take failed: " << host::takePendingException(e);
         e->DeleteLocalRef(log);
         return entries;
