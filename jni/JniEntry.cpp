@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +69,13 @@ JNIEXPORT jint JNICALL Java_com_tovan_game_GameActivity_nativeRun(JNIEnv* env, j
     }
     JavaVM* vm = host::keptJavaVm();
     if (!vm && env->GetJavaVM(&vm) != JNI_OK) return desktop::DesktopHost::kFailed;
-    desktop::DesktopHost desktopHost(options);
-    desktopHost.useHostBridge(std::make_unique<host::JniInterface>(vm));
-    return desktopHost.run(nullptr);
+    // No C++ exception may unwind into the VM's frames.
+    try {
+        desktop::DesktopHost desktopHost(options);
+        desktopHost.useHostBridge(std::make_unique<host::JniInterface>(vm));
+        return desktopHost.run(nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tovan: stopped: %s\n", e.what());
+    }
+    return desktop::DesktopHost::kFailed;
 }

@@ -9,7 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "desktop/DesktopHost.h"
 #include "engine/scene/Director.h"
@@ -113,6 +117,27 @@ TEST_F(DesktopHostTest, HeadlessWithVideosSkippedTheIntroEndsAtOnce) {
     EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
     EXPECT_EQ(host.framesRun(), 30);
     EXPECT_FALSE(isCard(pixel(20, 20)));
+}
+
+TEST_F(DesktopHostTest, AnEmbeddingHostsBridgeTakesTheHostCallsInsteadOfTheDesktops) {
+    options.seconds = 1;
+    std::vector<std::string> calls;
+    auto bridge = std::make_unique<host::HostMethodRegistry>();
+    bridge->add(host::kActivityClass, "playVideo", "(I)V",
+                [&calls](const std::vector<host::HostArg>& args) {
+                    calls.push_back("playVideo(" + std::to_string(std::get<int>(args.at(0))) + ")");
+                });
+    bool pausedAtEnd = false;
+    DesktopHost host(options);
+    host.useHostBridge(std::move(bridge));
+    host.setLoopHook([&](int64_t) { pausedAtEnd = engine::Director::instance().isPaused(); });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_EQ(calls, std::vector<std::string>{"playVideo(1)"});
+    EXPECT_TRUE(host.services().calls().empty());
+    // The embedding host plays the videos: no title card, and the game waits for its end.
+    EXPECT_FALSE(host.videos().isShowing());
+    EXPECT_FALSE(isCard(pixel(20, 20)));
+    EXPECT_TRUE(pausedAtEnd);
 }
 
 TEST_F(DesktopHostTest, AScriptedTapSkipsTheCardAndNeverReachesTheGame) {
