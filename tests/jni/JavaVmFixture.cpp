@@ -23,8 +23,8 @@ JavaVM* javaVm() {
         std::string classPath = std::string("-Djava.class.path=") + TOVAN_JAVA_CLASS_PATH;
         std::string libraryPath = std::string("-Djava.library.path=") + TOVAN_JNI_LIBRARY_DIR;
         // Interpreted only, the serial collector, no signal handlers and no attach listener: few
-        // threads of the VM's own on a small machine. Checked JNI turns a misuse (a call with an
-        // exception pending) into a failure.
+        // threads of the VM's own on a small machine. Checked JNI prints a warning for every
+        // misuse it sees (an exception left unchecked, too many local references).
         std::string options[] = {
             classPath,          libraryPath, "-Dtovan.videoMillis=20",      "-Xint",
             "-XX:+UseSerialGC", "-Xrs",      "-XX:+DisableAttachMechanism", "-Xcheck:jni"};
