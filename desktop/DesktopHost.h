@@ -74,6 +74,7 @@ class DesktopHost {
     int runWindowed();
     int runHeadless();
     void waitForPictures();
+    void waitForEmbeddingHostsVideo();
     // One frame of dt seconds: due input, the card's time, the game's frame, statistics,
     // --route once start-up is over.
     void frame(double dt);
@@ -107,6 +108,8 @@ class DesktopHost {
     bool windowShotSaved_ = false;
     std::function<void(int64_t)> loopHook_;
     std::unique_ptr<host::NativeInterface> bridge_;
+    bool embedded_ = false;              // an embedding host's bridge is installed
+    bool stopWaitingForVideos_ = false;  // one of its videos never ended
 
     std::atomic<bool> contentFailed_{false};
     std::mutex contentMutex_;
