@@ -12,7 +12,6 @@
 #include "desktop/Options.h"
 #include "engine/core/Log.h"
 #include "game/app/NativeEntry.h"
-#include "jni/JavaText.h"
 #include "jni/JniInterface.h"
 
 namespace {
@@ -23,17 +22,8 @@ std::vector<std::string> javaArguments(JNIEnv* env, jobjectArray args) {
     const jsize count = args ? env->GetArrayLength(args) : 0;
     for (jsize i = 0; i < count; ++i) {
         auto arg = static_cast<jstring>(env->GetObjectArrayElement(args, i));
-        if (!arg) {
-            out.emplace_back();
-            continue;
-        }
-        const jsize length = env->GetStringLength(arg);
-        if (const jchar* chars = env->GetStringChars(arg, nullptr)) {
-            out.push_back(host::utf16ToUtf8(
-                std::u16string_view(reinterpret_cast<const char16_t*>(chars), length)));
-            env->ReleaseStringChars(arg, chars);
-        }
-        env->DeleteLocalRef(arg);
+        out.push_back(host::javaText(env, arg));
+        if (arg) env->DeleteLocalRef(arg);
     }
     return out;
 }

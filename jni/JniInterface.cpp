@@ -16,6 +16,7 @@ struct Attachment {
     }
 };
 thread_local Attachment attachment;
+}  // namespace
 
 std::string javaText(JNIEnv* env, jstring text) {
     if (!text) return "";
@@ -30,7 +31,6 @@ std::string javaText(JNIEnv* env, jstring text) {
     env->ReleaseStringChars(text, chars);
     return utf8;
 }
-}  // namespace
 
 std::string takePendingException(JNIEnv* env) {
     jthrowable thrown = env->ExceptionOccurred();

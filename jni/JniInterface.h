@@ -46,6 +46,9 @@ class JniInterface : public NativeInterface {
     std::map<jmethodID, Found> found_;
 };
 
+// A Java string in UTF-8 ("" for null).
+std::string javaText(JNIEnv* env, jstring text);
+
 // The pending exception's text ("java.lang.NoSuchMethodError: showNothing"), cleared; "" when
 // none is pending.
 std::string takePendingException(JNIEnv* env);
