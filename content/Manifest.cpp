@@ -3,10 +3,12 @@
 
 #include <pugixml.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace content {
 
@@ -17,30 +19,42 @@ namespace {
     throw std::runtime_error("manifest: <" + std::string(node.name()) + "> " + where + ": " + what);
 }
 
+// Pictures larger than this are a typing error: the generator would paint a canvas of gigabytes.
+constexpr int kMaxPictureSide = 16384;
+// Frames in one animation and sounds in one numbered set, likewise.
+constexpr int kMaxCount = 1000;
+
 void parseSize(const pugi::xml_node& node, int& w, int& h) {
-    if (std::sscanf(node.attribute("size").as_string(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
-        fail(node, "size must be WxH");
+    if (std::sscanf(node.attribute("size").as_string(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 ||
+        w > kMaxPictureSide || h > kMaxPictureSide)
+        fail(node, "size must be WxH, each 1.." + std::to_string(kMaxPictureSide));
 }
 
 // The drawing box: "box" in picture pixels, or "hitbox" as the game's hit boxes are given (lower
 // left corner relative to the picture's centre, y up); by default the picture less a margin.
 IntRect parseBox(const pugi::xml_node& node, int w, int h) {
-    IntRect r;
+    // Worked out in long long: the numbers come from the file and may be anything.
+    long long x, y, bw, bh;
+    int v[4];
     if (auto a = node.attribute("box")) {
-        if (std::sscanf(a.as_string(), "%d %d %d %d", &r.x, &r.y, &r.w, &r.h) != 4)
+        if (std::sscanf(a.as_string(), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) != 4)
             fail(node, "box must be 'x y w h'");
+        x = v[0], y = v[1], bw = v[2], bh = v[3];
     } else if (auto b = node.attribute("hitbox")) {
-        int lx, ly, bw, bh;
-        if (std::sscanf(b.as_string(), "%d %d %d %d", &lx, &ly, &bw, &bh) != 4)
+        if (std::sscanf(b.as_string(), "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) != 4)
             fail(node, "hitbox must be 'x y w h'");
-        r = {w / 2 + lx, h / 2 - ly - bh, bw, bh};
+        bw = v[2], bh = v[3];
+        x = w / 2 + static_cast<long long>(v[0]);
+        y = h / 2 - static_cast<long long>(v[1]) - bh;
     } else {
-        int m = std::max(2, std::min(w, h) / 25);
-        r = {m, m, w - 2 * m, h - 2 * m};
+        const int m = std::max(2, std::min(w, h) / 25);
+        x = y = m;
+        bw = w - 2 * m;
+        bh = h - 2 * m;
     }
-    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h)
+    if (bw <= 0 || bh <= 0 || x < 0 || y < 0 || x + bw > w || y + bh > h)
         fail(node, "box lies outside the picture");
-    return r;
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(bw), static_cast<int>(bh)};
 }
 
 Style parseStyle(const pugi::xml_node& node) {
@@ -63,10 +77,31 @@ std::vector<int> parseUses(const pugi::xml_node& node) {
     return uses;
 }
 
-void checkPattern(const pugi::xml_node& node, const std::string& pattern) {
-    size_t first = pattern.find('%');
+// One decimal conversion with optional flags and a width below 100 ("%d", "%02d", "%-3i") and no
+// other '%': the pattern goes to snprintf, where "%s" or "%n" would read or write memory that
+// is not there.
+bool isNumberPattern(const std::string& pattern) {
+    const size_t first = pattern.find('%');
     if (first == std::string::npos || pattern.find('%', first + 1) != std::string::npos)
-        fail(node, "pattern needs exactly one integer conversion");
+        return false;
+    size_t i = first + 1;
+    while (i < pattern.size() && std::string_view("-+ 0").find(pattern[i]) != std::string::npos)
+        ++i;
+    const size_t widthStart = i;
+    while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9')
+        ++i;
+    return i - widthStart <= 2 && i < pattern.size() && (pattern[i] == 'd' || pattern[i] == 'i');
+}
+
+void checkPattern(const pugi::xml_node& node, const std::string& pattern) {
+    if (!isNumberPattern(pattern)) fail(node, "pattern needs exactly one integer conversion");
+}
+
+int parseCount(const pugi::xml_node& node) {
+    const int count = node.attribute("count").as_int();
+    if (count <= 0 || count > kMaxCount)
+        fail(node, "count must be 1.." + std::to_string(kMaxCount));
+    return count;
 }
 
 FrameSpec parseFrame(const pugi::xml_node& node, const std::string& name) {
@@ -95,24 +130,42 @@ std::vector<int> parseNumberList(const std::string& text) {
     std::vector<int> out;
     std::istringstream in(text);
     std::string item;
+    auto bad = [&](const std::string& why) {
+        return std::runtime_error("manifest: not a number list (" + why + "): " + text);
+    };
     while (in >> item) {
+        // "N" or "N-M"; a leading '-' belongs to the first number.
+        const char* p = item.data();
+        const char* end = p + item.size();
         int a = 0, b = 0;
-        if (std::sscanf(item.c_str(), "%d-%d", &a, &b) == 2) {
-            for (int i = a; i <= b; ++i)
-                out.push_back(i);
-        } else if (std::sscanf(item.c_str(), "%d", &a) == 1) {
+        auto [afterA, errA] = std::from_chars(p, end, a);
+        if (errA != std::errc()) throw bad("'" + item + "'");
+        if (afterA == end) {
             out.push_back(a);
-        } else {
-            throw std::runtime_error("manifest: not a number list: " + text);
+            continue;
         }
+        if (*afterA != '-') throw bad("'" + item + "'");
+        auto [afterB, errB] = std::from_chars(afterA + 1, end, b);
+        if (errB != std::errc() || afterB != end) throw bad("'" + item + "'");
+        if (b < a || static_cast<long long>(b) - a >= kMaxCount)
+            throw bad("range " + item + " must rise and hold at most " + std::to_string(kMaxCount) +
+                      " numbers");
+        for (long long i = a; i <= b; ++i)
+            out.push_back(static_cast<int>(i));
     }
     return out;
 }
 
 std::string formatName(const std::string& pattern, int number) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, pattern.c_str(), number);
-    return buffer;
+    if (!isNumberPattern(pattern))
+        throw std::runtime_error("manifest: pattern needs exactly one integer conversion: " +
+                                 pattern);
+    const int length = std::snprintf(nullptr, 0, pattern.c_str(), number);
+    if (length < 0) throw std::runtime_error("manifest: cannot format " + pattern);
+    std::string name(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(name.data(), name.size(), pattern.c_str(), number);
+    name.pop_back();
+    return name;
 }
 
 std::vector<int> Manifest::groupsLoadedAt(int stage) {
@@ -124,8 +177,19 @@ Manifest Manifest::load(const std::string& path) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(path.c_str());
     if (!parsed) throw std::runtime_error("manifest: " + path + ": " + parsed.description());
+    return read(doc, path);
+}
+
+Manifest Manifest::loadString(const std::string& xml) {
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
+    if (!parsed) throw std::runtime_error(std::string("manifest: ") + parsed.description());
+    return read(doc, "(text)");
+}
+
+Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source) {
     pugi::xml_node root = doc.child("content");
-    if (!root) throw std::runtime_error("manifest: " + path + ": no <content> element");
+    if (!root) throw std::runtime_error("manifest: " + source + ": no <content> element");
 
     Manifest m;
     std::set<std::string> frameNames, fileNames;
@@ -157,8 +221,7 @@ Manifest Manifest::load(const std::string& path) {
             } else if (std::string(n.name()) == "anim") {
                 std::string pattern = n.attribute("pattern").as_string();
                 checkPattern(n, pattern);
-                int count = n.attribute("count").as_int();
-                if (count <= 0) fail(n, "count must be positive");
+                const int count = parseCount(n);
                 std::vector<int> range = parseNumberList(n.attribute("range").as_string());
                 if (range.empty())
                     for (int i = 1; i <= count; ++i)
@@ -197,8 +260,7 @@ Manifest Manifest::load(const std::string& path) {
         std::vector<std::string> names;
         if (auto pattern = s.attribute("pattern")) {
             checkPattern(s, pattern.as_string());
-            int count = s.attribute("count").as_int();
-            if (count <= 0) fail(s, "count must be positive");
+            const int count = parseCount(s);
             for (int i = 1; i <= count; ++i)
                 names.push_back(formatName(pattern.as_string(), i));
         } else {

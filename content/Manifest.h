@@ -7,6 +7,10 @@
 
 #include "content/Canvas.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace content {
 
 // How a placeholder looks: which painter draws it and with what colours and words.
@@ -63,15 +67,22 @@ struct Manifest {
 
     // Throws std::runtime_error naming the problem (bad attribute, duplicate name, ...).
     static Manifest load(const std::string& path);
+    // The same from the text of a manifest.
+    static Manifest loadString(const std::string& xml);
 
     // The asset groups loaded while the stage of a routing code runs: 0 always, plus the stage's
     // own.
     static std::vector<int> groupsLoadedAt(int stage);
+
+  private:
+    static Manifest read(const pugi::xml_document& doc, const std::string& source);
 };
 
-// "1-5 8" -> {1, 2, 3, 4, 5, 8}
+// "1-5 8" -> {1, 2, 3, 4, 5, 8}; throws std::runtime_error on anything else and on falling or
+// overlong ranges.
 std::vector<int> parseNumberList(const std::string& text);
-// printf-style name of one frame of a numbered pattern such as "bush%02d.png".
+// printf-style name of one frame of a numbered pattern such as "bush%02d.png"; throws
+// std::runtime_error unless the pattern holds exactly one decimal conversion.
 std::string formatName(const std::string& pattern, int number);
 
 }  // namespace content

@@ -33,9 +33,23 @@ OffscreenRenderer::~OffscreenRenderer() {
     SDL_FreeSurface(surface_);
 }
 
+bool OffscreenRenderer::savePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool encoded = IMG_SavePNG_RW(surface, file, 0) == 0;
+    if (!encoded) error = IMG_GetError();
+    const bool closed = SDL_RWclose(file) == 0;
+    if (encoded && !closed) error = SDL_GetError();
+    return encoded && closed;
+}
+
 bool OffscreenRenderer::saveScreenshot(const std::string& path) const {
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        log("screenshot %s failed: %s", path.c_str(), IMG_GetError());
+    std::string error;
+    if (!savePng(surface_, path, error)) {
+        log("screenshot %s failed: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -23,6 +23,7 @@ class Label : public Node {
                                 float fontSize, Size dimensions = {},
                                 TextHAlignment hAlignment = TextHAlignment::Left,
                                 TextVAlignment vAlignment = TextVAlignment::Top);
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
               TextHAlignment hAlignment, TextVAlignment vAlignment);
 

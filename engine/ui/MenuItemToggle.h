@@ -16,6 +16,7 @@ class MenuItemToggle : public MenuItem {
     static MenuItemToggle* createWithCallback(Callback callback, Items*... items) {
         return createWithCallback(std::move(callback), std::vector<MenuItem*>{items...});
     }
+    using MenuItem::init;
     bool init(Callback callback, const std::vector<MenuItem*>& items);
 
     // Shows the item without running the callback.

@@ -8,9 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "content/Manifest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,25 +18,12 @@ using content::Manifest;
 const char* kHead =
     "<content><font name='Bubblegum.ttf' source='/f.ttf'/><labelfont source='/l.ttf'/>";
 
-std::string writeTemp(const std::string& body) {
-    char path[] = "/tmp/tovan_manifest_XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path) << kHead << body << "</content>";
-    return path;
-}
-
+// The manifest is read from a file, so each body goes through one in a folder of its own.
 Manifest loadBody(const std::string& body) {
-    std::string path = writeTemp(body);
-    try {
-        Manifest m = Manifest::load(path);
-        std::remove(path.c_str());
-        return m;
-    } catch (...) {
-        std::remove(path.c_str());
-        throw;
-    }
+    testing_support::TempDir dir;
+    const std::string path = dir.file("manifest.xml");
+    std::ofstream(path) << kHead << body << "</content>";
+    return Manifest::load(path);
 }
 
 TEST(Manifest, ExpandsAnAnimationRangeIntoNumberedFramesThatKnowTheirPlace) {
@@ -78,8 +64,37 @@ TEST(Manifest, ExpandsSoundPatternsFromOne) {
 TEST(Manifest, ReadsNumberListsWithRanges) {
     EXPECT_EQ(content::parseNumberList("1-3 8"), (std::vector<int>{1, 2, 3, 8}));
     EXPECT_EQ(content::parseNumberList("10"), (std::vector<int>{10}));
+    EXPECT_EQ(content::parseNumberList("-2-0 7-7"), (std::vector<int>{-2, -1, 0, 7}));
     EXPECT_TRUE(content::parseNumberList("").empty());
-    EXPECT_THROW(content::parseNumberList("one"), std::runtime_error);
+    // Junk after a number, falling ranges and ranges that would fill memory are refused.
+    for (const char* bad : {"one", "5abc", "1-", "1-2-3", "3-1", "0-2147483647", "99999999999"})
+        EXPECT_THROW(content::parseNumberList(bad), std::runtime_error) << bad;
+}
+
+TEST(Manifest, NamesNumberedFramesFromPatternsOfOneDecimalConversion) {
+    EXPECT_EQ(content::formatName("bush%02d.png", 7), "bush07.png");
+    EXPECT_EQ(content::formatName("bow%d.png", 12), "bow12.png");
+    EXPECT_EQ(content::formatName("%-3i|", 5), "5  |");
+    const std::string longName(200, 'x');
+    EXPECT_EQ(content::formatName(longName + "%d.png", 1), longName + "1.png") << "no truncation";
+    // Anything else would make snprintf read or write what is not there.
+    for (const char* bad : {"%s.png", "%n.png", "%p", "%ld", "%.3d", "%100d", "%", "x%", "%%d"})
+        EXPECT_THROW(content::formatName(bad, 1), std::runtime_error) << bad;
+}
+
+TEST(Manifest, ReadsTheSameFromTextAsFromAFile) {
+    const std::string body =
+        "<atlas name='a' groups='1'><frame name='x.png' size='10x12' shape='rock' uses='1'/>"
+        "</atlas><sound name='snd/hit.mp3'/>";
+    const Manifest fromFile = loadBody(body);
+    const Manifest fromText = Manifest::loadString(kHead + body + "</content>");
+    ASSERT_EQ(fromText.atlases.size(), 1u);
+    EXPECT_EQ(fromText.atlases[0].frames[0].name, fromFile.atlases[0].frames[0].name);
+    EXPECT_EQ(fromText.atlases[0].frames[0].height, 12);
+    ASSERT_EQ(fromText.sounds.size(), 1u);
+    EXPECT_EQ(fromText.font.name, "Bubblegum.ttf");
+    EXPECT_THROW(Manifest::loadString("<content"), std::runtime_error);
+    EXPECT_THROW(Manifest::loadString("<other/>"), std::runtime_error);
 }
 
 TEST(Manifest, GroupsLoadedAtAStageAreGroupZeroAndTheStagesOwn) {
@@ -140,6 +155,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "<atlas name='a' groups='1'><anim pattern='r%02d.png' count='3' range='2-4' "
                 "size='10x10' shape='rock' uses='1'/></atlas>",
                 "range outside"},
+        BadCase{"pattern with a string conversion", "<sound pattern='snd/%s.mp3' count='1'/>",
+                "exactly one integer conversion"},
+        BadCase{"animation too long",
+                "<atlas name='a' groups='1'><anim pattern='r%d.png' count='1001' size='10x10' "
+                "shape='rock' uses='1'/></atlas>",
+                "count must be 1..1000"},
+        BadCase{"sound set too long", "<sound pattern='snd/h%d.mp3' count='5000'/>",
+                "count must be 1..1000"},
+        BadCase{"stage range that would fill memory",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' shape='rock' "
+                "uses='0-2147483647'/></atlas>",
+                "at most 1000 numbers"},
+        BadCase{"hit box past the largest number",
+                "<atlas name='a' groups='1'><frame name='x.png' size='310x240' "
+                "hitbox='2147483600 0 10 10' shape='rock' uses='1'/></atlas>",
+                "outside the picture"},
+        BadCase{"box past the largest number",
+                "<atlas name='a' groups='1'><frame name='x.png' size='10x10' "
+                "box='2 2 2147483647 2' shape='rock' uses='1'/></atlas>",
+                "outside the picture"},
+        BadCase{"picture larger than any texture",
+                "<picture name='p.png' size='100000x10' shape='rock' uses='1'/>", "each 1..16384"},
         BadCase{"sound outside snd/", "<sound name='click.mp3'/>", "snd/"},
         BadCase{"empty atlas", "<atlas name='a' groups='1'></atlas>", "holds no frame"},
         BadCase{"unknown frame-list format",
