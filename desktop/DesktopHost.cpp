@@ -180,7 +180,11 @@ void DesktopHost::installServices() {
     frameRate_.setShown(options_.fps);
 
     videos_ = std::make_unique<VideoPlayer>(endOfVideo, options_.skipVideos);
-    host::NativeInterface::install(services_.makeRegistry(videos_.get()));
+    embedded_ = bridge_ != nullptr;
+    if (bridge_)
+        host::NativeInterface::install(std::move(bridge_));
+    else
+        host::NativeInterface::install(services_.makeRegistry(videos_.get()));
 }
 
 void DesktopHost::logStore() const {
@@ -540,6 +544,7 @@ int DesktopHost::runHeadless() {
         if (view_) view_->setDrawing(drawEveryFrame || frame_ == frames - 1);
         if (loopHook_) loopHook_(frame_);
         waitForPictures();
+        waitForEmbeddingHostsVideo();
         clock_.advance(kHeadlessFrame);
         frame(kHeadlessFrame);
     }
@@ -562,6 +567,25 @@ void DesktopHost::waitForPictures() {
     while (cache.pendingLoadCount() > 0 && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         engine::Director::instance().mainLoop(0);
+    }
+}
+
+void DesktopHost::waitForEmbeddingHostsVideo() {
+    // An embedding host's player reports a video's end in real time, while headless frames take
+    // none: frames of no game time deliver the end before the game's time goes on, so a run
+    // reaches as far whatever the player's pace. A paused loop means a video playing here (the
+    // pause overlay freezes nodes, not the loop).
+    engine::Director& director = engine::Director::instance();
+    if (!embedded_ || stopWaitingForVideos_ || !director.isPaused()) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (director.isPaused()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            complain("the host reported no end of the video in 30 s; frames go on without it");
+            stopWaitingForVideos_ = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        director.mainLoop(0);
     }
 }
 

@@ -57,6 +57,12 @@ class DesktopHost {
 
     int run(const char* argv0);
 
+    // The host bridge of an application that embeds the game (the Java host), used instead of
+    // the desktop's own host services and title cards. Before run().
+    void useHostBridge(std::unique_ptr<host::NativeInterface> bridge) {
+        bridge_ = std::move(bridge);
+    }
+
     // Called at the top of every turn of the frame loop with the turn's number (turns go on in
     // the background, frames do not). Tests push window events from it.
     void setLoopHook(std::function<void(int64_t turn)> hook) { loopHook_ = std::move(hook); }
@@ -96,6 +102,7 @@ class DesktopHost {
     int runWindowed();
     int runHeadless();
     void waitForPictures();
+    void waitForEmbeddingHostsVideo();
     // One frame of dt seconds: due input, the card's time, the game's frame, statistics,
     // --route once start-up is over.
     void frame(double dt);
@@ -143,6 +150,9 @@ class DesktopHost {
     std::string windowShotPath_;
     bool windowShotSaved_ = false;
     std::function<void(int64_t)> loopHook_;
+    std::unique_ptr<host::NativeInterface> bridge_;
+    bool embedded_ = false;              // an embedding host's bridge is installed
+    bool stopWaitingForVideos_ = false;  // one of its videos never ended
 
     std::atomic<bool> contentFailed_{false};
     std::mutex contentMutex_;

@@ -11,6 +11,7 @@ packages=(
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev
+  openjdk-17-jdk-headless
 )
 
 missing=()

@@ -10,7 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
 
 #include "desktop/DesktopHost.h"
 #include "desktop/KeyBindings.h"
@@ -19,6 +24,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
+#include "game/app/NativeEntry.h"
 #include "game/flow/LoadScene.h"
 #include "game/runner/RunnerScene.h"
 #include "tests/support/TempDir.h"
@@ -118,6 +124,35 @@ TEST_F(DesktopHostTest, HeadlessWithVideosSkippedTheIntroEndsAtOnce) {
     EXPECT_EQ(host.videos().finished(), std::vector<int>{1});
     EXPECT_EQ(host.framesRun(), 30);
     EXPECT_FALSE(isCard(pixel(20, 20)));
+}
+
+TEST_F(DesktopHostTest, AnEmbeddingHostsBridgeTakesTheHostCallsAndHeadlessFramesWaitForItsVideo) {
+    options.seconds = 1;
+    std::vector<std::string> calls;
+    std::vector<std::thread> players;
+    auto bridge = std::make_unique<host::HostMethodRegistry>();
+    bridge->add(
+        host::kActivityClass, "playVideo", "(I)V", [&](const std::vector<host::HostArg>& args) {
+            calls.push_back("playVideo(" + std::to_string(std::get<int>(args.at(0))) + ")");
+            // The embedding host's player reports the end from a thread of its own.
+            players.emplace_back([] { Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr); });
+        });
+    int64_t pausedFrames = 0;
+    DesktopHost host(options);
+    host.useHostBridge(std::move(bridge));
+    host.setLoopHook([&](int64_t frame) {
+        if (frame > 0 && engine::Director::instance().isPaused()) ++pausedFrames;
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    for (std::thread& t : players)
+        t.join();
+    EXPECT_EQ(calls, std::vector<std::string>{"playVideo(1)"});
+    EXPECT_TRUE(host.services().calls().empty());
+    // No title card: the embedding host plays the videos.
+    EXPECT_TRUE(host.videos().finished().empty());
+    EXPECT_FALSE(isCard(pixel(20, 20)));
+    EXPECT_EQ(pausedFrames, 0) << "game frames ran while the video played";
+    EXPECT_EQ(host.framesRun(), 60);
 }
 
 TEST_F(DesktopHostTest, AScriptedTapSkipsTheCardAndNeverReachesTheGame) {
