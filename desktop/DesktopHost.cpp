@@ -21,6 +21,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlView.h"
@@ -123,6 +124,7 @@ int DesktopHost::setUp(const char* argv0) {
         if (options_.headless) {
             offscreen_ = engine::OffscreenRenderer::create(options_.window);
             if (!offscreen_) return nullptr;
+            engine::log("Host: renderer software (%u bands): headless", offscreen_->bandCount());
             auto* headless = engine::HeadlessView::create(title, options_.window);
             headless->setRenderer(offscreen_.get());
             inner = headless;
@@ -130,6 +132,7 @@ int DesktopHost::setUp(const char* argv0) {
             engine::SdlView::Options o;
             o.size = options_.window;
             o.fullscreen = options_.fullscreen;
+            o.renderer = options_.renderer;
             window_ = engine::SdlView::create(title, o);
             if (!window_) return nullptr;
             window_->setBackgroundCallback([] {
@@ -290,6 +293,7 @@ int DesktopHost::runWindowed() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
+    engine::FramePacer pacer;
     for (int64_t turn = 0; !quit_ && !contentFailed_; ++turn) {
         if (loopHook_) loopHook_(turn);
         pollWindowEvents();
@@ -304,10 +308,11 @@ int DesktopHost::runWindowed() {
             elapsed += dt;
         }
         if (options_.seconds > 0 && elapsed >= options_.seconds) break;
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        // Frames are due on a fixed schedule, so time lost to a late wake-up is not lost again.
+        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
         const double wait =
-            (director.isAnimating() ? director.getAnimationInterval() : 0.05) - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            pacer.waitBefore(now, director.isAnimating() ? director.getAnimationInterval() : 0.05);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     if (options_.screenshot.empty() || contentFailed_) return kOk;
     // One more frame, with no time passing, read back before it is shown.
@@ -321,7 +326,7 @@ int DesktopHost::runWindowed() {
 }
 
 bool DesktopHost::saveWindowScreenshot() {
-    SDL_Renderer* renderer = window_->sdlRenderer().sdlRenderer();
+    SDL_Renderer* renderer = window_->sdlRenderer();
     SDL_Rect viewport;
     float sx = 1, sy = 1;
     SDL_RenderGetViewport(renderer, &viewport);

@@ -1,18 +1,30 @@
-// Pictures as surfaces with a lazily made video-memory copy.
+// Pictures as premultiplied surfaces with a lazily made video-memory copy.
 #include "engine/render/SdlTexture.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
 
+namespace {
+std::atomic<bool> releaseAfterUpload{false};
+}  // namespace
+
 SdlTexture* SdlTexture::create(SDL_Surface* surface) {
     surface = toArgb(surface);
     if (!surface) return nullptr;
-    auto* texture = new SdlTexture(surface);
+    const bool opaque = premultiply(surface);
+    return createPremultiplied(surface, opaque);
+}
+
+SdlTexture* SdlTexture::createPremultiplied(SDL_Surface* surface, bool opaque) {
+    if (!surface) return nullptr;
+    auto* texture = new SdlTexture(surface, opaque);
     texture->autorelease();
     return texture;
 }
@@ -28,17 +40,67 @@ SDL_Surface* SdlTexture::toArgb(SDL_Surface* surface) {
     return converted;
 }
 
-SdlTexture::SdlTexture(SDL_Surface* surface) : Texture(surface->w, surface->h), surface_(surface) {}
+bool SdlTexture::premultiply(SDL_Surface* surface) {
+    uint32_t all = 0xffffffffu;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            all &= p;
+            if (a == 255) continue;
+            auto scale = [a](uint32_t v) { return (v * a + 127) / 255; };
+            row[x] = a << 24 | scale((p >> 16) & 0xff) << 16 | scale((p >> 8) & 0xff) << 8 |
+                     scale(p & 0xff);
+        }
+    }
+    return (all >> 24) == 255;
+}
+
+void SdlTexture::setReleaseAfterUpload(bool release) {
+    releaseAfterUpload = release;
+}
+
+SdlTexture::SdlTexture(SDL_Surface* surface, bool opaque)
+    : Texture(surface->w, surface->h), surface_(surface), opaque_(opaque) {}
 
 SdlTexture::~SdlTexture() {
     // A renderer that is gone has already destroyed its textures.
     if (uploaded_ && SdlRenderer::isAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
-    SDL_FreeSurface(surface_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool SdlTexture::restoreSurface() {
+    if (surface_) return true;
+    if (sourceFile_.empty()) return false;
+    SDL_Surface* decoded = decodeFile(sourceFile_);
+    if (!decoded || decoded->w != width_ || decoded->h != height_) {
+        log("picture %s cannot be decoded again: %s", sourceFile_.c_str(),
+            decoded ? "its size changed" : IMG_GetError());
+        if (decoded) SDL_FreeSurface(decoded);
+        return false;
+    }
+    opaque_ = premultiply(decoded);
+    surface_ = decoded;
+    return true;
+}
+
+TexturePixels SdlTexture::cpuPixels() {
+    if (!restoreSurface()) return {};
+    return {static_cast<const uint32_t*>(surface_->pixels), surface_->pitch / 4, opaque_};
+}
+
+void SdlTexture::markPixelsChanged() {
+    pixelsChanged_ = true;
+    pixelsReplaced();
 }
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, uint64_t rendererSerial) {
     if (uploaded_ && uploadedFor_ == rendererSerial && !pixelsChanged_) return uploaded_;
     if (uploaded_ && SdlRenderer::isAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
+    uploaded_ = nullptr;
+    if (!restoreSurface()) return nullptr;
     uploaded_ = SDL_CreateTextureFromSurface(renderer, surface_);
     uploadedFor_ = rendererSerial;
     pixelsChanged_ = false;
@@ -46,8 +108,12 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, uint64_t rendererSer
         log("texture upload failed (%dx%d): %s", width_, height_, SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(uploaded_, SdlRenderer::premultipliedBlendMode());
     SDL_SetTextureScaleMode(uploaded_, SDL_ScaleModeLinear);
+    if (releaseAfterUpload && !sourceFile_.empty()) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return uploaded_;
 }
 
