@@ -54,9 +54,10 @@ struct Command {
     bool opaque = false;
     uint32_t solid = 0;  // a solid quad's premultiplied colour
     Sampling sampling = Sampling::Copy;
-    bool pad = false;    // samples past the region repeat its edge (the quad is its own box)
-    int ox = 0, oy = 0;  // Copy: the frame pixel of the region's top left
+    bool turned = false;                 // not axis-aligned: the quad's own coverage masks its box
+    int ox = 0, oy = 0;                  // Copy: the frame pixel of the region's top left
     pixman_transform_t transform{};      // frame pixel to region pixel
+    pixman_transform_t coverage{};       // turned: frame pixel to the unit square of the quad
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // frame pixels drawn
     uint8_t alpha = 255;
     bool tinted = false;
@@ -92,11 +93,15 @@ pixman_image_t* onePixel(uint32_t* pixel, pixman_repeat_t repeat, bool component
 struct Band {
     int y0 = 0, y1 = 0;
     pixman_image_t* dest = nullptr;
-    uint32_t solidPixel = 0, maskPixel = 0, tintPixel = 0, dotPixel = 0;
+    uint32_t solidPixel = 0, maskPixel = 0, tintPixel = 0;
+    uint32_t dotPixel = 0, dotTintPixel = 0;
     pixman_image_t* solid = nullptr;  // 1 x 1, repeated: a solid colour
     pixman_image_t* mask = nullptr;   // 1 x 1, repeated: the opacity
     pixman_image_t* tint = nullptr;   // 1 x 1, repeated, per channel: tint times opacity
-    pixman_image_t* dot = nullptr;    // 1 x 1, not repeated: a turned solid quad
+    // 1 x 1, not repeated, sampled nearest through a quad's coverage transform: the pixels whose
+    // centres a turned quad covers, as the GPU fills them, times the opacity (or the tint).
+    pixman_image_t* dot = nullptr;
+    pixman_image_t* dotTint = nullptr;
     struct Cached {
         pixman_image_t* image;
         uint64_t lastUsed;
@@ -110,13 +115,15 @@ struct Band {
         mask = onePixel(&maskPixel, PIXMAN_REPEAT_NORMAL, false);
         tint = onePixel(&tintPixel, PIXMAN_REPEAT_NORMAL, true);
         dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
-        pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        dotTint = onePixel(&dotTintPixel, PIXMAN_REPEAT_NONE, true);
+        for (pixman_image_t* image : {dot, dotTint})
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         sources.reserve(256);
     }
     ~Band() {
         for (auto& [key, cached] : sources)
             pixman_image_unref(cached.image);
-        for (pixman_image_t* image : {dest, solid, mask, tint, dot})
+        for (pixman_image_t* image : {dest, solid, mask, tint, dot, dotTint})
             pixman_image_unref(image);
     }
     Band(const Band&) = delete;
@@ -160,10 +167,11 @@ struct Band {
                 solidPixel = c.solid;
                 pixman_image_composite32(op, solid, nullptr, dest, 0, 0, 0, 0, dx, dy, w, h);
             } else {
-                dotPixel = c.solid;
-                pixman_image_set_transform(dot, &c.transform);
-                pixman_image_composite32(PIXMAN_OP_OVER, dot, nullptr, dest, c.x0, top, 0, 0, dx,
-                                         dy, w, h);
+                solidPixel = c.solid;
+                dotPixel = 0xff000000u;
+                pixman_image_set_transform(dot, &c.coverage);
+                pixman_image_composite32(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy,
+                                         w, h);
             }
             return;
         }
@@ -177,24 +185,37 @@ struct Band {
             pixman_image_set_filter(
                 src, c.sampling == Sampling::Exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
                 nullptr, 0);
-            pixman_image_set_repeat(src, c.pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+            // Like a GPU's clamped sampling: texels past the region repeat its edge.
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        }
+        // Opacity (and tint) masks: repeated single pixels, or the coverage of a turned quad.
+        pixman_image_t* opacity = nullptr;
+        pixman_image_t* tinting = tint;
+        int mx = 0, my = 0;
+        if (c.turned) {
+            dotPixel = static_cast<uint32_t>(c.alpha) << 24;
+            dotTintPixel = c.tintMask;
+            pixman_image_set_transform(dot, &c.coverage);
+            pixman_image_set_transform(dotTint, &c.coverage);
+            opacity = dot;
+            tinting = dotTint;
+            mx = c.x0;
+            my = top;
+        } else if (c.alpha != 255 || c.tinted) {
+            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
+            tintPixel = c.tintMask;
+            opacity = mask;
         }
         if (!c.tinted) {
-            pixman_image_t* m = nullptr;
-            if (c.alpha != 255) {
-                maskPixel = static_cast<uint32_t>(c.alpha) << 24;
-                m = mask;
-            }
-            pixman_image_composite32(PIXMAN_OP_OVER, src, m, dest, sx, sy, 0, 0, dx, dy, w, h);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w,
+                                     h);
             return;
         }
         // Tinted: the destination keeps what the picture's coverage leaves of it, then the
         // picture's colours, each channel scaled by the tint, are added.
-        maskPixel = static_cast<uint32_t>(c.alpha) << 24;
-        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, mask, dest, sx, sy, 0, 0, dx, dy, w,
-                                 h);
-        tintPixel = c.tintMask;
-        pixman_image_composite32(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, dx, dy, w, h);
+        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, mx, my, dx, dy,
+                                 w, h);
+        pixman_image_composite32(PIXMAN_OP_ADD, src, tinting, dest, sx, sy, mx, my, dx, dy, w, h);
     }
 };
 
@@ -521,8 +542,20 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         cmd.x1 = std::min(cmd.x1, cmd.ox + cmd.width);
         cmd.y1 = std::min(cmd.y1, cmd.oy + cmd.height);
     }
-    cmd.pad = axisAligned;
-    if (cmd.sampling != Sampling::Copy) {
+    cmd.turned = !axisAligned;
+    if (cmd.turned) {
+        // (s, t) along the quad's first two edges, 0..1 inside it.
+        pixman_f_transform ft{};
+        ft.m[0][0] = p00;
+        ft.m[0][1] = p01;
+        ft.m[0][2] = -(p00 * X[0] + p01 * Y[0]);
+        ft.m[1][0] = p10;
+        ft.m[1][1] = p11;
+        ft.m[1][2] = -(p10 * X[0] + p11 * Y[0]);
+        ft.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&cmd.coverage, &ft);
+    }
+    if (cmd.sampling != Sampling::Copy && texture) {
         pixman_f_transform ft{};
         ft.m[0][0] = a;
         ft.m[0][1] = b;
