@@ -6,6 +6,8 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -48,7 +50,52 @@ enum class Sampling : uint8_t {
     Bilinear,  // any other transform
 };
 
+// Where a picture has pixels: for each group of kSpanRows rows, the columns from the first to the
+// last pixel that is not fully transparent, and whether every pixel between them is opaque. A
+// copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
+constexpr int kSpanRows = 16;
+struct RowSpans {
+    struct Span {
+        int x0 = 0, x1 = 0;
+        bool opaque = false;
+    };
+    std::vector<Span> groups;
+    uint64_t lastUsed = 0;
+
+    void measure(const uint32_t* bits, int stride, int w, int h) {
+        groups.assign(static_cast<size_t>((h + kSpanRows - 1) / kSpanRows), Span{w, 0, true});
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+            int first = 0, last = w;
+            while (first < w && (row[first] >> 24) == 0)
+                ++first;
+            while (last > first && (row[last - 1] >> 24) == 0)
+                --last;
+            Span& g = groups[static_cast<size_t>(y / kSpanRows)];
+            if (first >= last) continue;
+            uint32_t all = 0xffffffffu;
+            for (int x = first; x < last; ++x)
+                all &= row[x];
+            g.opaque = g.opaque && (all >> 24) == 255;
+            g.x0 = std::min(g.x0, first);
+            g.x1 = std::max(g.x1, last);
+        }
+        // Opaque over the group's whole extent: every row reaches both ends of the span opaque
+        // (and is opaque between its own ends, checked above).
+        for (int gi = 0; gi * kSpanRows < h; ++gi) {
+            Span& g = groups[static_cast<size_t>(gi)];
+            if (g.x0 >= g.x1) continue;
+            for (int y = gi * kSpanRows; y < std::min(h, (gi + 1) * kSpanRows) && g.opaque; ++y) {
+                const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+                if ((row[g.x0] >> 24) != 255 || (row[g.x1 - 1] >> 24) != 255) g.opaque = false;
+            }
+        }
+    }
+};
+
 struct Command {
+    const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
+    int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
     const uint32_t* bits = nullptr;  // top left of the source region; null for a solid quad
     int stride = 0, width = 0, height = 0;
     bool opaque = false;
@@ -156,6 +203,37 @@ struct Band {
         }
     }
 
+    // A whole-pixel copy group by group of the picture's rows, over the columns that have pixels.
+    void copyBySpans(const Command& c, pixman_image_t* src, int top, int bottom) {
+        pixman_image_t* opacity = nullptr;
+        if (c.alpha != 255 || c.tinted) {
+            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
+            tintPixel = c.tintMask;
+            opacity = mask;
+        }
+        for (int y = top; y < bottom;) {
+            const int row = y - c.oy + c.spansY;
+            const int end = std::min(bottom, y + kSpanRows - row % kSpanRows);
+            const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
+            const int x0 = std::max(c.x0, span.x0 - c.spansX + c.ox);
+            const int x1 = std::min(c.x1, span.x1 - c.spansX + c.ox);
+            if (x0 < x1) {
+                const int sx = x0 - c.ox, sy = y - c.oy, dy = y - y0, w = x1 - x0, h = end - y;
+                if (c.tinted) {
+                    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0,
+                                             0, x0, dy, w, h);
+                    pixman_image_composite32(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy,
+                                             w, h);
+                } else {
+                    const pixman_op_t op =
+                        span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+                    pixman_image_composite32(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
+                }
+            }
+            y = end;
+        }
+    }
+
     void draw(const Command& c, uint64_t frame) {
         const int top = std::max(c.y0, y0), bottom = std::min(c.y1, y1);
         if (top >= bottom) return;
@@ -176,6 +254,10 @@ struct Band {
             return;
         }
         pixman_image_t* src = source(c, frame);
+        if (c.spans && c.sampling == Sampling::Copy) {
+            copyBySpans(c, src, top, bottom);
+            return;
+        }
         int sx = c.x0, sy = top;
         if (c.sampling == Sampling::Copy) {
             sx = c.x0 - c.ox;
@@ -222,23 +304,27 @@ struct Band {
 struct ScaledKey {
     uint64_t pixelsId;
     int x, y, width, height, shownWidth, shownHeight;
-    bool flipX, flipY;
+    // Bit 0: the picture's u runs along the frame's y (turned a quarter); bit 1: u runs against
+    // it; bit 2: v runs against it.
+    int orientation;
     bool operator==(const ScaledKey&) const = default;
 };
 struct ScaledKeyHash {
     size_t operator()(const ScaledKey& k) const {
         size_t h = std::hash<uint64_t>()(k.pixelsId);
         for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight,
-                      (k.flipX ? 1 : 0) | (k.flipY ? 2 : 0)})
+                      k.orientation})
             h = h * 1000003u ^ static_cast<size_t>(v);
         return h;
     }
 };
 
-// A picture region scaled (and mirrored) to the size it is shown at. Made the second frame in a
-// row it is asked for, so a picture whose scale is animated does not make one a frame.
+// A picture region scaled, mirrored and turned to the size and orientation it is shown at, drawn
+// as a whole-pixel copy. Made the second frame in a row it is asked for, so a picture whose scale
+// is animated does not make one a frame.
 struct ScaledCopy {
     std::vector<uint32_t> pixels;
+    RowSpans spans;
     uint64_t lastUsed = 0;
     bool built = false;
 };
@@ -257,6 +343,15 @@ struct SoftwareRenderer::Impl {
     size_t firstCommand = 0;
     bool clearNeeded = true;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    std::unordered_map<uint64_t, RowSpans> spans;  // by pictures' pixelsId
+
+    const RowSpans* spansOf(Texture* texture, const TexturePixels& px) {
+        auto [it, made] = spans.try_emplace(texture->pixelsId());
+        if (made)
+            it->second.measure(px.data, px.stride, texture->pixelsWide(), texture->pixelsHigh());
+        it->second.lastUsed = frameNumber;
+        return &it->second;
+    }
 
     std::vector<std::thread> threads;
     std::mutex mutex;
@@ -348,12 +443,16 @@ struct SoftwareRenderer::Impl {
     }
 
     void sweepScaled() {
-        for (auto it = scaled.begin(); it != scaled.end();) {
-            if (it->second.lastUsed + kKeepUnusedFrames < frameNumber)
-                it = scaled.erase(it);
-            else
-                ++it;
-        }
+        auto sweep = [this](auto& cache) {
+            for (auto it = cache.begin(); it != cache.end();) {
+                if (it->second.lastUsed + kKeepUnusedFrames < frameNumber)
+                    it = cache.erase(it);
+                else
+                    ++it;
+            }
+        };
+        sweep(scaled);
+        sweep(spans);
     }
 
     // The region scaled to shown size, when it has been asked for two frames in a row.
@@ -378,13 +477,17 @@ struct SoftwareRenderer::Impl {
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
                                      copy.pixels.data(), key.shownWidth * 4);
-        const double sx = static_cast<double>(key.width) / key.shownWidth;
-        const double sy = static_cast<double>(key.height) / key.shownHeight;
+        // Copy pixel to region texel: u along x (or y when turned), v along the other.
+        const bool turned = key.orientation & 1, uBack = key.orientation & 2,
+                   vBack = key.orientation & 4;
+        const double uSpan = turned ? key.shownHeight : key.shownWidth;
+        const double vSpan = turned ? key.shownWidth : key.shownHeight;
+        const double su = key.width / uSpan, sv = key.height / vSpan;
         pixman_f_transform f{};
-        f.m[0][0] = key.flipX ? -sx : sx;
-        f.m[0][2] = key.flipX ? key.width : 0;
-        f.m[1][1] = key.flipY ? -sy : sy;
-        f.m[1][2] = key.flipY ? key.height : 0;
+        f.m[0][turned ? 1 : 0] = uBack ? -su : su;
+        f.m[0][2] = uBack ? key.width : 0;
+        f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
+        f.m[1][2] = vBack ? key.height : 0;
         f.m[2][2] = 1;
         pixman_transform_t t;
         pixman_transform_from_pixman_f_transform(&t, &f);
@@ -395,6 +498,7 @@ struct SoftwareRenderer::Impl {
                                  key.shownHeight);
         pixman_image_unref(src);
         pixman_image_unref(dst);
+        copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
         copy.built = true;
     }
 
@@ -490,7 +594,7 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
                                    : std::abs(a) < kEpsilon && std::abs(d) < kEpsilon &&
                                          isNear(std::abs(b), 1) && isNear(std::abs(cc), 1);
     const double shownPixels = (maxX - minX) * (maxY - minY);
-    const bool large = texture && upright && shownPixels >= kScaledCopyMinPixels;
+    const bool large = texture && axisAligned && shownPixels >= kScaledCopyMinPixels;
     if (large && unitScale && !(isInteger(e) && isInteger(f))) {
         // A large picture at a fraction of a pixel is placed on the nearest whole pixel.
         e = std::round(e);
@@ -510,15 +614,25 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         } else {
             cmd.sampling = Sampling::Exact;
         }
-    } else if (large) {
-        const int shownW = static_cast<int>(std::lround(rw / std::abs(a)));
-        const int shownH = static_cast<int>(std::lround(rh / std::abs(d)));
-        cmd.sampling = Sampling::Bilinear;
+    } else {
+        cmd.sampling = texture ? Sampling::Bilinear : Sampling::Exact;
+        if (!texture && axisAligned) cmd.sampling = Sampling::Copy;
+    }
+    // Large pictures shown scaled, and pictures turned a quarter off whole pixels, are drawn
+    // from a copy made for their size and orientation.
+    const bool quarter = !upright && axisAligned;
+    if (texture && axisAligned && cmd.sampling != Sampling::Copy &&
+        (large || (quarter && cmd.sampling == Sampling::Bilinear))) {
+        const int shownW = static_cast<int>(std::lround(maxX - minX));
+        const int shownH = static_cast<int>(std::lround(maxY - minY));
         if (shownW > 0 && shownH > 0 && shownW <= kScaledCopyMaxSide &&
             shownH <= kScaledCopyMaxSide) {
-            const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, a < 0, d < 0};
+            const int orientation = quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0)
+                                            : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
+            const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
             if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque)) {
                 cmd.bits = copy->pixels.data();
+                cmd.spans = &copy->spans;
                 cmd.stride = shownW;
                 cmd.width = shownW;
                 cmd.height = shownH;
@@ -531,10 +645,12 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
                 cmd.y1 = cmd.oy + shownH;
             }
         }
-    } else if (!texture && axisAligned) {
-        cmd.sampling = Sampling::Copy;
-    } else {
-        cmd.sampling = texture ? Sampling::Bilinear : Sampling::Exact;
+    }
+    if (cmd.sampling == Sampling::Copy && texture && !cmd.spans &&
+        static_cast<double>(cmd.width) * cmd.height >= kScaledCopyMinPixels) {
+        cmd.spans = spansOf(texture, px);
+        cmd.spansX = rx;
+        cmd.spansY = ry;
     }
     if (cmd.sampling == Sampling::Copy && texture) {
         cmd.x0 = std::max(cmd.x0, cmd.ox);
@@ -576,6 +692,8 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         coversFrame && cmd.sampling == Sampling::Copy &&
         (texture ? cmd.opaque && cmd.alpha == 255 && !cmd.tinted : (cmd.solid >> 24) == 255);
     commands.push_back(cmd);
+    if (getenv("SWDEBUG") && frameNumber % 300 == 0)
+        fprintf(stderr, "cmd tex=%p %dx%d samp=%d turned=%d opaque=%d alpha=%d tint=%d rect=%d,%d-%d,%d a=%.3f d=%.3f e=%.3f f=%.3f\n", (void*)texture, cmd.width, cmd.height, int(cmd.sampling), cmd.turned, cmd.opaque, cmd.alpha, cmd.tinted, cmd.x0, cmd.y0, cmd.x1, cmd.y1, a, d, e, f);
 }
 
 SoftwareRenderer::SoftwareRenderer(Size logicalSize, int pixelWidth, int pixelHeight,
