@@ -6,8 +6,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -96,7 +94,7 @@ struct RowSpans {
 struct Command {
     const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
     int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
-    const uint32_t* bits = nullptr;  // top left of the source region; null for a solid quad
+    const uint32_t* bits = nullptr;   // top left of the source region; null for a solid quad
     int stride = 0, width = 0, height = 0;
     bool opaque = false;
     uint32_t solid = 0;  // a solid quad's premultiplied colour
@@ -225,8 +223,7 @@ struct Band {
                     pixman_image_composite32(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy,
                                              w, h);
                 } else {
-                    const pixman_op_t op =
-                        span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+                    const pixman_op_t op = span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
                     pixman_image_composite32(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
                 }
             }
@@ -312,8 +309,7 @@ struct ScaledKey {
 struct ScaledKeyHash {
     size_t operator()(const ScaledKey& k) const {
         size_t h = std::hash<uint64_t>()(k.pixelsId);
-        for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight,
-                      k.orientation})
+        for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight, k.orientation})
             h = h * 1000003u ^ static_cast<size_t>(v);
         return h;
     }
@@ -692,8 +688,6 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         coversFrame && cmd.sampling == Sampling::Copy &&
         (texture ? cmd.opaque && cmd.alpha == 255 && !cmd.tinted : (cmd.solid >> 24) == 255);
     commands.push_back(cmd);
-    if (getenv("SWDEBUG") && frameNumber % 300 == 0)
-        fprintf(stderr, "cmd tex=%p %dx%d samp=%d turned=%d opaque=%d alpha=%d tint=%d rect=%d,%d-%d,%d a=%.3f d=%.3f e=%.3f f=%.3f\n", (void*)texture, cmd.width, cmd.height, int(cmd.sampling), cmd.turned, cmd.opaque, cmd.alpha, cmd.tinted, cmd.x0, cmd.y0, cmd.x1, cmd.y1, a, d, e, f);
 }
 
 SoftwareRenderer::SoftwareRenderer(Size logicalSize, int pixelWidth, int pixelHeight,
