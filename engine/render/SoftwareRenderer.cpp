@@ -125,6 +125,16 @@ struct SourceKeyHash {
     }
 };
 
+// pixman's general compositing path takes its scanline buffers from the stack up to about 680
+// pixels and allocates wider ones on every call; wide rectangles go through it in pieces.
+constexpr int kCompositeMaxWidth = 640;
+void composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dest,
+               int sx, int sy, int mx, int my, int dx, int dy, int w, int h) {
+    for (int x = 0; x < w; x += kCompositeMaxWidth)
+        pixman_image_composite32(op, src, mask, dest, sx + x, sy, mx + x, my, dx + x, dy,
+                                 std::min(kCompositeMaxWidth, w - x), h);
+}
+
 pixman_image_t* onePixel(uint32_t* pixel, pixman_repeat_t repeat, bool componentAlpha) {
     pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, pixel, 4);
     pixman_image_set_repeat(image, repeat);
@@ -218,13 +228,12 @@ struct Band {
             if (x0 < x1) {
                 const int sx = x0 - c.ox, sy = y - c.oy, dy = y - y0, w = x1 - x0, h = end - y;
                 if (c.tinted) {
-                    pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0,
-                                             0, x0, dy, w, h);
-                    pixman_image_composite32(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy,
-                                             w, h);
+                    composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0, 0, x0, dy, w,
+                              h);
+                    composite(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy, w, h);
                 } else {
                     const pixman_op_t op = span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-                    pixman_image_composite32(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
+                    composite(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
                 }
             }
             y = end;
@@ -240,13 +249,12 @@ struct Band {
             const pixman_op_t op = (c.solid >> 24) == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
             if (c.sampling == Sampling::Copy) {
                 solidPixel = c.solid;
-                pixman_image_composite32(op, solid, nullptr, dest, 0, 0, 0, 0, dx, dy, w, h);
+                composite(op, solid, nullptr, dest, 0, 0, 0, 0, dx, dy, w, h);
             } else {
                 solidPixel = c.solid;
                 dotPixel = 0xff000000u;
                 pixman_image_set_transform(dot, &c.coverage);
-                pixman_image_composite32(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy,
-                                         w, h);
+                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy, w, h);
             }
             return;
         }
@@ -286,15 +294,13 @@ struct Band {
             opacity = mask;
         }
         if (!c.tinted) {
-            pixman_image_composite32(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w,
-                                     h);
+            composite(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
             return;
         }
         // Tinted: the destination keeps what the picture's coverage leaves of it, then the
         // picture's colours, each channel scaled by the tint, are added.
-        pixman_image_composite32(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, mx, my, dx, dy,
-                                 w, h);
-        pixman_image_composite32(PIXMAN_OP_ADD, src, tinting, dest, sx, sy, mx, my, dx, dy, w, h);
+        composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
+        composite(PIXMAN_OP_ADD, src, tinting, dest, sx, sy, mx, my, dx, dy, w, h);
     }
 };
 
@@ -316,12 +322,14 @@ struct ScaledKeyHash {
 };
 
 // A picture region scaled, mirrored and turned to the size and orientation it is shown at, drawn
-// as a whole-pixel copy. Made the second frame in a row it is asked for, so a picture whose scale
-// is animated does not make one a frame.
+// as a whole-pixel copy. Made once it has been asked for half a second of frames in a row, so a
+// picture whose scale is animated does not make one every few frames.
+constexpr int kSteadyFramesBeforeCopy = 30;
 struct ScaledCopy {
     std::vector<uint32_t> pixels;
     RowSpans spans;
     uint64_t lastUsed = 0;
+    int steadyFrames = 0;  // frames in a row it was asked for
     bool built = false;
 };
 
@@ -456,9 +464,11 @@ struct SoftwareRenderer::Impl {
                                  bool opaque) {
         auto [it, made] = scaled.try_emplace(key);
         ScaledCopy& copy = it->second;
-        const bool consecutive = !made && copy.lastUsed + 1 == frameNumber;
         if (made || copy.lastUsed != frameNumber) {
-            if (!copy.built && consecutive) build(copy, key, bits, stride, opaque);
+            copy.steadyFrames =
+                !made && copy.lastUsed + 1 == frameNumber ? copy.steadyFrames + 1 : 1;
+            if (!copy.built && copy.steadyFrames >= kSteadyFramesBeforeCopy)
+                build(copy, key, bits, stride, opaque);
             copy.lastUsed = frameNumber;
         }
         return copy.built ? &copy : nullptr;

@@ -229,25 +229,28 @@ TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
     sprite->setPosition(200, 150);
     sprite->setScale(3.0f, 4.0f);
     SoftwareRenderer renderer(size, 400, 300, 2);
-    std::vector<std::vector<uint32_t>> frames;
-    for (int frame = 0; frame < 3; ++frame) {
-        renderer.beginFrame({0, 0, 0, 255});
-        sprite->visit(renderer, Affine::identity(), 255);
-        renderer.endFrame();
-        frames.emplace_back(renderer.pixels(), renderer.pixels() + 400 * 300);
-    }
-    // The first frame resamples directly, the second makes the copy, later ones reuse it.
+    auto drawFrames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            renderer.beginFrame({0, 0, 0, 255});
+            sprite->visit(renderer, Affine::identity(), 255);
+            renderer.endFrame();
+        }
+        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 400 * 300);
+    };
+    // Resampled directly for the first frames; a picture held at one size gets its copy.
+    const auto direct = drawFrames(1);
+    EXPECT_EQ(renderer.scaledCopyCount(), 0u);
+    const auto copied = drawFrames(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
-    EXPECT_EQ(compare(frames[1], frames[2], 400).pixels, 0);
-    const Difference d = compare(frames[0], frames[2], 400);
+    const Difference d = compare(direct, copied, 400);
     EXPECT_LE(d.largest, 4) << d.pixels << " pixels differ, first at " << d.first;
-    // A new scale is a new copy.
-    sprite->setScale(2.0f);
-    for (int frame = 0; frame < 2; ++frame) {
-        renderer.beginFrame({0, 0, 0, 255});
-        sprite->visit(renderer, Affine::identity(), 255);
-        renderer.endFrame();
+    // A size that keeps changing makes no copies; a new steady one is a new copy.
+    for (int frame = 0; frame < 20; ++frame) {
+        sprite->setScale(2.0f + frame * 0.05f);
+        drawFrames(1);
     }
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    drawFrames(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 2u);
 }
 
