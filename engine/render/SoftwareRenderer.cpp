@@ -6,6 +6,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -157,6 +158,10 @@ struct Band {
     // centres a turned quad covers, as the GPU fills them, times the opacity (or the tint).
     pixman_image_t* dot = nullptr;
     pixman_image_t* dotTint = nullptr;
+    // Where small tinted quads are resampled and tinted before they are laid over the frame.
+    static constexpr int kScratchSide = 128;
+    std::vector<uint32_t> scratchPixels;
+    pixman_image_t* scratch = nullptr;
     struct Cached {
         pixman_image_t* image;
         uint64_t lastUsed;
@@ -173,12 +178,15 @@ struct Band {
         dotTint = onePixel(&dotTintPixel, PIXMAN_REPEAT_NONE, true);
         for (pixman_image_t* image : {dot, dotTint})
             pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        scratchPixels.assign(static_cast<size_t>(kScratchSide) * kScratchSide, 0);
+        scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScratchSide, kScratchSide,
+                                           scratchPixels.data(), kScratchSide * 4);
         sources.reserve(256);
     }
     ~Band() {
         for (auto& [key, cached] : sources)
             pixman_image_unref(cached.image);
-        for (pixman_image_t* image : {dest, solid, mask, tint, dot, dotTint})
+        for (pixman_image_t* image : {dest, solid, mask, tint, dot, dotTint, scratch})
             pixman_image_unref(image);
     }
     Band(const Band&) = delete;
@@ -299,6 +307,27 @@ struct Band {
         }
         // Tinted: the destination keeps what the picture's coverage leaves of it, then the
         // picture's colours, each channel scaled by the tint, are added.
+        if (w <= kScratchSide && h <= kScratchSide) {
+            // Small tinted quads (particles): the picture is resampled into scratch pixels, tinted
+            // there, and laid over the frame; pixman's general path would allocate each call.
+            composite(PIXMAN_OP_SRC, src, nullptr, scratch, sx, sy, 0, 0, 0, 0, w, h);
+            const uint32_t tr = (c.tintMask >> 16) & 0xff, tg = (c.tintMask >> 8) & 0xff,
+                           tb = c.tintMask & 0xff, ta = c.alpha;
+            for (int y = 0; y < h; ++y) {
+                uint32_t* row = scratchPixels.data() + static_cast<ptrdiff_t>(y) * kScratchSide;
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = row[x];
+                    if (!p) continue;
+                    auto mul = [](uint32_t v, uint32_t f) { return (v * f + 127) / 255; };
+                    row[x] = mul(p >> 24, ta) << 24 | mul((p >> 16) & 0xff, tr) << 16 |
+                             mul((p >> 8) & 0xff, tg) << 8 | mul(p & 0xff, tb);
+                }
+            }
+            if (c.turned) dotPixel = 0xff000000u;
+            composite(PIXMAN_OP_OVER, scratch, c.turned ? dot : nullptr, dest, 0, 0, mx, my, dx, dy,
+                      w, h);
+            return;
+        }
         composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
         composite(PIXMAN_OP_ADD, src, tinting, dest, sx, sy, mx, my, dx, dy, w, h);
     }
@@ -329,8 +358,6 @@ struct ScaledCopy {
     std::vector<uint32_t> pixels;
     RowSpans spans;
     uint64_t lastUsed = 0;
-    int steadyFrames = 0;  // frames in a row it was asked for
-    bool built = false;
 };
 
 }  // namespace
@@ -459,19 +486,42 @@ struct SoftwareRenderer::Impl {
         sweep(spans);
     }
 
-    // The region scaled to shown size, when it has been asked for two frames in a row.
+    // Sizes asked for but not steady yet, in a few slots, so that a picture whose size is
+    // animated allocates nothing.
+    struct Candidate {
+        ScaledKey key{};
+        uint64_t lastSeen = 0;
+        int steadyFrames = 0;  // 0: a free slot
+    };
+    std::array<Candidate, 32> candidates{};
+    size_t nextCandidate = 0;
+
+    // The region scaled to its shown size and orientation, once it has been asked for steadily.
     const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
                                  bool opaque) {
-        auto [it, made] = scaled.try_emplace(key);
-        ScaledCopy& copy = it->second;
-        if (made || copy.lastUsed != frameNumber) {
-            copy.steadyFrames =
-                !made && copy.lastUsed + 1 == frameNumber ? copy.steadyFrames + 1 : 1;
-            if (!copy.built && copy.steadyFrames >= kSteadyFramesBeforeCopy)
-                build(copy, key, bits, stride, opaque);
-            copy.lastUsed = frameNumber;
+        auto found = scaled.find(key);
+        if (found != scaled.end()) {
+            found->second.lastUsed = frameNumber;
+            return &found->second;
         }
-        return copy.built ? &copy : nullptr;
+        Candidate* candidate = nullptr;
+        for (Candidate& c : candidates)
+            if (c.steadyFrames > 0 && c.key == key) candidate = &c;
+        if (!candidate) {
+            candidates[nextCandidate++ % candidates.size()] = {key, frameNumber, 1};
+            return nullptr;
+        }
+        if (candidate->lastSeen != frameNumber) {
+            candidate->steadyFrames =
+                candidate->lastSeen + 1 == frameNumber ? candidate->steadyFrames + 1 : 1;
+            candidate->lastSeen = frameNumber;
+        }
+        if (candidate->steadyFrames < kSteadyFramesBeforeCopy) return nullptr;
+        candidate->steadyFrames = 0;
+        ScaledCopy& copy = scaled[key];
+        build(copy, key, bits, stride, opaque);
+        copy.lastUsed = frameNumber;
+        return &copy;
     }
 
     static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
@@ -505,7 +555,6 @@ struct SoftwareRenderer::Impl {
         pixman_image_unref(src);
         pixman_image_unref(dst);
         copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
-        copy.built = true;
     }
 
     void record(Texture* texture, const Vertex (&c)[4]);
@@ -749,10 +798,7 @@ unsigned SoftwareRenderer::bandCount() const {
     return static_cast<unsigned>(impl_->bands.size());
 }
 size_t SoftwareRenderer::scaledCopyCount() const {
-    size_t built = 0;
-    for (const auto& [key, copy] : impl_->scaled)
-        if (copy.built) ++built;
-    return built;
+    return impl_->scaled.size();
 }
 
 }  // namespace engine
