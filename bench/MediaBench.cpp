@@ -93,6 +93,9 @@ void decodeSequential(benchmark::State& state, const std::vector<std::string>* f
 void decodeAsync(benchmark::State& state, const std::vector<std::string>* files) {
     TextureCache& cache = TextureCache::instance();
     Director& director = Director::instance();
+    // The frames that deliver the pictures draw nothing: no scene of an earlier case, no view.
+    director.reset();
+    director.runWithScene(Scene::create());
     for (auto _ : state) {
         int done = 0;
         for (const std::string& f : *files)
