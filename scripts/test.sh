@@ -2,8 +2,9 @@
 # Sets up a fresh machine, builds everything and runs the whole test suite.
 #   bash scripts/test.sh              normal build in build/
 #   bash scripts/test.sh --sanitize   ASan+UBSan build in build-asan/, then TSan on the tests that
-#                                     cross threads (tasks, picture decoding, loading, videos),
-#                                     then the fuzz targets' corpora (scripts/fuzz.sh --replay)
+#                                     cross threads (tasks, picture decoding, loading, videos,
+#                                     software drawing in bands), then the fuzz targets' corpora
+#                                     (scripts/fuzz.sh --replay)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +29,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite build-asan address
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    run_suite build-tsan thread 'Thread|TextureCache|LoadScene|VideoPlayer'
+    run_suite build-tsan thread 'Thread|TextureCache|LoadScene|VideoPlayer|SoftwareRenderer|RendererChoice'
     # Every fuzz target over its checked-in corpus (clang, ASan+UBSan; seconds, not a campaign).
     bash scripts/fuzz.sh --replay
 else

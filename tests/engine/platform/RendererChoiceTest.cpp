@@ -21,7 +21,10 @@ using namespace engine;
 // A window on SDL's `driver` ("dummy": no OpenGL; "offscreen": OpenGL through EGL when the
 // machine has it).
 RefPtr<SdlView> openOn(const char* driver, RendererChoice choice) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Another driver needs video started afresh; the same one stays (restarting it would unload
+    // and reload the OpenGL driver, which leaks its own memory).
+    const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!current || std::string(current) != driver) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     setenv("SDL_VIDEODRIVER", driver, 1);
     SdlView::Options options;
     options.size = {64, 48};
