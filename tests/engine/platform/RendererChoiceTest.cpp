@@ -26,6 +26,9 @@ RefPtr<SdlView> openOn(const char* driver, RendererChoice choice) {
     const char* current = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!current || std::string(current) != driver) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     setenv("SDL_VIDEODRIVER", driver, 1);
+    // Mesa's software OpenGL draws on the calling thread: its own threads would be noise for
+    // the thread checker and the test machine.
+    setenv("LP_NUM_THREADS", "0", 1);
     SdlView::Options options;
     options.size = {64, 48};
     options.renderer = choice;

@@ -260,6 +260,9 @@ class GpuFrame {
   public:
     static std::unique_ptr<GpuFrame> open(Size size) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Mesa's software OpenGL draws on the calling thread: its own threads would be noise for
+        // the thread checker and the test machine.
+        setenv("LP_NUM_THREADS", "0", 1);
         SdlView::Options options;
         options.size = size;
         options.renderer = RendererChoice::OpenGL;
