@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/scene/Director.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -165,10 +166,9 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tovan-media-bench";
-    std::filesystem::create_directories(dir);
-    std::vector<std::string> files = bench::writeDecodePictures(dir.string());
-    ContentPath::setSearchPaths({dir.string()});
+    const testing_support::TempDir dir;
+    std::vector<std::string> files = bench::writeDecodePictures(dir.path().string());
+    ContentPath::setSearchPaths({dir.path().string()});
     benchmark::RegisterBenchmark("decode5/sequential", decodeSequential, &files)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -184,6 +184,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     Director::instance().reset();
     targets.clear();
-    std::filesystem::remove_all(dir);
     return 0;
 }

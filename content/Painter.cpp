@@ -1005,20 +1005,34 @@ void scene(Ctx& c) {
 void map(Ctx& c) {
     Pen& p = c.p;
     p.setOutline(4);
-    p.box(0.02f, 0.04f, 0.98f, 0.96f, 0.06f, c.c());
-    // The world areas sit where the map's path chain puts the world icons (y up there).
+    // The parchment leaves the sky open at the top right, where the girl waits on the sky
+    // layer behind the map (her place: 0.77 of the width, 0.18 from the top).
+    p.polygon({{0.02f, 0.04f},
+               {0.71f, 0.04f},
+               {0.72f, 0.34f},
+               {0.82f, 0.34f},
+               {0.83f, 0.04f},
+               {0.98f, 0.04f},
+               {0.98f, 0.96f},
+               {0.02f, 0.96f}},
+              c.c());
+    // The world areas sit where the map's path chain puts the world icons (y up there), each
+    // named below the middle, where its icon stands.
     const struct {
         float fx, fy;
         const char* colour;
-    } worlds[5] = {{0.39f, 0.24f, "#3d9b3d"},
-                   {0.60f, 0.19f, "#a8d8f0"},
-                   {0.33f, 0.57f, "#f0a8d8"},
-                   {0.50f, 0.64f, "#8a3b2b"},
-                   {0.62f, 0.51f, "#2b5f9b"}};
+        const char* name;
+    } worlds[5] = {{0.39f, 0.24f, "#3d9b3d", "FOREST"},
+                   {0.60f, 0.19f, "#a8d8f0", "ICE"},
+                   {0.33f, 0.57f, "#f0a8d8", "CLOUD"},
+                   {0.50f, 0.64f, "#8a3b2b", "DARK SUN"},
+                   {0.62f, 0.51f, "#2b5f9b", "SEA"}};
     for (auto& w : worlds)
         p.ellipse(w.fx, 1 - w.fy, 0.09f, 0.14f, Colour::hex(w.colour));
     p.box(0.47f, 0.1f, 0.53f, 0.3f, 0.01f, c.a());
     p.polygon({{0.45f, 0.12f}, {0.5f, 0.02f}, {0.55f, 0.12f}}, kRed);
+    for (auto& w : worlds)
+        drawWord(c, w.fx, 1 - w.fy + 0.115f, 0.12f, 0.045f, w.name);
 }
 
 void particle(Ctx& c) {
@@ -1139,11 +1153,27 @@ void Painter::paintLabel(Canvas& canvas, IntRect box, const std::string& text, b
     if (size == 0) return;
     Canvas label = text_.render(text, size);
     int x = box.x + (box.w - label.width()) / 2;
-    int y = large ? box.y + 8 : box.y + box.h - label.height();
+    int y = box.y + box.h - label.height();
+    float backing = 0.55f;
+    if (large) {
+        // Full-screen and other large pictures lie under the kill counter, the buttons and one
+        // another: their names are drawn faintly, each at a height and place of its own within
+        // the middle of the picture (the part every screen shape shows), clear of the top and
+        // bottom bands where the counter and the buttons are.
+        const uint32_t h = nameHash(text);
+        const float across = static_cast<float>(h & 0xff) / 255.0f;
+        const float down = static_cast<float>((h >> 8) & 0xff) / 255.0f;
+        x = box.x + static_cast<int>((0.4f + 0.2f * across) * static_cast<float>(box.w)) -
+            label.width() / 2;
+        y = box.y + static_cast<int>((0.3f + 0.35f * down) * static_cast<float>(box.h));
+        for (size_t i = 3; i < label.pixels().size(); i += 4)
+            label.pixels()[i] = static_cast<uint8_t>(label.pixels()[i] * 45 / 100);
+        backing = 0.15f;
+    }
     Pen pen(canvas, static_cast<float>(x - 3), static_cast<float>(y),
             static_cast<float>(label.width() + 6), static_cast<float>(label.height()));
     pen.setOutline(0);
-    pen.box(0, 0, 1, 1, 0.3f, kInk.withAlpha(0.55f));
+    pen.box(0, 0, 1, 1, 0.3f, kInk.withAlpha(backing));
     canvas.blit(label.pixels().data(), label.width(), label.height(), label.width() * 4, x, y);
 }
 

@@ -19,16 +19,22 @@ bool holdsPack(const std::string& dir) {
 }  // namespace
 
 std::string ContentLocator::locate(const Candidates& c, std::string& error) {
-    if (!c.commandLine.empty()) {
-        if (isDirectory(c.commandLine)) return c.commandLine;
-        error = "--content: no such directory: " + c.commandLine;
+    // A named directory is the player's choice: it is used or refused, never passed over.
+    auto named = [&error](const std::string& dir, const std::string& what,
+                          const std::string& missing) -> std::string {
+        if (!isDirectory(dir)) {
+            error = missing + dir;
+            return "";
+        }
+        if (holdsPack(dir)) return dir;
+        error = what + ": " + dir + " is not a content pack: it has no " + kPackMarker +
+                " (make one with 'bash scripts/make_content.sh')";
         return "";
-    }
-    if (!c.environment.empty()) {
-        if (isDirectory(c.environment)) return c.environment;
-        error = "TOVAN_CONTENT names no directory: " + c.environment;
-        return "";
-    }
+    };
+    if (!c.commandLine.empty())
+        return named(c.commandLine, "--content", "--content: no such directory: ");
+    if (!c.environment.empty())
+        return named(c.environment, "TOVAN_CONTENT", "TOVAN_CONTENT names no directory: ");
     if (!c.programDir.empty()) {
         const std::string beside = (std::filesystem::path(c.programDir) / "pack").string();
         if (holdsPack(beside)) return beside;

@@ -19,7 +19,8 @@ class ContentLocator {
         std::string buildTreePack;  // the build's pack directory
     };
     // The directory to use, or "" with a message in error. A directory that was named (flag or
-    // environment) must exist; the automatic places count only when they hold a pack.
+    // environment) must be a pack (hold the marker); the automatic places count only when they
+    // hold one.
     static std::string locate(const Candidates& candidates, std::string& error);
     // The directory of the running program ("" when it cannot be told).
     static std::string programDirectory(const char* argv0);

@@ -1,18 +1,22 @@
 // The desktop host's set-up, frame loops and tear-down.
 #include "desktop/DesktopHost.h"
 
-#include <SDL2/SDL_image.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "desktop/ContentLocator.h"
+#include "desktop/HostFiles.h"
 #include "desktop/HostView.h"
+#include "desktop/StagePause.h"
 #include "desktop/StageRoute.h"
+#include "desktop/StopSignals.h"
 #include "desktop/TouchScript.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
@@ -40,6 +44,7 @@ namespace desktop {
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr int kMinRememberedWidth = 320, kMinRememberedHeight = 180;
 
 void complain(const std::string& message) {
     std::fprintf(stderr, "tovan: %s\n", message.c_str());
@@ -57,18 +62,48 @@ DesktopHost::~DesktopHost() {
 }
 
 int DesktopHost::run(const char* argv0) {
+    // Before anything starts, so that a signal at any point of a headless run is seen.
+    std::unique_ptr<StopSignals> signals;
+    if (options_.headless) signals = std::make_unique<StopSignals>();
     if (int status = setUp(argv0); status != kOk) return status;
-    const int status = options_.headless ? runHeadless() : runWindowed();
-    stats_.close();
+    return finish(options_.headless ? runHeadless() : runWindowed());
+}
+
+int DesktopHost::finish(int status) {
+    std::string error;
+    if (!stats_.close(error)) {
+        complain(error);
+        if (status == kOk) status = kFailed;
+    }
     if (contentFailed_) {
         std::lock_guard<std::mutex> lock(contentMutex_);
         complain("stopped on a content error (--strict): " + contentProblem_);
         return kContentError;
     }
+    if (const int signal = StopSignals::received(); signal != 0 && options_.headless) {
+        complain(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                 " after " + std::to_string(frame_) + " frames");
+        return kSignalled + signal;
+    }
     return status;
 }
 
 int DesktopHost::setUp(const char* argv0) {
+    if (int status = openFiles(argv0); status != kOk) return status;
+    if (options_.headless) {
+        // The headless loop reads SIGINT and SIGTERM itself; SDL would turn them into a quit
+        // event that nothing polls.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    } else {
+        readConfiguration();
+    }
+    installServices();
+    engine::Director::instance().setViewFactory(
+        [this](const std::string&) -> engine::View* { return makeView(); });
+    return startGame();
+}
+
+int DesktopHost::openFiles(const char* argv0) {
     std::string error;
     const char* env = std::getenv("TOVAN_CONTENT");
     content_ =
@@ -90,7 +125,33 @@ int DesktopHost::setUp(const char* argv0) {
         return kBadUsage;
     }
     engine::log("Host: content from %s", content_.c_str());
+    return kOk;
+}
 
+void DesktopHost::readConfiguration() {
+    configDir_ = options_.config.empty() ? HostFiles::configDirectory() : options_.config;
+    if (configDir_.empty()) {
+        engine::log("Host: no home folder; default settings and keys, nothing remembered");
+        return;
+    }
+    const std::filesystem::path dir(configDir_);
+    std::vector<std::string> problems;
+    settings_ = HostSettings::load((dir / HostSettings::kFileName).string(), problems);
+    bindings_ = KeyBindings::loadOrCreate((dir / KeyBindings::kFileName).string(), problems);
+    for (const std::string& p : problems)
+        complain(p);
+    // Gamepads SDL does not know yet: the community's mapping file, if the player put one here.
+    const std::string pads = (dir / "gamecontrollerdb.txt").string();
+    if (std::filesystem::exists(pads)) {
+        const int added = SDL_GameControllerAddMappingsFromFile(pads.c_str());
+        if (added < 0)
+            complain("cannot read " + pads + ": " + SDL_GetError());
+        else
+            engine::log("Host: %d gamepad mappings from %s", added, pads.c_str());
+    }
+}
+
+void DesktopHost::installServices() {
     if (options_.strict) {
         engine::ContentError::setStrict(true);
         // Reports may come from the picture decoder's threads: the frame loop stops at the end
@@ -107,51 +168,76 @@ int DesktopHost::setUp(const char* argv0) {
     engine::ContentPath::setSearchPaths({content_});
     if (!options_.data.empty())
         engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(options_.data));
-    engine::log("Host: progress kept in %s", engine::KeyValueStore::instance().filePath().c_str());
-    if (options_.mute || options_.headless)
+    logStore();
+    if (options_.mute || options_.headless) {
         engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
-    else
-        engine::AudioEngine::setInstance(std::make_unique<engine::SdlAudioEngine>());
+    } else {
+        auto audio = std::make_unique<engine::SdlAudioEngine>();
+        audio->setVolumes(settings_.musicVolume / 100.0f, settings_.effectsVolume / 100.0f);
+        engine::AudioEngine::setInstance(std::move(audio));
+    }
     engine::AudioEngine::instance().setSearchRoot(content_);
     if (options_.headless) engine::Clock::setSource(&clock_);
+    frameRate_.setShown(options_.fps);
 
     videos_ = std::make_unique<VideoPlayer>(endOfVideo, options_.skipVideos);
     host::NativeInterface::install(services_.makeRegistry(videos_.get()));
+}
 
-    engine::Director& director = engine::Director::instance();
-    director.setViewFactory([this](const std::string& title) -> engine::View* {
-        engine::View* inner = nullptr;
-        if (options_.headless) {
-            offscreen_ = engine::OffscreenRenderer::create(options_.window);
-            if (!offscreen_) return nullptr;
-            engine::log("Host: renderer software (%u bands): headless", offscreen_->bandCount());
-            auto* headless = engine::HeadlessView::create(title, options_.window);
-            headless->setRenderer(offscreen_.get());
-            inner = headless;
-        } else {
-            engine::SdlView::Options o;
-            o.size = options_.window;
-            o.fullscreen = options_.fullscreen;
-            o.renderer = options_.renderer;
-            window_ = engine::SdlView::create(title, o);
-            if (!window_) return nullptr;
-            window_->setBackgroundCallback([] {
-                if (auto* app = engine::Application::getInstance())
-                    app->applicationDidEnterBackground();
-            });
-            window_->setForegroundCallback([] {
-                if (auto* app = engine::Application::getInstance())
-                    app->applicationWillEnterForeground();
-            });
-            inner = window_;
-        }
-        view_ = HostView::create(inner);
-        view_->setOverlay([this](engine::Renderer& r) { drawOverlay(r); });
-        return view_;
-    });
-    if (!options_.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+void DesktopHost::logStore() const {
+    const engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    const char* path = store.filePath().c_str();
+    switch (store.access()) {
+        case engine::KeyValueStore::Access::ReadWrite:
+            engine::log("Host: progress kept in %s", path);
+            break;
+        case engine::KeyValueStore::Access::InUse:
+            engine::log(
+                "Host: progress read from %s, which another copy of the game keeps; "
+                "this copy saves nothing",
+                path);
+            break;
+        case engine::KeyValueStore::Access::Unreadable:
+        case engine::KeyValueStore::Access::NoDirectory:
+            engine::log("Host: progress is not saved this time (%s cannot be used)", path);
+            break;
+    }
+}
+
+engine::View* DesktopHost::makeView() {
+    engine::View* inner = nullptr;
+    if (options_.headless) {
+        offscreen_ = engine::OffscreenRenderer::create(options_.window);
+        if (!offscreen_) return nullptr;
+        auto* headless = engine::HeadlessView::create(kWindowTitle, options_.window);
+        engine::log("Host: renderer software (%u bands): headless", offscreen_->bandCount());
+        headless->setRenderer(offscreen_.get());
+        inner = headless;
+    } else {
+        inner = makeWindow();
+        if (!inner) return nullptr;
+    }
+    view_ = HostView::create(inner);
+    view_->setOverlay([this](engine::Renderer& r) { drawOverlay(r); });
+    return view_;
+}
+
+engine::View* DesktopHost::makeWindow() {
+    engine::SdlView::Options o;
+    // The command line wins; else the window is as the player left it last time.
+    o.size = options_.windowGiven ? options_.window : settings_.window;
+    o.fullscreen = options_.fullscreen || (!options_.windowGiven && settings_.fullscreen);
+    o.renderer = options_.renderer;
+    window_ = engine::SdlView::create(kWindowTitle, o);
+    if (!window_) return nullptr;
+    window_->setBackgroundCallback([this] { enterBackground(); });
+    window_->setForegroundCallback([this] { enterForeground(); });
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::log("Host: no gamepads (%s)", SDL_GetError());
+    return window_;
+}
 
+int DesktopHost::startGame() {
     tovan_native_init();
     engine::Application* app = engine::Application::getInstance();
     if (!app) {
@@ -164,9 +250,25 @@ int DesktopHost::setUp(const char* argv0) {
         return kFailed;
     }
     started_ = true;
+    engine::Director& director = engine::Director::instance();
     firstScene_ = director.getRunningScene();
-    gestures_ = std::make_unique<GestureKeys>(director.getWinSize());
+    gestures_ = std::make_unique<GestureKeys>(director.getWinSize(), bindings_);
     return kOk;
+}
+
+void DesktopHost::enterBackground() {
+    // The player left mid-stage: the stage is paused for them, as their own tap would, so
+    // that coming back shows the pause overlay instead of play going on at once.
+    if (!videos_->isShowing() && StagePause::pressPauseButton())
+        engine::log("Host: the window lost focus; the stage is paused");
+    if (gestures_) gestures_->releaseAll();
+    // A save that failed earlier gets another chance while the player is away.
+    engine::KeyValueStore::instance().flush();
+    if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void DesktopHost::enterForeground() {
+    if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 
 void DesktopHost::drawOverlay(engine::Renderer& renderer) {
@@ -174,9 +276,11 @@ void DesktopHost::drawOverlay(engine::Renderer& renderer) {
         if (engine::Scene* scene = engine::Director::instance().getRunningScene())
             if (engine::PhysicsWorld* world = scene->getPhysicsWorld())
                 world->drawDebug(renderer, engine::Affine::identity());
-    if (!videos_ || !videos_->isShowing()) return;
-    card_.draw(renderer, engine::Director::instance().getWinSize(), videos_->currentVideo(),
-               videos_->elapsed() / videos_->cardSeconds());
+    const engine::Size screen = engine::Director::instance().getWinSize();
+    if (videos_ && videos_->isShowing())
+        card_.draw(renderer, screen, videos_->currentVideo(),
+                   videos_->elapsed() / videos_->cardSeconds());
+    frameRate_.draw(renderer, screen);
 }
 
 void DesktopHost::deliver(const InputEvent& e) {
@@ -213,6 +317,7 @@ void DesktopHost::frame(double dt) {
     director.mainLoop(static_cast<float>(dt));
     const std::chrono::duration<double> work = std::chrono::steady_clock::now() - start;
     if (options_.headless) videos_->joinHooks();
+    frameRate_.frame(dt, work.count());
     if (stats_.isOpen()) {
         engine::Renderer* r = view_ ? view_->getRenderer() : nullptr;
         stats_.write(frame_, dt, work.count(), r ? r->lastFrameStats() : engine::FrameStats{});
@@ -265,6 +370,84 @@ bool DesktopHost::skipsCard(const SDL_Event& e) {
     }
 }
 
+DesktopHost::HostKey DesktopHost::hostKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN) return HostKey::None;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const Uint16 mod = e.key.keysym.mod;
+    const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+    if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
+        return HostKey::Fullscreen;
+    if (ctrl && key == SDLK_q) return HostKey::Quit;
+    if (key == SDLK_F3) return HostKey::FrameRate;
+    return HostKey::None;
+}
+
+bool DesktopHost::handleHostEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            addPad(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            removePad(e.cdevice.which);
+            return true;
+        case SDL_KEYUP:
+            // The release of a host key is the host's too (Enter's would reach the game).
+            return hostKeysDown_.erase(e.key.keysym.sym) > 0;
+        default:
+            break;
+    }
+    const HostKey key = hostKey(e);
+    if (key == HostKey::None) return false;
+    hostKeysDown_.insert(e.key.keysym.sym);
+    if (e.key.repeat) return true;
+    if (key == HostKey::Fullscreen) toggleFullscreen();
+    if (key == HostKey::Quit) quit_ = true;
+    if (key == HostKey::FrameRate) frameRate_.toggle();
+    return true;
+}
+
+void DesktopHost::addPad(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        engine::log("Host: gamepad %d cannot be opened (%s)", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    // SDL announces pads present at start-up, and the same pad can be announced twice.
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);
+        return;
+    }
+    engine::log("Host: gamepad \"%s\" connected", SDL_GameControllerName(pad));
+    pads_[id] = pad;
+}
+
+void DesktopHost::removePad(SDL_JoystickID instance) {
+    auto found = pads_.find(instance);
+    if (found == pads_.end()) return;
+    engine::log("Host: gamepad \"%s\" disconnected", SDL_GameControllerName(found->second));
+    SDL_GameControllerClose(found->second);
+    pads_.erase(found);
+    // A stick or button held on the pad that went is let go of.
+    if (gestures_) gestures_->releaseAll();
+}
+
+bool DesktopHost::leavesFullscreen(const SDL_Event& e) const {
+    // Away from the stages there is nothing to pause: the pause key (Escape) or button (Start)
+    // gives the player the window, and with it its close button, back.
+    const bool pause = (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                        gestures_->gestureForKey(e.key.keysym.sym) == Gesture::Pause) ||
+                       (e.type == SDL_CONTROLLERBUTTONDOWN &&
+                        gestures_->gestureForButton(e.cbutton.button) == Gesture::Pause);
+    return pause && window_->isFullscreen() && !StagePause::isStageOnScreen();
+}
+
+void DesktopHost::toggleFullscreen() {
+    if (!window_) return;
+    window_->setFullscreen(!window_->isFullscreen());
+    engine::log("Host: %s", window_->isFullscreen() ? "fullscreen" : "windowed");
+}
+
 void DesktopHost::pollWindowEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -272,15 +455,13 @@ void DesktopHost::pollWindowEvents() {
             quit_ = true;
             continue;
         }
-        if (e.type == SDL_CONTROLLERDEVICEADDED) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                engine::log("Host: gamepad \"%s\"", SDL_GameControllerName(pad));
-                pads_.push_back(pad);
-            }
-            continue;
-        }
+        if (handleHostEvent(e)) continue;
         if (videos_->isShowing() && isInput(e)) {
             if (skipsCard(e)) videos_->skip();
+            continue;
+        }
+        if (leavesFullscreen(e)) {
+            toggleFullscreen();
             continue;
         }
         if (gestures_->handle(e, frame_, input_)) continue;
@@ -339,11 +520,15 @@ bool DesktopHost::saveWindowScreenshot() {
         complain(std::string("screenshot: ") + SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+    // Exactly the surface's size: SDL's own rounding of a scaled viewport can come out a pixel
+    // larger than ours, and a read of the whole viewport would then run past the surface.
+    const SDL_Rect area{0, 0, w, h};
+    bool ok = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                    shot->pitch) == 0;
     if (!ok) complain(std::string("screenshot: cannot read the window: ") + SDL_GetError());
-    if (ok && IMG_SavePNG(shot, windowShotPath_.c_str()) != 0) {
-        complain("screenshot: cannot write " + windowShotPath_ + ": " + IMG_GetError());
+    std::string error;
+    if (ok && !engine::OffscreenRenderer::savePng(shot, windowShotPath_, error)) {
+        complain("screenshot: cannot write " + windowShotPath_ + ": " + error);
         ok = false;
     }
     SDL_FreeSurface(shot);
@@ -356,14 +541,14 @@ int DesktopHost::runHeadless() {
     // Drawing in software is most of a headless frame's cost: unless every frame's draw calls
     // are wanted (--stats), only the last frame, the one a screenshot keeps, is drawn.
     const bool drawEveryFrame = stats_.isOpen();
-    while (frame_ < frames && !contentFailed_) {
+    while (frame_ < frames && !contentFailed_ && StopSignals::received() == 0) {
         if (view_) view_->setDrawing(drawEveryFrame || frame_ == frames - 1);
         if (loopHook_) loopHook_(frame_);
         waitForPictures();
         clock_.advance(kHeadlessFrame);
         frame(kHeadlessFrame);
     }
-    if (options_.screenshot.empty() || contentFailed_) return kOk;
+    if (options_.screenshot.empty() || contentFailed_ || StopSignals::received() != 0) return kOk;
     if (!offscreen_->saveScreenshot(options_.screenshot)) {
         complain("screenshot: cannot write " + options_.screenshot);
         return kFailed;
@@ -385,8 +570,28 @@ void DesktopHost::waitForPictures() {
     }
 }
 
+void DesktopHost::saveSettings() {
+    if (!window_ || configDir_.empty()) return;
+    HostSettings s = settings_;
+    s.fullscreen = window_->isFullscreen();
+    if (!s.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_->window(), &w, &h);
+        // A window shrunk to a sliver would make the next start lay the game out in it.
+        s.window = engine::Size(static_cast<float>(std::max(w, kMinRememberedWidth)),
+                                static_cast<float>(std::max(h, kMinRememberedHeight)));
+    }
+    if (s == settings_) return;
+    std::string error;
+    if (!s.save((std::filesystem::path(configDir_) / HostSettings::kFileName).string(), error))
+        complain(error);
+}
+
 void DesktopHost::tearDown() {
     if (videos_) videos_->joinHooks();
+    saveSettings();
+    if (started_ && !engine::KeyValueStore::instance().flush())
+        engine::log("Host: the last change of progress could not be saved");
     engine::Director& director = engine::Director::instance();
     if (started_ || view_) director.reset();
     director.setViewFactory(nullptr);
@@ -398,8 +603,14 @@ void DesktopHost::tearDown() {
     view_ = nullptr;
     window_ = nullptr;
     host::NativeInterface::install(nullptr);
+    if (auto* mixer = dynamic_cast<engine::SdlAudioEngine*>(&engine::AudioEngine::instance())) {
+        const engine::SdlAudioEngine::MixLevels m = mixer->mixLevels();
+        engine::log("Host: sound mixed: %llu samples, peak %d of 32767, %llu at full scale",
+                    static_cast<unsigned long long>(m.samples), m.peak,
+                    static_cast<unsigned long long>(m.fullScale));
+    }
     engine::AudioEngine::setInstance(nullptr);
-    for (SDL_GameController* pad : pads_)
+    for (auto& [id, pad] : pads_)
         SDL_GameControllerClose(pad);
     pads_.clear();
     if (options_.headless) engine::Clock::setSource(nullptr);

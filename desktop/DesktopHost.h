@@ -7,15 +7,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "desktop/FrameRateDisplay.h"
 #include "desktop/FrameStatsLog.h"
 #include "desktop/GestureKeys.h"
 #include "desktop/HostServices.h"
+#include "desktop/HostSettings.h"
 #include "desktop/InputQueue.h"
 #include "desktop/Options.h"
 #include "desktop/TitleCard.h"
@@ -25,6 +28,7 @@
 
 namespace engine {
 class SdlView;
+class View;
 class Scene;
 }  // namespace engine
 
@@ -34,11 +38,17 @@ class HostView;
 
 class DesktopHost {
   public:
+    // The window's title.
+    static constexpr const char* kWindowTitle = "Tovan";
+
     // Exit statuses.
     static constexpr int kOk = 0;
-    static constexpr int kFailed = 1;        // no window, the game did not start, no screenshot
-    static constexpr int kBadUsage = 2;      // a bad flag, script, content directory or stats file
+    static constexpr int kFailed = 1;    // no window, the game did not start, a file not written
+    static constexpr int kBadUsage = 2;  // a bad flag, script, content directory or stats file
     static constexpr int kContentError = 3;  // --strict and a content error
+    // A headless run stopped by SIGINT or SIGTERM ends with 128 + the signal's number, as a
+    // shell reports a program the signal ended.
+    static constexpr int kSignalled = 128;
 
     explicit DesktopHost(const Options& options);
     ~DesktopHost();
@@ -56,15 +66,33 @@ class DesktopHost {
     static bool skipsCard(const SDL_Event& event);
     // Events that are the player's input (a card keeps all of them from the game).
     static bool isInput(const SDL_Event& event);
+    // The host's own keys, which the game never sees.
+    enum class HostKey { None, Fullscreen, Quit, FrameRate };
+    static HostKey hostKey(const SDL_Event& event);
 
     // What the run did, for tests.
     const HostServices& services() const { return services_; }
     const VideoPlayer& videos() const { return *videos_; }
     int64_t framesRun() const { return frame_; }
     const std::string& contentDirectory() const { return content_; }
+    const FrameRateDisplay& frameRate() const { return frameRate_; }
+    size_t padsConnected() const { return pads_.size(); }
+    // The window while the game runs (null headless and after the run).
+    engine::SdlView* window() const { return window_; }
+    // Where the host keeps its settings and keys ("" when there is no such folder).
+    const std::string& configDirectory() const { return configDir_; }
 
   private:
     int setUp(const char* argv0);
+    // The files of the command line: content pack, touch script, statistics.
+    int openFiles(const char* argv0);
+    void readConfiguration();
+    // Content paths, strict mode, store, sound and clock.
+    void installServices();
+    engine::View* makeView();
+    engine::View* makeWindow();
+    int startGame();
+    void logStore() const;
     int runWindowed();
     int runHeadless();
     void waitForPictures();
@@ -73,8 +101,18 @@ class DesktopHost {
     void frame(double dt);
     void deliver(const InputEvent& event);
     void pollWindowEvents();
+    // True when the event was a gamepad's arrival or departure or a host key.
+    bool handleHostEvent(const SDL_Event& event);
+    void addPad(int deviceIndex);
+    void removePad(SDL_JoystickID instance);
+    void toggleFullscreen();
+    bool leavesFullscreen(const SDL_Event& event) const;
+    void enterBackground();
+    void enterForeground();
     void drawOverlay(engine::Renderer& renderer);
     bool saveWindowScreenshot();
+    int finish(int status);
+    void saveSettings();
     void tearDown();
 
     Options options_;
@@ -90,8 +128,13 @@ class DesktopHost {
     std::unique_ptr<engine::OffscreenRenderer> offscreen_;
     engine::SdlView* window_ = nullptr;  // owned by the host view
     HostView* view_ = nullptr;           // owned by the director
-    std::vector<SDL_GameController*> pads_;
-    std::set<int> swallowedTouches_;  // fingers whose down skipped a card
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::set<int> swallowedTouches_;      // fingers whose down skipped a card
+    std::set<SDL_Keycode> hostKeysDown_;  // host keys whose release the game must not see either
+    std::string configDir_;
+    HostSettings settings_;
+    KeyBindings bindings_ = KeyBindings::defaults();
+    FrameRateDisplay frameRate_;
     int64_t frame_ = 0;
     engine::Scene* firstScene_ = nullptr;  // compared only, never used
     bool routed_ = false;

@@ -1,4 +1,4 @@
-// Keys and gamepad buttons to gestures.
+// Keys and gamepad buttons to the touches of gestures.
 #include "desktop/GestureKeys.h"
 
 #include <algorithm>
@@ -6,48 +6,10 @@
 
 namespace desktop {
 
-namespace {
-using Gesture = GestureKeys::Gesture;
-
-struct Binding {
-    int code;
-    Gesture gesture;
-};
-
-// Keys: arrows or WASD, space to jump, X/J/Enter to punch, Escape/P/Pause to pause.
-constexpr Binding kKeys[] = {
-    {SDLK_UP, Gesture::Jump},       {SDLK_w, Gesture::Jump},     {SDLK_SPACE, Gesture::Jump},
-    {SDLK_x, Gesture::Punch},       {SDLK_j, Gesture::Punch},    {SDLK_RETURN, Gesture::Punch},
-    {SDLK_ESCAPE, Gesture::Pause},  {SDLK_p, Gesture::Pause},    {SDLK_PAUSE, Gesture::Pause},
-    {SDLK_LEFT, Gesture::TiltLeft}, {SDLK_a, Gesture::TiltLeft}, {SDLK_RIGHT, Gesture::TiltRight},
-    {SDLK_d, Gesture::TiltRight},
-};
-
-// Gamepad buttons: A or up to jump, B/X to punch, Start to pause, the pad's sides to tilt.
-constexpr Binding kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, Gesture::Jump},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Gesture::Jump},
-    {SDL_CONTROLLER_BUTTON_B, Gesture::Punch},
-    {SDL_CONTROLLER_BUTTON_X, Gesture::Punch},
-    {SDL_CONTROLLER_BUTTON_START, Gesture::Pause},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Gesture::TiltLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Gesture::TiltRight},
-};
-
-template <size_t N>
-Gesture lookUp(const Binding (&table)[N], int code) {
-    for (const Binding& b : table)
-        if (b.code == code) return b.gesture;
-    return Gesture::None;
-}
-}  // namespace
-
-GestureKeys::Gesture GestureKeys::gestureForKey(SDL_Keycode key) {
-    return lookUp(kKeys, key);
-}
-
-GestureKeys::Gesture GestureKeys::gestureForButton(int button) {
-    return lookUp(kButtons, button);
+void GestureKeys::releaseAll() {
+    leftHeld_ = rightHeld_ = false;
+    keyTilt_ = 0;
+    stick_ = 0;
 }
 
 engine::Vec2 GestureKeys::pausePoint() const {

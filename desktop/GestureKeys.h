@@ -6,8 +6,10 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "desktop/InputQueue.h"
+#include "desktop/KeyBindings.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/EventDispatcher.h"
 
@@ -15,7 +17,7 @@ namespace desktop {
 
 class GestureKeys {
   public:
-    enum class Gesture { None, Jump, Punch, Pause, TiltLeft, TiltRight };
+    using Gesture = desktop::Gesture;
 
     // Touches made for gestures use this finger id, apart from the mouse's and the screen's.
     static constexpr int kTouchId = 900;
@@ -23,10 +25,15 @@ class GestureKeys {
     static constexpr double kTilt = 0.5;
     static constexpr double kStickDeadZone = 0.25;
 
-    explicit GestureKeys(engine::Size screen) : screen_(screen) {}
+    explicit GestureKeys(engine::Size screen, KeyBindings bindings = KeyBindings::defaults())
+        : screen_(screen), bindings_(std::move(bindings)) {}
 
-    static Gesture gestureForKey(SDL_Keycode key);
-    static Gesture gestureForButton(int controllerButton);
+    Gesture gestureForKey(SDL_Keycode key) const { return bindings_.forKey(key); }
+    Gesture gestureForButton(int controllerButton) const {
+        return bindings_.forButton(controllerButton);
+    }
+    // Lets go of every held tilt (a gamepad unplugged, the window left).
+    void releaseAll();
 
     // Queues the touches of the gesture an event stands for; false when the event is none of
     // these gestures' (the caller passes it on).
@@ -43,6 +50,7 @@ class GestureKeys {
     void hold(Gesture gesture, bool pressed);
 
     engine::Size screen_;
+    KeyBindings bindings_;
     int64_t busyUntil_ = -1;  // the last frame of the gesture under way
     int keyTilt_ = 0;         // -1 left, 1 right
     bool leftHeld_ = false, rightHeld_ = false;

@@ -1,6 +1,8 @@
 // Command-line parsing for the desktop host.
 #include "desktop/Options.h"
 
+#include "desktop/HostFiles.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -37,6 +39,7 @@ bool Options::parseWindowSize(const std::string& text, engine::Size& out) {
     if (!parseInteger(text.substr(0, x), 1, kMaxWindowSide, w) ||
         !parseInteger(text.substr(x + 1), 1, kMaxWindowSide, h))
         return false;
+    if (static_cast<long long>(w) * h > kMaxWindowArea) return false;
     out = engine::Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
@@ -54,7 +57,7 @@ bool Options::parseSeconds(const std::string& text, double& out) {
 
 std::string Options::usage() {
     return "usage: tovan [options]\n"
-           "  --window WxH        window size in points (default 1363x768)\n"
+           "  --window WxH        window size in points (default: the last one, first 1363x768)\n"
            "  --fullscreen        fill the screen (the scene keeps the window size, letterboxed)\n"
            "  --renderer R        opengl, software or auto (default: OpenGL on a GPU, else "
            "software)\n"
@@ -71,8 +74,14 @@ std::string Options::usage() {
            "  --physics-debug     draw every physics shape's outline and every joint\n"
            "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
            "Z'\n"
+           "  --config DIR        the host's settings.ini and keys.ini (default:\n"
+           "                      $XDG_CONFIG_HOME/tovan or ~/.config/tovan)\n"
+           "  --fps               show the frame rate and frame time (F3 toggles it)\n"
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
-           "  --help              this text\n";
+           "  --verbose           also log the development traces (collisions, loading counts)\n"
+           "  --help              this text\n"
+           "keys: F11 or Alt+Enter fullscreen, F3 frame rate, Ctrl+Q quit; the game's keys are\n"
+           "in keys.ini in the configuration folder\n";
 }
 
 std::string Options::parse(const std::vector<std::string>& args, Options& out) {
@@ -92,13 +101,17 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--skip-videos", &out.skipVideos},
         {"--help", &out.help},
         {"--physics-debug", &out.physicsDebug},
+        {"--verbose", &out.verbose},
+        {"--fps", &out.fps},
     };
     const std::map<std::string, Setter> valued = {
         {"--window",
          [&out](const std::string& v) -> std::string {
+             out.windowGiven = true;
              return parseWindowSize(v, out.window)
                         ? ""
-                        : "expected WIDTHxHEIGHT with sides of 1 to 16384 (e.g. 1363x768)";
+                        : "expected WIDTHxHEIGHT with sides of 1 to 8192 and at most 7680x4320 "
+                          "pixels in all (e.g. 1363x768)";
          }},
         {"--route",
          [&out](const std::string& v) -> std::string {
@@ -126,6 +139,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--data", text(out.data)},
         {"--screenshot", text(out.screenshot)},
         {"--script", text(out.script)},
+        {"--config", text(out.config)},
     };
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -144,14 +158,14 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         }
         auto v = valued.find(flag);
         if (v == valued.end())
-            return flag.rfind("--", 0) == 0 ? "unknown option " + flag
-                                            : "unexpected argument '" + flag + "'";
+            return flag.rfind("--", 0) == 0 ? "unknown option " + HostFiles::quote(flag)
+                                            : "unexpected argument " + HostFiles::quote(flag);
         if (!inlineValue) {
             if (i + 1 >= args.size()) return flag + ": missing value";
             value = args[++i];
         }
         if (std::string problem = v->second(value); !problem.empty())
-            return flag + ": " + problem + ", got '" + value + "'";
+            return flag + ": " + problem + ", got " + HostFiles::quote(value);
     }
     if (out.headless && out.seconds == 0) out.seconds = kHeadlessDefaultSeconds;
     return "";

@@ -12,6 +12,7 @@ namespace desktop {
 
 struct Options {
     engine::Size window{1363, 768};  // --window WxH, in points
+    bool windowGiven = false;        // --window was given: it wins over the settings file
     bool fullscreen = false;
     engine::RendererChoice renderer = engine::RendererChoice::Auto;  // --renderer
     std::string content;  // --content DIR; empty: looked up (ContentLocator)
@@ -26,10 +27,15 @@ struct Options {
     bool skipVideos = false;
     bool physicsDebug = false;  // outlines of every physics shape and joint over the scene
     std::string script;         // --script FILE: frame-stamped touches
+    bool verbose = false;       // --verbose: development traces (log level debug) as well
+    std::string config;  // --config DIR: settings and keys; empty: the user's configuration folder
+    bool fps = false;    // --fps: the frame rate shown over the scene from the start (F3 toggles)
     bool help = false;
 
     static constexpr double kHeadlessDefaultSeconds = 5;
-    static constexpr int kMaxWindowSide = 16384;
+    static constexpr int kMaxWindowSide = 8192;
+    // An 8K screen's worth of pixels: every drawing surface of that size is 130 MB.
+    static constexpr long long kMaxWindowArea = 7680LL * 4320;
     static constexpr double kMaxSeconds = 24 * 60 * 60;
 
     // Parses the arguments after the program name into out (which keeps its defaults for flags

@@ -3,9 +3,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "desktop/HostFiles.h"
 
 namespace desktop {
 
@@ -57,8 +58,8 @@ bool TouchScript::parse(const std::string& text, std::vector<InputEvent>& out, s
 
         long long frame = 0;
         if (!toInteger(w[0], 0, kMaxFrame, frame))
-            return fail("expected a frame number 0.." + std::to_string(kMaxFrame) + ", got '" +
-                        w[0] + "'");
+            return fail("expected a frame number 0.." + std::to_string(kMaxFrame) + ", got " +
+                        HostFiles::quote(w[0]));
         if (frame < lastFrame)
             return fail("frame " + w[0] + " comes before the previous line's frame " +
                         std::to_string(lastFrame));
@@ -84,17 +85,18 @@ bool TouchScript::parse(const std::string& text, std::vector<InputEvent>& out, s
         else if (verb == "up")
             e.kind = InputEvent::Kind::Up;
         else
-            return fail("unknown event '" + verb + "' (expected down, move, up or tilt)");
+            return fail("unknown event " + HostFiles::quote(verb) +
+                        " (expected down, move, up or tilt)");
         if (w.size() != 4 && w.size() != 5) return fail("expected 'FRAME " + verb + " X Y [ID]'");
         double x = 0, y = 0;
         if (!toNumber(w[2], kMaxCoordinate, x) || !toNumber(w[3], kMaxCoordinate, y))
-            return fail("coordinates must be plain decimal numbers, got '" + w[2] + " " + w[3] +
-                        "'");
+            return fail("coordinates must be plain decimal numbers, got " +
+                        HostFiles::quote(w[2] + " " + w[3]));
         e.point = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
         if (w.size() == 5) {
             long long id = 0;
             if (!toInteger(w[4], 1, 1000, id))
-                return fail("expected a finger id 1..1000, got '" + w[4] + "'");
+                return fail("expected a finger id 1..1000, got " + HostFiles::quote(w[4]));
             e.touchId = static_cast<int>(id);
         }
         bool& isDown = down[e.touchId];
@@ -110,14 +112,9 @@ bool TouchScript::parse(const std::string& text, std::vector<InputEvent>& out, s
 }
 
 bool TouchScript::load(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), out, error)) {
+    std::string text;
+    if (!HostFiles::readSmall(path, kMaxBytes, text, error)) return false;
+    if (!parse(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

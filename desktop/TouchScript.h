@@ -2,6 +2,7 @@
 // in, so a run replays exactly whatever the machine's speed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class TouchScript {
   public:
     static constexpr long long kMaxFrame = 100000000;
     static constexpr double kMaxCoordinate = 100000;
+    // A script is a regular file of at most this size (some 40,000 events).
+    static constexpr size_t kMaxBytes = 1024 * 1024;
 
     // False with "line N: ..." in error on the first malformed line.
     static bool parse(const std::string& text, std::vector<InputEvent>& out, std::string& error);

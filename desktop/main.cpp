@@ -5,6 +5,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/Options.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::fputs(desktop::Options::usage().c_str(), stdout);
         return 0;
     }
+    if (options.verbose) engine::Log::setLevel(engine::LogLevel::Debug);
     desktop::DesktopHost host(options);
     return host.run(argc > 0 ? argv[0] : nullptr);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tools and its tests need. Safe to run again.
+# Installs every Debian package the game, its tools and its tests need (clang builds the sanitizer
+# tree and formats the sources; ccache keeps compiled objects between builds). Safe to run again.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build ccache clang clang-format pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libchipmunk-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev

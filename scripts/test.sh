@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
-#   bash scripts/test.sh              normal build in build/
-#   bash scripts/test.sh --sanitize   ASan+UBSan build in build-asan/, then TSan on the tests that
-#                                     cross threads (tasks, picture decoding, loading, videos,
-#                                     software drawing in bands), then the fuzz targets' corpora
-#                                     (scripts/fuzz.sh --replay)
+#   bash scripts/test.sh              gcc build in build/: every test (and the benchmarks built)
+#   bash scripts/test.sh --sanitize   clang ASan+UBSan build in build-asan/: every test; then a
+#                                     gcc ThreadSanitizer build in build-tsan/: the tests labelled
+#                                     "threads" (tasks, picture decoding, loading, videos,
+#                                     software drawing in bands); then the fuzz
+#                                     targets over their corpora (scripts/fuzz.sh --replay)
+# JOBS=N sets the parallel jobs (default: every core); CI=true makes warnings errors. ccache is
+# used when present; the sanitizer trees take the content pack that build/ generates.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,24 +17,44 @@ jobs=${JOBS:-$(nproc)}  # JOBS: fewer parallel jobs on a shared machine
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
-run_suite() {  # dir, sanitizer, ctest filter
-    local dir=$1 san=$2 filter=${3:-}
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_WERROR=$werror \
-        -DTOVAN_SANITIZE="$san" -DTOVAN_BENCH=$([ -z "$san" ] && echo ON || echo OFF) >/dev/null
-    cmake --build "$dir" -j "$jobs"
-    local args=(--test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300)
-    [ -n "$filter" ] && args+=(-R "$filter")
-    ctest "${args[@]}"
+configure() {  # dir, cmake options...
+    local dir=$1
+    shift
+    local generator=()
+    # A new tree uses Ninja when it is there; an existing tree keeps the generator it has.
+    if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOVAN_WERROR=$werror "$@" >/dev/null
+}
+
+run_tests() {  # dir, ctest options...
+    local dir=$1
+    shift
+    # Most tests wait on picture decoding: a few more at once than there are cores keeps them busy.
+    ctest --test-dir "$dir" --output-on-failure -j "$((jobs * 3 / 2 + 1))" --timeout 300 "$@"
 }
 
 if [ "${1:-}" = "--sanitize" ]; then
+    # One content pack for every tree: build/'s (made here if it is missing or stale).
+    configure build
+    cmake --build build -j "$jobs" --target tovan_content_pack
+    pack=$PWD/build/content/pack
+
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    run_suite build-asan address
+    configure build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTOVAN_SANITIZE=address -DTOVAN_BENCH=OFF -DTOVAN_SHARED_PACK="$pack"
+    cmake --build build-asan -j "$jobs"
+    run_tests build-asan
+
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    run_suite build-tsan thread 'Thread|TextureCache|LoadScene|VideoPlayer|SoftwareRenderer|RendererChoice'
+    configure build-tsan -DTOVAN_SANITIZE=thread -DTOVAN_BENCH=OFF -DTOVAN_SHARED_PACK="$pack"
+    cmake --build build-tsan -j "$jobs" --target engine_tests game_tests desktop_tests
+    run_tests build-tsan -L threads
     # Every fuzz target over its checked-in corpus (clang, ASan+UBSan; seconds, not a campaign).
     bash scripts/fuzz.sh --replay
 else
-    run_suite build ""
+    configure build -DTOVAN_BENCH=ON
+    cmake --build build -j "$jobs"
+    run_tests build
 fi

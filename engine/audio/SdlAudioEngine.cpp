@@ -2,11 +2,12 @@
 // never called back into, so the channel bookkeeping needs no locks.
 #include "engine/audio/SdlAudioEngine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -55,10 +56,50 @@ SdlAudioEngine::SdlAudioEngine(const Options& options) {
     int channels = Mix_AllocateChannels(std::max(1, options.channels));
     channelIds_.assign(static_cast<size_t>(channels), 0);
     gamePaused_.assign(static_cast<size_t>(channels), false);
+    channelGains_.assign(static_cast<size_t>(channels), 1.0f);
+    setVolumes(1, 1);
+    if (format == AUDIO_S16SYS) Mix_SetPostMix(&SdlAudioEngine::measure, this);
+}
+
+void SdlAudioEngine::measure(void* engine, uint8_t* stream, int bytes) {
+    auto* self = static_cast<SdlAudioEngine*>(engine);
+    const auto* samples = reinterpret_cast<const int16_t*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(int16_t));
+    uint64_t full = 0;
+    int peak = 0;
+    for (int i = 0; i < count; ++i) {
+        const int magnitude = std::abs(static_cast<int>(samples[i]));
+        peak = std::max(peak, magnitude);
+        if (magnitude >= 32767) ++full;
+    }
+    self->samples_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+    self->fullScale_.fetch_add(full, std::memory_order_relaxed);
+    if (peak > self->peak_.load(std::memory_order_relaxed))
+        self->peak_.store(peak, std::memory_order_relaxed);
+}
+
+SdlAudioEngine::MixLevels SdlAudioEngine::mixLevels() const {
+    return {samples_.load(std::memory_order_relaxed), fullScale_.load(std::memory_order_relaxed),
+            peak_.load(std::memory_order_relaxed)};
+}
+
+int SdlAudioEngine::effectVolume(float gain) const {
+    return static_cast<int>(std::lround(gain * effectsVolume_ * kEffectsHeadroom * MIX_MAX_VOLUME));
+}
+
+void SdlAudioEngine::setVolumes(float music, float effects) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+    musicVolume_ = unit(music);
+    effectsVolume_ = unit(effects);
+    if (!open_) return;
+    Mix_VolumeMusic(static_cast<int>(std::lround(musicVolume_ * kMusicHeadroom * MIX_MAX_VOLUME)));
+    for (size_t ch = 0; ch < channelGains_.size(); ++ch)
+        Mix_Volume(static_cast<int>(ch), effectVolume(channelGains_[ch]));
 }
 
 SdlAudioEngine::~SdlAudioEngine() {
     if (!open_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [path, music] : music_)
@@ -220,7 +261,8 @@ unsigned SdlAudioEngine::playEffect(const std::string& path, bool loop, float pi
     const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
     Mix_SetPanning(channel, left, right);
-    const int volume = static_cast<int>(std::lround(g * MIX_MAX_VOLUME));
+    channelGains_[static_cast<size_t>(channel)] = g;
+    const int volume = effectVolume(g);
     // Suspended, the sound starts silent and paused, to be heard once the suspension lifts.
     Mix_Volume(channel, suspended_ ? 0 : volume);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {

@@ -2,6 +2,7 @@
 // mixer channels, with per-channel pan and gain and pitch by resampling.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -33,6 +34,25 @@ class SdlAudioEngine : public AudioEngine {
     SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
 
     bool isSilent() const { return !open_; }
+
+    // Headroom: music and effects are each mixed at a fixed fraction of full scale, so that
+    // the loudest moments of play (a music track, an ambient loop, footsteps and a few hits at
+    // once, every one at gain 1) add up below full scale instead of clipping. Chosen by
+    // measuring a minute of play in every world (see mixLevels()).
+    static constexpr float kMusicHeadroom = 0.45f;
+    static constexpr float kEffectsHeadroom = 0.45f;
+    // The player's volumes, 0 (silent) to 1 (full), on top of the headroom.
+    void setVolumes(float music, float effects);
+
+    // What the mixer has put out since the device opened, read on any thread: every sample
+    // (left and right counted apart), those at full scale (clipped, or as loud as can be) and
+    // the largest magnitude.
+    struct MixLevels {
+        uint64_t samples = 0;
+        uint64_t fullScale = 0;
+        int peak = 0;
+    };
+    MixLevels mixLevels() const;
 
     void preloadMusic(const std::string& path) override;
     void playMusic(const std::string& path, bool loop = true) override;
@@ -79,6 +99,8 @@ class SdlAudioEngine : public AudioEngine {
     // The channel on which this id still plays, or -1 once it has finished or been replaced.
     int channelOf(unsigned id) const;
     void freeSound(Sound& sound);
+    int effectVolume(float gain) const;
+    static void measure(void* engine, uint8_t* stream, int bytes);
 
     bool open_ = false;
     bool canPitch_ = false;
@@ -89,12 +111,17 @@ class SdlAudioEngine : public AudioEngine {
     // is reused, so checking "this channel still carries this id and is playing" is what keeps
     // an old id from touching a newer sound.
     std::vector<unsigned> channelIds_;
+    std::vector<float> channelGains_;  // the gain each channel's effect was started with
     unsigned nextId_ = 1;
     // While suspended every channel and the music are paused in the mixer; these say which of
     // them the game has paused, and so stay paused when the suspension is lifted.
     bool suspended_ = false;
     std::vector<bool> gamePaused_;
     bool musicGamePaused_ = false;
+    float musicVolume_ = 1, effectsVolume_ = 1;
+    // Written by the mixer's thread.
+    std::atomic<uint64_t> samples_{0}, fullScale_{0};
+    std::atomic<int> peak_{0};
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ class PropertyList {
         std::string text;  // strings, numbers as written, dates, data
         bool boolean = false;
         std::vector<Entry> entries;  // dictionaries, in file order
-        std::vector<Value> items;                            // arrays
+        std::vector<Value> items;    // arrays
 
         // Dictionary lookup by key; nullptr when absent or when this is not a dictionary.
         const Value* find(const std::string& key) const;

@@ -35,14 +35,14 @@ void ContentError::report(const std::string& kind, const std::string& name,
         if (s.strict) handler = s.handler;
     }
     if (first) {
-        log("Content error: %s \"%s\"%s%s", kind.c_str(), name.c_str(), detail.empty() ? "" : ": ",
-            detail.c_str());
+        logError("Content error: %s \"%s\"%s%s", kind.c_str(), name.c_str(),
+                 detail.empty() ? "" : ": ", detail.c_str());
     }
     if (!strict()) return;
     if (handler) {
         handler(kind, name, detail);
     } else {
-        log("Strict mode: stopping on the content error above");
+        logError("Strict mode: stopping on the content error above");
         std::exit(3);
     }
 }

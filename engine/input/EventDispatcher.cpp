@@ -45,58 +45,74 @@ void EventDispatcher::collectListeners(EventListener::Kind k1, EventListener::Ki
 }
 
 void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
-    using Kind = EventListener::Kind;
-    const bool blocked = Director::instance().isInTransition();
-    std::vector<ActiveTouch*> active;
+    // A scene transition takes no new touches; those in progress still move and end.
+    if (phase == Phase::Began && Director::instance().isInTransition()) return;
+    const std::vector<ActiveTouch*> active = trackTouches(phase, points);
+    if (active.empty()) return;
+
+    collectListeners(EventListener::Kind::TouchOneByOne, EventListener::Kind::TouchAllAtOnce);
+    // A handler may change the scene: the listeners of this event are kept alive here.
+    const Listeners listeners = ordered_;
     if (phase == Phase::Began) {
-        if (blocked) return;
-        for (const TouchPoint& p : points) {
+        offerNewTouches(listeners, active);
+        return;
+    }
+    deliverToClaimers(phase, active);
+    deliverToGestures(phase, listeners, active);
+    if (phase == Phase::Ended || phase == Phase::Cancelled)
+        for (const TouchPoint& p : points)
+            touches_.erase(p.id);
+}
+
+std::vector<EventDispatcher::ActiveTouch*> EventDispatcher::trackTouches(
+    Phase phase, const std::vector<TouchPoint>& points) {
+    std::vector<ActiveTouch*> active;
+    for (const TouchPoint& p : points) {
+        if (phase == Phase::Began) {
             ActiveTouch& t = touches_[p.id];
             t = ActiveTouch{};
             t.touch.begin(p.id, p.location);
             active.push_back(&t);
-        }
-    } else {
-        for (const TouchPoint& p : points) {
-            auto it = touches_.find(p.id);
-            if (it == touches_.end()) continue;
+        } else if (auto it = touches_.find(p.id); it != touches_.end()) {
             it->second.touch.moveTo(p.location);
             active.push_back(&it->second);
         }
     }
-    if (active.empty()) return;
+    return active;
+}
 
-    collectListeners(Kind::TouchOneByOne, Kind::TouchAllAtOnce);
-    std::vector<RefPtr<EventListener>> listeners = ordered_;
+std::vector<Touch*> EventDispatcher::unswallowed(const std::vector<ActiveTouch*>& active) {
     std::vector<Touch*> batch;
+    for (ActiveTouch* t : active)
+        if (!t->swallowed) batch.push_back(&t->touch);
+    return batch;
+}
 
-    if (phase == Phase::Began) {
-        for (auto& l : listeners) {
-            if (!live(l.get())) continue;
-            if (l->kind() == Kind::TouchOneByOne) {
-                auto* one = static_cast<TouchOneByOneListener*>(l.get());
-                for (ActiveTouch* t : active) {
-                    if (t->swallowed || !one->onTouchBegan || !live(one)) continue;
-                    if (one->onTouchBegan(&t->touch)) {
-                        t->claimedBy.emplace_back(one);
-                        if (one->isSwallowTouches()) t->swallowed = true;
-                    }
-                }
-            } else {
-                auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
-                batch.clear();
-                for (ActiveTouch* t : active)
-                    if (!t->swallowed) batch.push_back(&t->touch);
-                if (!batch.empty() && all->onTouchesBegan) all->onTouchesBegan(batch);
+void EventDispatcher::offerNewTouches(const Listeners& listeners,
+                                      const std::vector<ActiveTouch*>& active) {
+    for (const auto& l : listeners) {
+        if (!live(l.get())) continue;
+        if (l->kind() == EventListener::Kind::TouchAllAtOnce) {
+            auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
+            const std::vector<Touch*> batch = unswallowed(active);
+            if (!batch.empty() && all->onTouchesBegan) all->onTouchesBegan(batch);
+            continue;
+        }
+        auto* one = static_cast<TouchOneByOneListener*>(l.get());
+        for (ActiveTouch* t : active) {
+            if (t->swallowed || !one->onTouchBegan || !live(one)) continue;
+            if (one->onTouchBegan(&t->touch)) {
+                t->claimedBy.emplace_back(one);
+                if (one->isSwallowTouches()) t->swallowed = true;
             }
         }
-        return;
     }
+}
 
-    // Claimed touches go to their claimers, the rest to every gesture listener.
+void EventDispatcher::deliverToClaimers(Phase phase, const std::vector<ActiveTouch*>& active) {
     for (ActiveTouch* t : active) {
-        std::vector<RefPtr<EventListener>> claimers = t->claimedBy;
-        for (auto& l : claimers) {
+        const Listeners claimers = t->claimedBy;
+        for (const auto& l : claimers) {
             auto* one = static_cast<TouchOneByOneListener*>(l.get());
             if (!one->getOwner() || !one->isEnabled()) continue;
             const auto& fn = phase == Phase::Moved   ? one->onTouchMoved
@@ -105,20 +121,19 @@ void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>
             if (fn) fn(&t->touch);
         }
     }
-    for (auto& l : listeners) {
-        if (l->kind() != Kind::TouchAllAtOnce || !live(l.get())) continue;
+}
+
+void EventDispatcher::deliverToGestures(Phase phase, const Listeners& listeners,
+                                        const std::vector<ActiveTouch*>& active) {
+    for (const auto& l : listeners) {
+        if (l->kind() != EventListener::Kind::TouchAllAtOnce || !live(l.get())) continue;
         auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
-        batch.clear();
-        for (ActiveTouch* t : active)
-            if (!t->swallowed) batch.push_back(&t->touch);
         const auto& fn = phase == Phase::Moved   ? all->onTouchesMoved
                          : phase == Phase::Ended ? all->onTouchesEnded
                                                  : all->onTouchesCancelled;
+        const std::vector<Touch*> batch = unswallowed(active);
         if (!batch.empty() && fn) fn(batch);
     }
-    if (phase == Phase::Ended || phase == Phase::Cancelled)
-        for (const TouchPoint& p : points)
-            touches_.erase(p.id);
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {

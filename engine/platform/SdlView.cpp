@@ -283,42 +283,14 @@ void SdlView::handleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            // Touch screens also produce mouse events; the touch events stand for them.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
-                mouseDown_ = true;
-                touch(kBegan, 0,
-                      toScene(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            } else if (e.type == SDL_MOUSEBUTTONUP && mouseDown_) {
-                mouseDown_ = false;
-                touch(kEnded, 0,
-                      toScene(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            }
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touch(kMoved, 0,
-                  toScene(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            handleMouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            // Finger positions are fractions of the scene's letterboxed area.
-            const Vec2 p = toScene(e.tfinger.x * frameSize_.width, e.tfinger.y * frameSize_.height);
-            auto found = fingers_.find(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) {
-                if (found != fingers_.end()) break;
-                const int id = nextFingerId_++;
-                fingers_[e.tfinger.fingerId] = id;
-                touch(kBegan, id, p);
-            } else if (found != fingers_.end()) {
-                const int id = found->second;
-                if (e.type == SDL_FINGERUP) fingers_.erase(found);
-                touch(e.type == SDL_FINGERUP ? kEnded : kMoved, id, p);
-            }
+        case SDL_FINGERUP:
+            handleFinger(e.type, e.tfinger);
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
@@ -328,25 +300,64 @@ void SdlView::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    goBackground();
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    goForeground();
-                    break;
-                default:
-                    break;
-            }
+            handleWindowEvent(e.window.event);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             goBackground();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
+            goForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlView::handleMouse(const SDL_Event& e) {
+    // Touch screens also produce mouse events; the touch events stand for them.
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+        touch(kMoved, 0, toScene(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    // One touch per click: a second press before the release (or a release with no press)
+    // is not a new touch.
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down == mouseDown_) return;
+    mouseDown_ = down;
+    touch(down ? kBegan : kEnded, 0,
+          toScene(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+}
+
+void SdlView::handleFinger(Uint32 type, const SDL_TouchFingerEvent& f) {
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;
+    // Finger positions are fractions of the scene's letterboxed area.
+    const Vec2 p = toScene(f.x * frameSize_.width, f.y * frameSize_.height);
+    auto found = fingers_.find(f.fingerId);
+    if (type == SDL_FINGERDOWN) {
+        if (found != fingers_.end()) return;
+        const int id = nextFingerId_++;
+        fingers_[f.fingerId] = id;
+        touch(kBegan, id, p);
+        return;
+    }
+    if (found == fingers_.end()) return;
+    const int id = found->second;
+    if (type == SDL_FINGERUP) fingers_.erase(found);
+    touch(type == SDL_FINGERUP ? kEnded : kMoved, id, p);
+}
+
+void SdlView::handleWindowEvent(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            goBackground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             goForeground();
             break;
         default:

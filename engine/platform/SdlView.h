@@ -82,6 +82,9 @@ class SdlView : public View {
     bool openGpu(RendererChoice choice);
     bool openSoftware();
     void touch(int phase, int id, Vec2 windowPoint);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);
+    void handleWindowEvent(Uint8 event);
     void goBackground();
     void goForeground();
     // A window position (SDL's logical coordinates, y down) in scene points (y up).

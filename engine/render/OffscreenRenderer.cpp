@@ -30,6 +30,19 @@ Color4B unpremultiplied(uint32_t p) {
     return {channel(16), channel(8), channel(0), a};
 }
 
+bool OffscreenRenderer::savePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (!file) {
+        error = SDL_GetError();
+        return false;
+    }
+    const bool encoded = IMG_SavePNG_RW(surface, file, 0) == 0;
+    if (!encoded) error = IMG_GetError();
+    const bool closed = SDL_RWclose(file) == 0;
+    if (encoded && !closed) error = SDL_GetError();
+    return encoded && closed;
+}
+
 bool OffscreenRenderer::saveScreenshot(const std::string& path) const {
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
@@ -47,8 +60,9 @@ bool OffscreenRenderer::saveScreenshot(const std::string& path) const {
                      static_cast<uint32_t>(c.g) << 8 | c.b;
         }
     }
-    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log("screenshot %s failed: %s", path.c_str(), IMG_GetError());
+    std::string error;
+    const bool ok = savePng(shot, path, error);
+    if (!ok) log("screenshot %s failed: %s", path.c_str(), error.c_str());
     SDL_FreeSurface(shot);
     return ok;
 }

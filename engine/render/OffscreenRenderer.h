@@ -16,6 +16,9 @@ class OffscreenRenderer : public SoftwareRenderer {
 
     // Writes the last frame as a PNG; false (and a log line) on failure.
     bool saveScreenshot(const std::string& path) const;
+    // Writes any surface as a PNG; false with the reason in error when the file cannot be
+    // written whole (a full disk shows only when the file is closed, and counts).
+    static bool savePng(SDL_Surface* surface, const std::string& path, std::string& error);
     // The colour at a point of the frame, origin bottom left like the scene's points (straight
     // alpha, as a picture file holds it).
     Color4B pixelAt(int x, int y) const;

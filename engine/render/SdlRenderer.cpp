@@ -1,50 +1,34 @@
 // Batching of quads into SDL_RenderGeometry calls.
 #include "engine/render/SdlRenderer.h"
 
-#include <algorithm>
-#include <atomic>
-#include <mutex>
-
 #include "engine/core/Log.h"
 #include "engine/render/SdlTexture.h"
 
 namespace engine {
 
 namespace {
-std::mutex aliveMutex;
-std::vector<uint64_t>& aliveSerials() {
-    static std::vector<uint64_t> serials;
-    return serials;
-}
-std::atomic<uint64_t> nextSerial{1};
-
 // Room for this many quads is kept from the start so ordinary frames never grow the buffers.
 constexpr size_t kInitialQuads = 4096;
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool ownsRenderer)
-    : renderer_(renderer), logicalSize_(logicalSize), owns_(ownsRenderer), serial_(nextSerial++) {
+    : renderer_(renderer),
+      logicalSize_(logicalSize),
+      owns_(ownsRenderer),
+      serial_(SdlTexture::openRenderer()) {
     vertices_.reserve(kInitialQuads * 4);
     indices_.reserve(kInitialQuads * 6);
     // Solid quads blend like pictures.
     if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, premultipliedBlendMode());
-    std::lock_guard<std::mutex> lock(aliveMutex);
-    aliveSerials().push_back(serial_);
 }
 
 SdlRenderer::~SdlRenderer() {
-    {
-        std::lock_guard<std::mutex> lock(aliveMutex);
-        auto& serials = aliveSerials();
-        serials.erase(std::remove(serials.begin(), serials.end(), serial_), serials.end());
-    }
+    SdlTexture::closeRenderer(serial_);
     if (owns_ && renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 bool SdlRenderer::isAlive(uint64_t serial) {
-    std::lock_guard<std::mutex> lock(aliveMutex);
-    const auto& serials = aliveSerials();
-    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+    return SdlTexture::isRendererAlive(serial);
 }
 
 const char* SdlRenderer::driverName() const {

@@ -4,16 +4,43 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/SdlRenderer.h"
 
 namespace engine {
 
 namespace {
 std::atomic<bool> releaseAfterUpload{false};
+std::mutex aliveMutex;
+std::vector<uint64_t>& aliveSerials() {
+    static std::vector<uint64_t> serials;
+    return serials;
+}
+std::atomic<uint64_t> nextSerial{1};
 }  // namespace
+
+uint64_t SdlTexture::openRenderer() {
+    const uint64_t serial = nextSerial++;
+    std::lock_guard<std::mutex> lock(aliveMutex);
+    aliveSerials().push_back(serial);
+    return serial;
+}
+
+void SdlTexture::closeRenderer(uint64_t serial) {
+    std::lock_guard<std::mutex> lock(aliveMutex);
+    auto& serials = aliveSerials();
+    serials.erase(std::remove(serials.begin(), serials.end(), serial), serials.end());
+}
+
+bool SdlTexture::isRendererAlive(uint64_t serial) {
+    std::lock_guard<std::mutex> lock(aliveMutex);
+    const auto& serials = aliveSerials();
+    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+}
 
 SdlTexture* SdlTexture::create(SDL_Surface* surface) {
     surface = toArgb(surface);
@@ -67,7 +94,7 @@ SdlTexture::SdlTexture(SDL_Surface* surface, bool opaque)
 
 SdlTexture::~SdlTexture() {
     // A renderer that is gone has already destroyed its textures.
-    if (uploaded_ && SdlRenderer::isAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
+    if (uploaded_ && isRendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -98,7 +125,7 @@ void SdlTexture::markPixelsChanged() {
 
 SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, uint64_t rendererSerial) {
     if (uploaded_ && uploadedFor_ == rendererSerial && !pixelsChanged_) return uploaded_;
-    if (uploaded_ && SdlRenderer::isAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
+    if (uploaded_ && isRendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
     uploaded_ = nullptr;
     if (!restoreSurface()) return nullptr;
     uploaded_ = SDL_CreateTextureFromSurface(renderer, surface_);

@@ -46,6 +46,12 @@ class SdlTexture : public Texture {
     // Call after changing the surface's pixels (premultiplied) so the next draw uploads them.
     void markPixelsChanged();
 
+    // Every renderer that textures upload to holds a serial from openRenderer() until it
+    // closes it; an upload for a closed serial went with its renderer and is not destroyed.
+    static uint64_t openRenderer();
+    static void closeRenderer(uint64_t serial);
+    static bool isRendererAlive(uint64_t serial);
+
   protected:
     ~SdlTexture() override;
 

@@ -8,7 +8,9 @@ namespace {
 Application* gInstance = nullptr;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application* Application::getInstance() {
+    return gInstance;
+}
 
 Application::Application() {
     assert(!gInstance && "one application object per process");

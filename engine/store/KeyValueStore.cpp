@@ -2,7 +2,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
+#include "engine/core/UserDirectories.h"
 
 namespace engine {
 namespace {
@@ -76,7 +77,9 @@ KeyValueStore::KeyValueStore(const std::string& directory, const std::string& fi
     load();
 }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 KeyValueStore& KeyValueStore::instance() {
     if (!current()) current() = std::make_unique<KeyValueStore>();
@@ -88,16 +91,8 @@ void KeyValueStore::setInstance(std::unique_ptr<KeyValueStore> store) {
 }
 
 std::string KeyValueStore::defaultDirectory() {
-    // Relative values of XDG_DATA_HOME are to be ignored, as the base directory rules say.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tovan";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0') {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || home[0] == '\0') return "tovan";
-    return std::string(home) + "/.local/share/tovan";
+    const std::string dir = userDirectory("XDG_DATA_HOME", ".local/share", "tovan");
+    return dir.empty() ? "tovan" : dir;
 }
 
 void KeyValueStore::load() {
@@ -109,9 +104,12 @@ void KeyValueStore::load() {
     if (ec) {
         log("Store: cannot create \"%s\" (%s); values are kept in memory only", directory_.c_str(),
             ec.message().c_str());
+        access_ = Access::NoDirectory;
         failing_ = true;
         return;
     }
+    lock();
+    if (access_ == Access::ReadWrite) removeStaleTemporaries();
 
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -119,7 +117,7 @@ void KeyValueStore::load() {
         log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file is "
             "left as it is",
             path_.c_str(), std::strerror(errno));
-        writable_ = false;
+        access_ = Access::Unreadable;
         return;
     }
     std::string bytes;
@@ -132,7 +130,7 @@ void KeyValueStore::load() {
                 "is left as it is",
                 path_.c_str(), std::strerror(errno));
             ::close(fd);
-            writable_ = false;
+            access_ = Access::Unreadable;
             return;
         }
         bytes.append(buf, static_cast<size_t>(n));
@@ -154,7 +152,44 @@ void KeyValueStore::load() {
     doc_->reset(parsed);
 }
 
+void KeyValueStore::lock() {
+    const std::string lockPath = path_ + kLockSuffix;
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        // A directory that takes no new file takes no save either; the write says why.
+        return;
+    }
+    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            log("Store: \"%s\" is in use by another copy of the game; progress is read from it "
+                "but not saved by this one",
+                path_.c_str());
+            access_ = Access::InUse;
+        }
+        // Other errors (a file system without locks): one copy is the usual case; go on.
+        break;
+    }
+}
+
+void KeyValueStore::removeStaleTemporaries() const {
+    const std::string prefix = std::filesystem::path(path_).filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 void KeyValueStore::keepCorruptFile(const std::string& why) {
+    if (access_ == Access::InUse) {
+        // The copy that holds the lock owns the file; it is not this one's to move.
+        ContentError::report("store", path_,
+                             why +
+                                 "; another copy of the game holds it, so it is left as it is "
+                                 "and this copy starts from the defaults");
+        return;
+    }
     // Linking never replaces an existing name, so an earlier kept file is never lost.
     for (int n = 1; n < 10000; ++n) {
         std::string kept = path_ + ".corrupt-" + std::to_string(n);
@@ -181,7 +216,7 @@ void KeyValueStore::keepCorruptFile(const std::string& why) {
                          why +
                              "; it could not be set aside, so it is left untouched and values "
                              "are kept in memory only");
-    writable_ = false;
+    access_ = Access::Unreadable;
 }
 
 int KeyValueStore::getInteger(const std::string& key, int defaultValue) const {
@@ -245,20 +280,29 @@ bool KeyValueStore::flush() {
 }
 
 bool KeyValueStore::write() {
-    if (!writable_) return false;
+    if (access_ == Access::InUse || access_ == Access::Unreadable) return false;
     std::ostringstream out;
     doc_->save(out, "  ");
     const std::string bytes = out.str();
-    const std::string temp = path_ + ".tmp";
+    // A name of this write's own: a second writer can never publish a file this one is
+    // still filling.
+    std::string temp = path_ + ".tmp-XXXXXX";
 
     std::error_code ec;
     std::filesystem::create_directories(directory_, ec);
+    if (access_ == Access::NoDirectory && !ec) {
+        // The directory could be made after all (a disk remounted, a folder freed).
+        access_ = Access::ReadWrite;
+        lock();
+        if (access_ != Access::ReadWrite) return false;
+    }
 
     int fd = -1;
+    bool tempMade = false;
     auto fail = [&](WriteStep s) {
         int err = errno;
         if (fd >= 0) ::close(fd);
-        if (s <= WriteStep::Rename) ::unlink(temp.c_str());
+        if (tempMade && s <= WriteStep::Rename) ::unlink(temp.c_str());
         if (!failing_) {
             log("Store: cannot write \"%s\" (%s: %s); values are kept in memory", path_.c_str(),
                 stepName(s), std::strerror(err));
@@ -273,8 +317,11 @@ bool KeyValueStore::write() {
     };
 
     if (injected(WriteStep::OpenTemp)) return fail(WriteStep::OpenTemp);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail(WriteStep::OpenTemp);
+    tempMade = true;
+    // mkostemp makes the file private to its owner; the store reads like any saved file.
+    ::fchmod(fd, 0644);
 
     if (injected(WriteStep::WriteTemp)) return fail(WriteStep::WriteTemp);
     for (size_t done = 0; done < bytes.size();) {

@@ -14,8 +14,14 @@ namespace engine {
 
 // Every set writes the whole file at once (write-through): the game changes its keys a few
 // times per session, and a change that was made is never lost to a crash. A write goes to a
-// temporary file in the same directory, is synced to disk, renamed over the old file, and the
-// directory is synced, so the file holds either the old or the new contents at any moment.
+// temporary file of its own in the same directory (a unique name per write), is synced to disk,
+// renamed over the old file, and the directory is synced, so the file holds either the old or
+// the new contents at any moment. A write that fails is tried again with the next change and
+// by flush() (the host calls it on going to the background and at exit).
+//
+// One copy of the game at a time writes: the store holds an advisory lock on "<file>.lock" for
+// its lifetime, and a second store on the same file (another copy of the game) reads the values
+// but never writes them, so it can neither publish a half-made file nor set a good one aside.
 //
 // File format (entries the store does not know, of any element name, are kept as they are):
 //   <?xml version="1.0"?>
@@ -37,6 +43,15 @@ class KeyValueStore {
     using WriteHook = std::function<bool(WriteStep step)>;
 
     static constexpr const char* kFileName = "store.xml";
+    static constexpr const char* kLockSuffix = ".lock";
+
+    // What became of the file when the store was opened.
+    enum class Access {
+        ReadWrite,    // read (or absent) and written on every change
+        InUse,        // another store holds the lock: read only, never written
+        Unreadable,   // could not be read or set aside: left as it is, values in memory only
+        NoDirectory,  // the directory could not be made: values in memory only
+    };
 
     // Opens (and creates when needed) directory/fileName and reads what it holds.
     explicit KeyValueStore(const std::string& directory = defaultDirectory(),
@@ -59,10 +74,17 @@ class KeyValueStore {
     // Writes now if an earlier write failed; true when the file holds the current values.
     bool flush();
     const std::string& filePath() const { return path_; }
+    Access access() const { return access_; }
+    // Whether the values are written to the file at all.
+    bool isSaving() const { return access_ == Access::ReadWrite; }
     void setWriteHook(WriteHook hook) { hook_ = std::move(hook); }
 
   private:
     void load();
+    // Takes the lock, or leaves the store read only when another holds it.
+    void lock();
+    // Temporary files left by a copy that died mid-write; only the lock's holder may remove them.
+    void removeStaleTemporaries() const;
     void keepCorruptFile(const std::string& why);
     void set(const std::string& kind, const std::string& key, const std::string& text);
     bool write();
@@ -72,8 +94,8 @@ class KeyValueStore {
     std::string path_;
     // The whole file as read, so entries this store does not know survive every rewrite.
     std::unique_ptr<pugi::xml_document> doc_;
-    // False when the file exists but could not be read: writing would destroy it.
-    bool writable_ = true;
+    Access access_ = Access::ReadWrite;
+    int lockFd_ = -1;
     bool dirty_ = false;
     bool failing_ = false;  // the last write failed; logged once until one succeeds
     WriteHook hook_;

@@ -340,7 +340,7 @@ void EnemyObject::checkCollisionWithTovan() {
     } else if (pTovan->nState == Tovan::kRunning || pTovan->nState == Tovan::kJumping) {
         pTovan->hitAction(0);
         pGameLayer->setScrollSpeed(kHurtScrollSpeed * s);
-        engine::log("============= %d", pTovan->nState);
+        engine::logDebug("============= %d", pTovan->nState);
         if (Counter* pCounter = pGameLayer->getCounter()) pCounter->decreaseScore();
         setOpacity(254);
     }

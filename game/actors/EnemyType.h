@@ -2,7 +2,7 @@
 // per-world mixes and the catalogue rows are keyed by.
 #pragma once
 
-enum EnemyType {
+enum EnemyType : int {
     ENEMY_BEHOLDER = 0,
     ENEMY_EYES = 1,
     ENEMY_GNOLL = 2,

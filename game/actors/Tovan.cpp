@@ -292,7 +292,7 @@ void Tovan::update(float dt) {
         if (hazard->getOpacity() <= world->nHurtAbove) continue;
         hitAction(0);
         pGameLayer->setScrollSpeed(kHurtSpeed * s);
-        engine::log("============= %d", nState);
+        engine::logDebug("============= %d", nState);
         if (Counter* pCounter = pGameLayer->getCounter()) pCounter->decreaseScore();
         hazard->setOpacity(world->nHurtMark);
     }
@@ -335,7 +335,8 @@ void Tovan::bumpIntoBlocks() {
         if (!block->getBoundingBox().containsPoint(ahead)) continue;
         // The world scrolls backwards until he is clear of the block.
         pGameLayer->setScrollSpeed(kPushedBackSpeed * s);
-        engine::log("tovan position ======= %f", static_cast<double>(getPositionY()));
-        engine::log("Obstacle position ======= %f", static_cast<double>(block->getPositionY()));
+        engine::logDebug("tovan position ======= %f", static_cast<double>(getPositionY()));
+        engine::logDebug("Obstacle position ======= %f",
+                         static_cast<double>(block->getPositionY()));
     }
 }

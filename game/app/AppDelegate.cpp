@@ -39,11 +39,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
 
-    winSize = director.getWinSize();
-    fScaleX = winSize.width / kDesignWidth;
-    fScaleY = winSize.height / kDesignHeight;
-    fScaleN = fScaleX > fScaleY ? fScaleY : fScaleX;
-    fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+    setScreen(director.getWinSize(),
+              director.getWinSizeInPixels().width / director.getWinSize().width);
 
     WrapperClass::getShared()->playVideoForAndroid(kIntroVideo);
 

@@ -1,4 +1,4 @@
-// The sprite and animation factory. Names longer than the design's 52-byte buffers allow are
+// The sprite and animation factory. Names longer than the game's 52-byte name buffers allow are
 // content errors: the sprite shows the missing-picture box and a frame is left out.
 #include "game/app/Common.h"
 

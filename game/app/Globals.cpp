@@ -1,6 +1,8 @@
 // The globals and their start values.
 #include "game/app/Globals.h"
 
+#include "game/actors/Counter.h"
+
 engine::Size winSize{0, 0};
 float fScaleX = 0;
 float fScaleY = 0;
@@ -24,4 +26,13 @@ void resetGlobals() {
     bSoundStatus = true;
     bDragonStage = false;
     bShowLevelAnim = true;
+    Counter::resetScore();
+}
+
+void setScreen(engine::Size window, float pixelsPerPoint) {
+    winSize = window;
+    fScaleX = window.width / kDesignWidth;
+    fScaleY = window.height / kDesignHeight;
+    fScaleN = fScaleX > fScaleY ? fScaleY : fScaleX;
+    fScaleRetina = pixelsPerPoint;
 }

@@ -1,6 +1,6 @@
 // The game's process-wide state: screen size and scale factors, the current world, the routing
-// codes between scenes and the flags the world map reads. Plain variables, as the game's design
-// names them; only "curLevel" in the store survives a restart.
+// codes between scenes and the flags the world map reads. Plain variables, named as the game
+// has always named them; only "curLevel" in the store survives a restart.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ extern bool bSoundStatus;     // music and effects play only while set
 extern bool bDragonStage;     // the next or current stage is a boss stage
 extern bool bShowLevelAnim;   // the map plays the unlock animation of a newly opened world
 
-// Resets every global to its start value (a new launch; tests).
+// Resets every global to its start value (a new launch; tests), Counter::nScore included.
 void resetGlobals();
+// The window and every scale factor from it: winSize, fScaleX, fScaleY, fScaleN (the smaller)
+// and fScaleRetina (window pixels per point).
+void setScreen(engine::Size window, float pixelsPerPoint);

@@ -1,5 +1,5 @@
 // The game's one random generator: every draw is lrand48() (a non-negative 31-bit value) taken
-// modulo n, in the order the game's design gives, so a fixed seed replays the same game.
+// modulo n, in the game's fixed order of draws, so a fixed seed replays the same game.
 #pragma once
 
 #include <cstdlib>

@@ -11,6 +11,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Random.h"
+#include "game/flow/RoutingCode.h"
 #include "game/flow/StageExits.h"
 
 using engine::Node;
@@ -22,7 +23,7 @@ constexpr int kBackgroundZ = 0;
 }  // namespace
 
 BossScene::BossScene(const BossWorld& world)
-    : StageScene(world.nWorld + 5, kTimerKey), pWorld(&world) {}
+    : StageScene(routing::bossCode(world.nWorld), kTimerKey), pWorld(&world) {}
 
 bool BossScene::init() {
     if (!Layer::init()) return false;

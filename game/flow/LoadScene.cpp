@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
 #include "game/flow/AssetGroups.h"
+#include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
 #include "game/host/WrapperClass.h"
 
@@ -22,10 +23,8 @@ void observe(LoadScene::CacheCall call, const std::string& file) {
     if (observer()) observer()(call, file);
 }
 
-constexpr int kFirstBossCode = 6;
-constexpr int kLastBossCode = 10;
-// The boss of world n (code n + 5) is introduced by video n + 3.
-constexpr int kBossVideoOffset = -2;
+// The boss of world n is introduced by video n + 3.
+constexpr int kBossVideoOffset = 3;
 }  // namespace
 
 void LoadScene::setCacheObserver(CacheObserver o) {
@@ -164,19 +163,19 @@ void LoadScene::preloadGroup(int code) {
             picture, [self](engine::Texture* texture) { self->loadingTextureFinished(texture); });
         ++nPendingLoads;
     }
-    engine::log("Before schedule num is %d", nPendingLoads);
+    engine::logDebug("Before schedule num is %d", nPendingLoads);
     schedule([this](float dt) { checkIsDataLoaded(dt); }, kPollKey, kPollInterval);
-    if (code >= kFirstBossCode && code <= kLastBossCode)
-        WrapperClass::getShared()->playVideoForAndroid(code + kBossVideoOffset);
+    if (routing::isBossCode(code) && code <= routing::bossCode(routing::kWorldCount))
+        WrapperClass::getShared()->playVideoForAndroid(routing::worldOf(code) + kBossVideoOffset);
 }
 
 void LoadScene::loadingTextureFinished(engine::Texture* /*texture*/) {
-    engine::log("Finished loading item, remaining %d", nPendingLoads);
+    engine::logDebug("Finished loading item, remaining %d", nPendingLoads);
     --nPendingLoads;
 }
 
 void LoadScene::checkIsDataLoaded(float /*dt*/) {
-    engine::log("Checking if everything is loaded, num is now %d", nPendingLoads);
+    engine::logDebug("Checking if everything is loaded, num is now %d", nPendingLoads);
     if (nPendingLoads != 0) return;
     unschedule(kPollKey);
     for (const std::string& stem : AssetGroups::stems(nNextStage)) {

@@ -8,6 +8,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
 #include "game/host/WrapperClass.h"
 
@@ -25,9 +26,6 @@ constexpr StageExits::RestartSound kRestartSounds[] = {
 };
 constexpr StageExits::RestartSound kBossRestartSound = {StageExits::kBossMusic, nullptr};
 
-constexpr int kMapCode = 0;
-constexpr int kLastWorld = 5;
-
 engine::AudioEngine& audio() {
     return engine::AudioEngine::instance();
 }
@@ -40,11 +38,11 @@ void stopAllSound() {
 }  // namespace
 
 int StageExits::worldOf(int nCode) {
-    return isBossCode(nCode) ? nCode - 5 : nCode;
+    return routing::worldOf(nCode);
 }
 
 bool StageExits::isBossCode(int nCode) {
-    return nCode > 5;
+    return routing::isBossCode(nCode);
 }
 
 const StageExits::RestartSound& StageExits::restartSound(int nCode) {
@@ -58,7 +56,7 @@ void StageExits::leaveForMap(int nCode) {
 
 void StageExits::writeMenuRow(int nCode) {
     nPrevStage = nCode;
-    nNextStage = kMapCode;
+    nNextStage = routing::kMapCode;
     if (isBossCode(nCode)) bDragonStage = false;
     nIconNum = worldOf(nCode);
     bShowLevelAnim = false;
@@ -77,7 +75,7 @@ void StageExits::leaveBeatenBoss(int nWorld) {
     // Only a boss beaten for the first time moves the progress on; replays store nothing.
     const bool bFirstWin = storedProgress() <= nWorld;
     if (bFirstWin) engine::KeyValueStore::instance().setInteger(kProgressKey, nWorld + 1);
-    if (nWorld == kLastWorld) {
+    if (nWorld == routing::kWorldCount) {
         // The map greets the end of the journey every time; the video plays once.
         bShowLevelAnim = true;
         if (bFirstWin) WrapperClass::getShared()->playVideoForAndroid(kLastBossVideo);
@@ -85,8 +83,8 @@ void StageExits::leaveBeatenBoss(int nWorld) {
         bShowLevelAnim = bFirstWin;
         nIconNum = nWorld;
     }
-    nPrevStage = nWorld + 5;
-    nNextStage = kMapCode;
+    nPrevStage = routing::bossCode(nWorld);
+    nNextStage = routing::kMapCode;
     bDragonStage = false;
     engine::Director::instance().replaceScene(LoadScene::createScene());
 }
@@ -95,7 +93,7 @@ void StageExits::leaveForBoss(int nWorld) {
     if (bSoundStatus) audio().stopMusic();
     if (bSoundStatus) audio().stopAllEffects();
     nPrevStage = nWorld;
-    nNextStage = nWorld + 5;
+    nNextStage = routing::bossCode(nWorld);
     bDragonStage = true;
     engine::Director::instance().replaceScene(LoadScene::createScene());
 }

@@ -19,6 +19,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/RoutingCode.h"
 
 using engine::AudioEngine;
 using engine::CallFunc;
@@ -374,7 +375,7 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
 
     // The map is wider than the window and centred on it: shift the touch onto the map.
     const float mapWidth = pMapSprite->getBoundingBox().size.width;
-    engine::log("width =========%f", mapWidth);
+    engine::logDebug("width =========%f", mapWidth);
     const Vec2 onMap{p.x + (mapWidth - winSize.width) * 0.5f, p.y};
     const float s = fScaleY;
     for (size_t i = 0; i < vecWorldIcons.size(); ++i) {
@@ -425,7 +426,7 @@ void MenuScene::dragonLevelStart(Node* sender) {
     playEffectIfSoundOn(kClickSound);
     const int world = sender->getTag();
     nPrevStage = kNothingToRelease;
-    nNextStage = world + 5;
+    nNextStage = routing::bossCode(world);
     bDragonStage = true;
     nStageNum = world;
     engine::Director::instance().replaceScene(LoadScene::createScene());
@@ -453,11 +454,11 @@ void MenuScene::onSound(Node* sender) {
         // The click says the sound is back, so it plays whatever the flag said before.
         AudioEngine::instance().playEffect(kClickSound);
         bSoundStatus = true;
-        engine::log("turn on");
+        engine::logDebug("turn on");
         AudioEngine::instance().playMusic(kMenuMusic, true);
     } else {
         bSoundStatus = false;
-        engine::log("turn off");
+        engine::logDebug("turn off");
         AudioEngine::instance().stopMusic();
     }
 }

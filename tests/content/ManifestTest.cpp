@@ -8,9 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "content/Manifest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -19,25 +18,12 @@ using content::Manifest;
 const char* kHead =
     "<content><font name='Bubblegum.ttf' source='/f.ttf'/><labelfont source='/l.ttf'/>";
 
-std::string writeTemp(const std::string& body) {
-    char path[] = "/tmp/tovan_manifest_XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path) << kHead << body << "</content>";
-    return path;
-}
-
+// The manifest is read from a file, so each body goes through one in a folder of its own.
 Manifest loadBody(const std::string& body) {
-    std::string path = writeTemp(body);
-    try {
-        Manifest m = Manifest::load(path);
-        std::remove(path.c_str());
-        return m;
-    } catch (...) {
-        std::remove(path.c_str());
-        throw;
-    }
+    testing_support::TempDir dir;
+    const std::string path = dir.file("manifest.xml");
+    std::ofstream(path) << kHead << body << "</content>";
+    return Manifest::load(path);
 }
 
 TEST(Manifest, ExpandsAnAnimationRangeIntoNumberedFramesThatKnowTheirPlace) {

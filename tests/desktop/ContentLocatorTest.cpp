@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "desktop/ContentLocator.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -16,21 +16,18 @@ namespace fs = std::filesystem;
 class ContentLocatorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch.path().empty()) << "no temporary directory";
-        root = scratch.path();
         fs::create_directories(root / "flag");
         fs::create_directories(root / "env");
         fs::create_directories(root / "bin" / "pack");
         fs::create_directories(root / "build" / "pack");
         fs::create_directories(root / "notapack");
-        for (const char* pack : {"bin/pack", "build/pack"})
+        for (const char* pack : {"flag", "env", "bin/pack", "build/pack"})
             std::ofstream(root / pack / ContentLocator::kPackMarker);
     }
     std::string at(const char* p) const { return (root / p).string(); }
 
-    // A folder of this test's own, so that two checkouts' suites never share one.
-    engine::testing::TempDir scratch;
-    fs::path root;
+    testing_support::TempDir dir;
+    const fs::path& root = dir.path();
 };
 
 TEST_F(ContentLocatorTest, TheFirstPlaceThatAppliesWins) {
@@ -50,7 +47,7 @@ TEST_F(ContentLocatorTest, TheFirstPlaceThatAppliesWins) {
     }
 }
 
-TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNotThereIsAnError) {
+TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNoPackIsAnError) {
     const struct {
         ContentLocator::Candidates candidates;
         std::string error;
@@ -59,6 +56,13 @@ TEST_F(ContentLocatorTest, ANamedDirectoryThatIsNotThereIsAnError) {
          "--content: no such directory: " + at("missing")},
         {{"", at("missing"), at("bin"), at("build/pack")},
          "TOVAN_CONTENT names no directory: " + at("missing")},
+        // A named directory must be a pack, whatever else it holds.
+        {{at("notapack"), "", at("bin"), at("build/pack")},
+         "--content: " + at("notapack") + " is not a content pack: it has no " +
+             ContentLocator::kPackMarker},
+        {{"", at("notapack"), at("bin"), at("build/pack")},
+         "TOVAN_CONTENT: " + at("notapack") + " is not a content pack: it has no " +
+             ContentLocator::kPackMarker},
         // The automatic places count only with a pack in them.
         {{"", "", at("notapack"), at("notapack")}, "no content pack found"},
     };

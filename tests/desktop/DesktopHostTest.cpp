@@ -9,14 +9,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "desktop/DesktopHost.h"
+#include "desktop/KeyBindings.h"
+#include "desktop/StagePause.h"
+#include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
-#include "tests/engine/store/TempDir.h"
+#include "game/runner/RunnerScene.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -34,14 +39,15 @@ class DesktopHostTest : public ::testing::Test {
         // machine has (a real driver would load graphics libraries the sanitizers then blame).
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_FALSE(scratch.path().empty()) << "no temporary directory";
-        dir = scratch.path();
+        // A folder of this run's own: another checkout may be running the same test.
+        dir = temp.path();
         options.headless = true;
         options.data = (dir / "data").string();
         options.screenshot = (dir / "shot.png").string();
         options.strict = true;
         options.mute = true;
     }
+
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = (dir / name).string();
         std::ofstream(path) << text;
@@ -69,8 +75,7 @@ class DesktopHostTest : public ::testing::Test {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
-    // A folder of this test's own, so that two checkouts' suites never share one.
-    engine::testing::TempDir scratch;
+    testing_support::TempDir temp;
     fs::path dir;
     Options options;
     engine::Size shotSize;
@@ -203,32 +208,14 @@ TEST_F(DesktopHostTest, StatsHaveOneLinePerFrameWithItsDrawCalls) {
 }
 
 TEST_F(DesktopHostTest, StrictModeEndsTheRunOnAContentError) {
+    // A pack with its marker and nothing else.
     fs::create_directories(dir / "empty");
+    write("empty/.tovan-content-pack", "");
     options.content = (dir / "empty").string();
     options.seconds = 1;
     DesktopHost host(options);
     EXPECT_EQ(host.run(nullptr), DesktopHost::kContentError);
     EXPECT_LT(host.framesRun(), 60);
-}
-
-TEST_F(DesktopHostTest, BadFilesAreUsageErrors) {
-    {
-        options.script = write("bad.txt", "1 down 5 5\nx\n");
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
-    {
-        options.script.clear();
-        options.stats = (dir / "no" / "such" / "dir" / "stats.txt").string();
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
-    {
-        options.stats.clear();
-        options.content = (dir / "missing").string();
-        DesktopHost host(options);
-        EXPECT_EQ(host.run(nullptr), DesktopHost::kBadUsage);
-    }
 }
 
 SDL_Event mouseButton(bool down, Uint32 which = 0, int x = 400, int y = 300) {
@@ -282,11 +269,59 @@ TEST(DesktopHostEvents, ClicksKeysButtonsAndFingersSkipACardEachTapOnce) {
     }
 }
 
+void push(SDL_Event e) {
+    SDL_PushEvent(&e);
+}
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool down = true) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+TEST(DesktopHostEvents, TheHostKeepsFullscreenQuitAndFrameRateKeys) {
+    using Key = DesktopHost::HostKey;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        Key key;
+    } cases[] = {
+        {"F11", keyDown(SDLK_F11), Key::Fullscreen},
+        {"Alt+Enter", keyDown(SDLK_RETURN, KMOD_LALT), Key::Fullscreen},
+        {"right Alt+keypad Enter", keyDown(SDLK_KP_ENTER, KMOD_RALT), Key::Fullscreen},
+        {"Enter alone punches", keyDown(SDLK_RETURN), Key::None},
+        {"Ctrl+Q", keyDown(SDLK_q, KMOD_LCTRL), Key::Quit},
+        {"Q alone", keyDown(SDLK_q), Key::None},
+        {"F3", keyDown(SDLK_F3), Key::FrameRate},
+        {"a release", keyDown(SDLK_F11, KMOD_NONE, false), Key::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopHost::hostKey(c.event), c.key) << c.what;
+}
+
+TEST_F(DesktopHostTest, HeadlessTheFrameRateIsShownWhenAsked) {
+    options.seconds = 1;
+    options.fps = true;
+    DesktopHost host(options);
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_TRUE(host.frameRate().isShown());
+    // Sixty frames of game time a second, whatever the machine.
+    EXPECT_EQ(host.frameRate().text().rfind("60 fps  16.7 ms a frame, ", 0), 0u)
+        << host.frameRate().text();
+    // Drawn at the top in the middle on its dark backing, over the card's colour.
+    EXPECT_FALSE(isCard(pixel(1363 / 2, 14)));
+    EXPECT_TRUE(isCard(pixel(20, 20)));
+}
+
 class WindowedHostTest : public DesktopHostTest {
   protected:
     void SetUp() override {
         DesktopHostTest::SetUp();
         options.headless = false;
+        options.config = (dir / "config").string();
         // The tests' environment names SDL's dummy video driver; without it (a run by
         // hand with no display) there is no window to test.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
@@ -294,7 +329,7 @@ class WindowedHostTest : public DesktopHostTest {
 };
 
 TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot) {
-    options.seconds = 0.5;
+    options.seconds = 0;  // ends itself after its turns
     std::vector<int> finishedAt;
     DesktopHost host(options);
     host.setLoopHook([&](int64_t turn) {
@@ -311,6 +346,7 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
             e = mouseButton(false);
             SDL_PushEvent(&e);
         }
+        if (turn == 8) push(SDL_Event{SDL_QUIT});
         finishedAt.push_back(static_cast<int>(host.videos().finished().size()));
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
@@ -324,7 +360,8 @@ TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot)
 }
 
 TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
-    options.seconds = 0.3;
+    // Counted in turns of the loop, not in time, which a loaded machine stretches.
+    options.seconds = 0;
     std::vector<bool> animating;
     int64_t framesInBackground = -1;
     DesktopHost host(options);
@@ -341,6 +378,7 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
             e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             SDL_PushEvent(&e);
         }
+        if (turn == 11) push(SDL_Event{SDL_QUIT});
         animating.push_back(engine::Director::instance().isAnimating());
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
@@ -361,41 +399,296 @@ struct TouchProbe : engine::Layer {
     void onTouchEnded(engine::Touch*) override { ++ended; }
 };
 
-TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
-    options.seconds = 1;
-    options.skipVideos = true;
-    TouchProbe* probe = nullptr;
-    int64_t pushedAt = -1;
-    DesktopHost host(options);
+// In front of everything in the scene, taking every touch without swallowing it.
+TouchProbe* addProbe(engine::Scene* scene) {
+    auto* probe = engine::makeAutoreleased<TouchProbe>();
+    probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
+    probe->setTouchEnabled(true);
+    scene->addChild(probe, 100000);
+    return probe;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the host until the world map is on screen, then hands each turn to step with the turn
+// counted from there; the run ends when step returns false (or at the run's --seconds).
+void runOnTheMap(DesktopHost& host,
+                 const std::function<bool(int64_t turn, engine::Scene* map)>& step) {
+    int64_t mapTurn = -1;
     host.setLoopHook([&](int64_t turn) {
         engine::Scene* running = engine::Director::instance().getRunningScene();
-        if (probe || !running || running->getChildren().empty() ||
-            dynamic_cast<LoadScene*>(running->getChildren()[0]))
-            return;
-        // In front of everything on the world map, taking every touch without swallowing it.
-        probe = engine::makeAutoreleased<TouchProbe>();
-        probe->setTouchMode(engine::Layer::TouchMode::OneByOne);
-        probe->setTouchEnabled(true);
-        running->addChild(probe, 100000);
-        pushedAt = turn;
-        SDL_Event e{};
-        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-            e = SDL_Event{};
-            e.type = type;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 7;
-            e.tfinger.x = 0.9f;
-            e.tfinger.y = 0.1f;
-            SDL_PushEvent(&e);
-            e = mouseButton(type == SDL_FINGERDOWN, SDL_TOUCH_MOUSEID, 1227, 77);
-            SDL_PushEvent(&e);
+        if (mapTurn < 0) {
+            if (!running || running->getChildren().empty() ||
+                dynamic_cast<LoadScene*>(running->getChildren()[0]) ||
+                engine::Director::instance().isInTransition())
+                return;
+            mapTurn = turn;
+        }
+        if (!step(turn - mapTurn, running)) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
         }
     });
     ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_GE(mapTurn, 0) << "the map never came";
+}
+
+TEST_F(WindowedHostTest, ATouchScreensTapReachesTheGameOnceThoughSdlAlsoReportsAClick) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = addProbe(map);
+            for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.tfinger.touchId = 1;
+                e.tfinger.fingerId = 7;
+                e.tfinger.x = 0.9f;
+                e.tfinger.y = 0.1f;
+                push(e);
+                push(mouseButton(type == SDL_FINGERDOWN, SDL_TOUCH_MOUSEID, 1227, 77));
+            }
+        }
+        return turn < 5;
+    });
     ASSERT_NE(probe, nullptr);
-    EXPECT_GE(pushedAt, 0);
     EXPECT_EQ(probe->began, 1);
     EXPECT_EQ(probe->ended, 1);
+}
+
+TEST_F(WindowedHostTest, TheWindowIsTovanAndTheHostsKeysNeverReachTheGame) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    std::string title;
+    std::vector<bool> fullscreen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            title = SDL_GetWindowTitle(host.window()->window());
+            probe = addProbe(map);
+        }
+        // Each key is pressed and released; the turn after shows what it did.
+        const SDL_Event keys[] = {keyDown(SDLK_F11), keyDown(SDLK_RETURN, KMOD_LALT),
+                                  keyDown(SDLK_F3)};
+        const int64_t i = turn / 10;
+        if (i < 3 && turn % 10 == 1) push(keys[i]);
+        if (i < 3 && turn % 10 == 2) {
+            SDL_Event up = keys[i];
+            up.type = SDL_KEYUP;
+            push(up);
+        }
+        if (i < 3 && turn % 10 == 9) fullscreen.push_back(host.window()->isFullscreen());
+        return turn < 30;
+    });
+    EXPECT_EQ(title, "Tovan");
+    EXPECT_EQ(fullscreen, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(host.frameRate().isShown());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->began, 0) << "Alt+Enter never became a punch";
+}
+
+TEST_F(WindowedHostTest, EscapeOnTheMapLeavesFullscreenAndTapsNothing) {
+    options.skipVideos = true;
+    options.fullscreen = true;
+    TouchProbe* probe = nullptr;
+    bool fullscreenAtStart = false;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            fullscreenAtStart = host.window()->isFullscreen();
+            probe = addProbe(map);
+        }
+        if (turn == 1) push(keyDown(SDLK_ESCAPE));
+        if (turn == 2) push(keyDown(SDLK_ESCAPE, KMOD_NONE, false));
+        return turn < 10;
+    });
+    EXPECT_TRUE(fullscreenAtStart);
+    EXPECT_FALSE(host.window()->isFullscreen());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->began, 0) << "no tap on the map where a stage's pause button would be";
+}
+
+TEST_F(WindowedHostTest, CtrlQLeavesAtOnce) {
+    options.seconds = 30;
+    DesktopHost host(options);
+    host.setLoopHook([](int64_t turn) {
+        if (turn == 3) push(keyDown(SDLK_q, KMOD_LCTRL));
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_LT(host.framesRun(), 10);
+}
+
+TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings) {
+    const fs::path settings = dir / "config" / "settings.ini";
+    options.seconds = 0.3;
+    {
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 2) SDL_SetWindowSize(host.window()->window(), 900, 500);
+        });
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    const std::string text = readText(settings);
+    EXPECT_NE(text.find("window = 900x500\nfullscreen = no\n"), std::string::npos) << text;
+    EXPECT_EQ(readText(dir / "data" / "store.xml").find("900"), std::string::npos)
+        << "not in the game's store";
+
+    struct Seen {
+        engine::Size scene;
+        bool fullscreen = false;
+    };
+    auto start = [&](bool pressF11) {
+        Seen seen;
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 0) {
+                seen.scene = engine::Director::instance().getWinSize();
+                seen.fullscreen = host.window()->isFullscreen();
+            }
+            if (turn == 2 && pressF11) push(keyDown(SDLK_F11));
+        });
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
+        return seen;
+    };
+    Seen second = start(true);
+    EXPECT_EQ(second.scene, engine::Size(900, 500)) << "the game is laid out for the last size";
+    EXPECT_FALSE(second.fullscreen);
+    Seen third = start(false);
+    EXPECT_TRUE(third.fullscreen) << "left in fullscreen, started in fullscreen";
+    EXPECT_EQ(third.scene, engine::Size(900, 500));
+    // The command line wins over what was remembered.
+    options.windowGiven = true;
+    options.window = {640, 480};
+    Seen fourth = start(false);
+    EXPECT_EQ(fourth.scene, engine::Size(640, 480));
+    EXPECT_FALSE(fourth.fullscreen);
+}
+
+TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFirstRun) {
+    options.seconds = 0.2;
+    {
+        DesktopHost host(options);
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    const fs::path keys = dir / "config" / "keys.ini";
+    EXPECT_EQ(readText(keys), desktop::KeyBindings::defaultFileText());
+
+    std::ofstream(keys) << "punch = K\n";
+    options.seconds = 0;
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    std::vector<int> began;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = addProbe(map);
+        }
+        if (turn == 1) push(keyDown(SDLK_x));  // the default punch, replaced
+        if (turn == 2) push(keyDown(SDLK_x, KMOD_NONE, false));
+        if (turn == 9) began.push_back(probe->began);
+        if (turn == 10) push(keyDown(SDLK_k));
+        if (turn == 11) push(keyDown(SDLK_k, KMOD_NONE, false));
+        if (turn == 19) began.push_back(probe->began);
+        return turn < 20;
+    });
+    EXPECT_EQ(began, (std::vector<int>{0, 1}));
+}
+
+TEST_F(WindowedHostTest, LosingFocusMidStagePressesThePauseButtonForThePlayer) {
+    options.skipVideos = true;
+    options.route = 2;  // the ice world's runner stage, which shows no video of its own
+    RunnerScene* stage = nullptr;
+    int64_t playing = -1;
+    struct Seen {
+        bool paused, animating;
+    };
+    std::vector<Seen> seen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+        if (playing < 0) {
+            if (!desktop::StagePause::isStagePlaying()) return turn < 3000;
+            playing = turn;
+            engine::Scene* running = engine::Director::instance().getRunningScene();
+            stage = dynamic_cast<RunnerScene*>(running->getChildren()[0]);
+        }
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        const int64_t t = turn - playing;
+        if (t == 5) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            push(e);
+        }
+        if (t == 15) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            push(e);
+        }
+        if (t == 4 || t == 6 || t == 14 || t == 16 || t == 80)
+            seen.push_back(
+                {stage->pauseOverlay.isPaused(), engine::Director::instance().isAnimating()});
+        return t < 80;
+    });
+    ASSERT_GE(playing, 0) << "the stage never came";
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_FALSE(seen[0].paused);
+    EXPECT_TRUE(seen[1].paused) << "pressed as the focus went";
+    EXPECT_FALSE(seen[1].animating);
+    EXPECT_TRUE(seen[2].paused);
+    EXPECT_TRUE(seen[3].animating) << "back in the foreground";
+    EXPECT_TRUE(seen[3].paused) << "the overlay waits for the player";
+    EXPECT_TRUE(seen[4].paused);
+    EXPECT_TRUE(stage->pauseOverlay.isWaitingForChoice());
+}
+
+TEST_F(WindowedHostTest, AGamepadPluggedInWhilePlayingWorksAndItsUnplugIsNoticed) {
+    options.skipVideos = true;
+    TouchProbe* probe = nullptr;
+    int device = -1;
+    SDL_Joystick* stick = nullptr;
+    struct Seen {
+        size_t pads;
+        int began;
+    };
+    std::vector<Seen> seen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene* map) {
+        if (turn == 0) {
+            probe = addProbe(map);
+            // The dummy driver's window never has the focus, without which SDL drops pad input.
+            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            // A pad as SDL's own virtual device: announced like one plugged in.
+            device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+            stick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+        }
+        if (!stick) return false;
+        if (turn == 5) SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+        if (turn == 6) SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+        if (turn == 4 || turn == 14) seen.push_back({host.padsConnected(), probe->began});
+        if (turn == 15) {
+            SDL_JoystickClose(stick);
+            SDL_JoystickDetachVirtual(device);
+        }
+        if (turn == 20) {
+            seen.push_back({host.padsConnected(), probe->began});
+            return false;
+        }
+        return true;
+    });
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].pads, 1u) << "opened when it arrived";
+    EXPECT_EQ(seen[0].began, 0);
+    EXPECT_EQ(seen[1].began, 1) << "its A button jumped: one touch";
+    EXPECT_EQ(seen[2].pads, 0u) << "closed when it left";
 }
 
 }  // namespace

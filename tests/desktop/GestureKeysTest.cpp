@@ -57,9 +57,12 @@ TEST(GestureKeys, KeysNameTheirGestures) {
         {SDLK_RIGHT, Gesture::TiltRight}, {SDLK_d, Gesture::TiltRight},
         {SDLK_q, Gesture::None},          {SDLK_DOWN, Gesture::None},
     };
+    const GestureKeys defaults(kScreen);
     for (const auto& k : keys)
-        EXPECT_EQ(GestureKeys::gestureForKey(k.key), k.gesture) << SDL_GetKeyName(k.key);
-    EXPECT_EQ(GestureKeys::gestureForButton(SDL_CONTROLLER_BUTTON_Y), Gesture::None);
+        EXPECT_EQ(defaults.gestureForKey(k.key), k.gesture) << SDL_GetKeyName(k.key);
+    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_Y), Gesture::None);
+    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_A), Gesture::Jump);
+    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_START), Gesture::Pause);
 }
 
 TEST(GestureKeys, JumpIsAnUpwardSwipeFarEnoughToCount) {

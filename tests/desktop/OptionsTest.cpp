@@ -18,7 +18,7 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
     const Options o = parsed({});
     EXPECT_EQ(o.window, engine::Size(1363, 768));
     EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help ||
-                 o.physicsDebug);
+                 o.physicsDebug || o.verbose || o.fps || o.windowGiven);
     EXPECT_EQ(o.route, -1);
     EXPECT_EQ(o.seconds, 0);
     EXPECT_TRUE(o.content.empty() && o.stats.empty() && o.data.empty() && o.screenshot.empty() &&
@@ -28,11 +28,13 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
 TEST(Options, EveryFlagIsReadInBothSpellings) {
     for (bool inlineValues : {false, true}) {
         std::vector<std::string> args = {"--fullscreen", "--mute",        "--strict",
-                                         "--headless",   "--skip-videos", "--physics-debug"};
+                                         "--headless",   "--skip-videos", "--physics-debug",
+                                         "--verbose",    "--fps"};
         const std::vector<std::pair<std::string, std::string>> valued = {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
-            {"--screenshot", "/x.png"}, {"--script", "/t.txt"}, {"--renderer", "software"},
+            {"--screenshot", "/x.png"}, {"--script", "/t.txt"}, {"--config", "/k"},
+            {"--renderer", "software"},
         };
         for (const auto& [flag, value] : valued) {
             if (inlineValues) {
@@ -44,8 +46,10 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         }
         const Options o = parsed(args);
         EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos &&
-                    o.physicsDebug);
+                    o.physicsDebug && o.verbose && o.fps);
         EXPECT_EQ(o.window, engine::Size(1280, 720));
+        EXPECT_TRUE(o.windowGiven);
+        EXPECT_EQ(o.config, "/k");
         EXPECT_EQ(o.route, 7);
         EXPECT_DOUBLE_EQ(o.seconds, 2.5);
         EXPECT_EQ(o.content, "/c");
@@ -55,6 +59,12 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         EXPECT_EQ(o.script, "/t.txt");
         EXPECT_EQ(o.renderer, engine::RendererChoice::Software);
     }
+}
+
+TEST(Options, WindowsUpToAnEightKScreenAreTaken) {
+    for (const auto& [text, size] : std::vector<std::pair<std::string, engine::Size>>{
+             {"7680x4320", {7680, 4320}}, {"8192x100", {8192, 100}}, {"1x1", {1, 1}}})
+        EXPECT_EQ(parsed({"--window", text}).window, size) << text;
 }
 
 TEST(Options, TheRendererIsChosenByName) {
@@ -87,7 +97,9 @@ TEST(Options, BadCommandLinesAreExplained) {
         {{"--window", "-5x768"}, "--window: expected WIDTHxHEIGHT"},
         {{"--window", "+5x768"}, "--window: expected WIDTHxHEIGHT"},
         {{"--window", "1363x768x2"}, "--window: expected WIDTHxHEIGHT"},
-        {{"--window", "16385x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "8193x768"}, "--window: expected WIDTHxHEIGHT"},
+        {{"--window", "8192x8192"}, "at most 7680x4320 pixels in all"},
+        {{"--window", "16384x16384"}, "--window: expected WIDTHxHEIGHT"},
         {{"--window", "99999999999999999999x768"}, "--window: expected WIDTHxHEIGHT"},
         {{"--window", " 1363x768"}, "--window: expected WIDTHxHEIGHT"},
         {{"--window", "1363X768"}, "--window: expected WIDTHxHEIGHT"},
@@ -110,8 +122,10 @@ TEST(Options, BadCommandLinesAreExplained) {
         {{"--window"}, "--window: missing value"},
         {{"--content", ""}, "--content: expected a value"},
         {{"--mute=yes"}, "--mute: takes no value"},
-        {{"--volume", "3"}, "unknown option --volume"},
+        {{"--volume", "3"}, "unknown option '--volume'"},
         {{"play"}, "unexpected argument 'play'"},
+        {{"--route", "1\x1b[2J\n"}, "got '1\\x1b[2J\\x0a'"},
+        {{std::string(200, 'z')}, "zzz...'"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -126,7 +140,7 @@ TEST(Options, UsageNamesEveryFlag) {
     for (const char* flag :
          {"--window", "--fullscreen", "--content", "--mute", "--strict", "--route", "--stats",
           "--data", "--seconds", "--screenshot", "--skip-videos", "--script", "--headless",
-          "--physics-debug", "--help"})
+          "--physics-debug", "--verbose", "--help", "--fps", "--config"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

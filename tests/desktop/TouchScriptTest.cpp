@@ -1,12 +1,11 @@
 // Touch scripts: the format, the order of events, and malformed lines reported by number.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "desktop/InputQueue.h"
 #include "desktop/TouchScript.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -96,18 +95,45 @@ TEST(TouchScript, MalformedLinesAreReportedWithTheirNumber) {
     }
 }
 
-TEST(TouchScript, LoadNamesTheFileInItsErrors) {
-    std::vector<InputEvent> events;
-    std::string error;
-    EXPECT_FALSE(TouchScript::load("/nonexistent/script.txt", events, error));
-    EXPECT_EQ(error, "cannot read /nonexistent/script.txt");
-
-    const engine::testing::TempDir scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    const std::string path = (scratch.path() / "touch_script_bad.txt").string();
-    std::ofstream(path) << "1 down 5 5\n2 up 5\n";
-    EXPECT_FALSE(TouchScript::load(path, events, error));
-    EXPECT_EQ(error, path + ": line 2: expected 'FRAME up X Y [ID]'");
+TEST(TouchScript, LoadTakesOnlyARegularFileOfBoundedSizeAndNamesItInErrors) {
+    testing_support::TempDir dir;
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = (dir.path() / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string tooBig = file("big.txt", std::string(TouchScript::kMaxBytes + 1, '\n'));
+    const std::string bad = file("bad.txt", "1 down 5 5\n2 up 5\n");
+    // A terminal's escape sequence and a long run of bytes, as a binary file would hold.
+    const std::string binary =
+        file("binary.txt", "1 \x1b]0;owned\x07" + std::string(500, '\xff') + " 1 2\n");
+    const std::string justRight = file("ok.txt", std::string(TouchScript::kMaxBytes, '\n'));
+    const struct {
+        std::string path;
+        std::string error;  // "": loads
+    } cases[] = {
+        {(dir.path() / "missing.txt").string(),
+         "cannot read " + dir.path().string() + "/missing.txt: No such file or directory"},
+        {dir.path().string(), dir.path().string() + " is not a regular file"},
+        {"/dev/zero", "/dev/zero is not a regular file"},
+        {tooBig, tooBig + " is larger than 1048576 bytes"},
+        {bad, bad + ": line 2: expected 'FRAME up X Y [ID]'"},
+        {binary, binary + ": line 1: unknown event '\\x1b]0;owned\\x07" +
+                     [] {
+                         std::string s;
+                         for (int i = 0; i < 30; ++i)
+                             s += "\\xff";
+                         return s;
+                     }() +
+                     "...' (expected down, move, up or tilt)"},
+        {justRight, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_EQ(TouchScript::load(c.path, events, error), c.error.empty()) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(InputQueue, EventsComeOutByFrameKeepingTheOrderOfOneFrame) {

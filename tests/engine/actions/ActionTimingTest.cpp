@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EaseCurve,
                                            EaseCase{"inout", 0.5, 0.5},
                                            EaseCase{"inout", 0.75, 0.875}),
                          [](const ::testing::TestParamInfo<EaseCase>& param) {
-                             return std::string(param.param.name) + "_" + std::to_string(param.index);
+                             return std::string(param.param.name) + "_" +
+                                    std::to_string(param.index);
                          });
 
 TEST(ActionRepeat, RepeatNAndForeverCountPasses) {

@@ -9,7 +9,7 @@
 #include "engine/audio/SilentAudioEngine.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -167,7 +167,7 @@ TEST(RecordingAudioEngine, ModelsASuspensionAsNothingHeardOverTheGamesOwnStates)
 }
 
 TEST(RecordingAudioEngine, ReportsFilesMissingUnderTheSearchRootWhenChecking) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     std::filesystem::create_directories(dir.path() / "snd");
     std::ofstream(dir.path() / "snd/hit.mp3") << "x";
     std::ofstream(dir.path() / "snd/map.mp3") << "x";

@@ -13,7 +13,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/TestSounds.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -48,7 +48,7 @@ class AudioSdl : public ::testing::Test {
         return true;
     }
 
-    testing::TempDir dir_;
+    testing_support::TempDir dir_;
 };
 
 TEST_F(AudioSdl, FinishedIdNeverTouchesTheSoundThatReusesItsChannel) {
@@ -263,6 +263,33 @@ TEST_F(AudioSdl, SecondEngineWhileOneHoldsTheDeviceStaysSilent) {
     EXPECT_NE(first->playEffect("short.wav"), 0u);
     second.reset();
     EXPECT_NE(first->playEffect("short.wav"), 0u) << "the silent one closed nothing";
+}
+
+TEST_F(AudioSdl, TwoLoudEffectsAtOnceMixBelowFullScaleAndTheVolumeScalesThem) {
+    // As loud as the game's sounds are made: 0.7 of full scale, so two at gain 1 would clip.
+    const double loud = 0.7 * 32767;
+    testing::writeWav(dir_.path() / "loud.wav", 300, 22050, loud);
+    std::vector<int> peaks;
+    for (float effectsVolume : {1.0f, 0.5f}) {
+        auto audio = open();
+        ASSERT_FALSE(audio->isSilent());
+        audio->setVolumes(1, effectsVolume);
+        // Started together, in phase: the worst case of two effects.
+        const unsigned a = audio->playEffect("loud.wav");
+        const unsigned b = audio->playEffect("loud.wav");
+        ASSERT_TRUE(waitUntilFinished(*audio, a));
+        ASSERT_TRUE(waitUntilFinished(*audio, b));
+        const SdlAudioEngine::MixLevels levels = audio->mixLevels();
+        EXPECT_GT(levels.samples, 0u);
+        EXPECT_EQ(levels.fullScale, 0u) << effectsVolume;
+        peaks.push_back(levels.peak);
+    }
+    ASSERT_EQ(peaks.size(), 2u);
+    // The headroom, give or take the resampling to the device's rate.
+    const double expected = 2 * loud * SdlAudioEngine::kEffectsHeadroom;
+    EXPECT_GT(peaks[0], 0.9 * expected);
+    EXPECT_LT(peaks[0], 1.2 * expected);
+    EXPECT_NEAR(peaks[1], peaks[0] / 2.0, 0.03 * peaks[0]) << "half the volume, half the level";
 }
 
 TEST(AudioResample, StretchesOrSqueezesFramesByPitch) {

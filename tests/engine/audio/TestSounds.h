@@ -8,8 +8,9 @@
 
 namespace engine::testing {
 
-// A mono 16-bit PCM WAV file holding a sine tone of the given length.
-inline void writeWav(const std::filesystem::path& path, int milliseconds, int rate = 22050) {
+// A mono 16-bit PCM WAV file holding a sine tone of the given length and peak.
+inline void writeWav(const std::filesystem::path& path, int milliseconds, int rate = 22050,
+                     double amplitude = 8000.0) {
     const uint32_t frames =
         static_cast<uint32_t>(rate) * static_cast<uint32_t>(milliseconds) / 1000;
     const uint32_t dataBytes = frames * 2;
@@ -35,7 +36,7 @@ inline void writeWav(const std::filesystem::path& path, int milliseconds, int ra
     out.write("data", 4);
     u32(dataBytes);
     for (uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000.0 * std::sin(i * 0.1))));
+        u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(i * 0.1))));
 }
 
 }  // namespace engine::testing

@@ -1,5 +1,8 @@
-// Debug log formatting, capture and content-error reporting.
+// Log formatting, levels, the bounded capture and content-error reporting.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -46,4 +49,48 @@ TEST(LogTest, ContentErrorIsLoggedOnceByNameAndCountedEachTime) {
     ContentError::setStrictHandler(nullptr);
     EXPECT_EQ(handled, 1);
     ContentError::reset();
+}
+
+TEST(LogTest, EachLevelIsEchoedFromTheEchoLevelUpAndAlwaysCaptured) {
+    const struct {
+        LogLevel echoFrom;
+        bool debugEchoed, infoEchoed;
+    } cases[] = {
+        {LogLevel::Debug, true, true},
+        {LogLevel::Info, false, true},
+        {LogLevel::Error, false, false},
+    };
+    for (const auto& c : cases) {
+        Log::setLevel(c.echoFrom);
+        Log::startCapture();
+        ::testing::internal::CaptureStderr();
+        logDebug("block bump at %d", 7);
+        log("content from %s", "pack");
+        logError("cannot read %s", "sky.png");
+        const std::string echoed = ::testing::internal::GetCapturedStderr();
+        const auto lines = Log::captured();
+        Log::stopCapture();
+        Log::setLevel(LogLevel::Info);
+        EXPECT_EQ(lines, (std::vector<std::string>{"block bump at 7", "content from pack",
+                                                   "cannot read sky.png"}));
+        EXPECT_EQ(echoed.find("block bump at 7") != std::string::npos, c.debugEchoed);
+        EXPECT_EQ(echoed.find("content from pack") != std::string::npos, c.infoEchoed);
+        EXPECT_NE(echoed.find("cannot read sky.png"), std::string::npos);
+    }
+}
+
+TEST(LogTest, TheCaptureKeepsOnlyTheNewestLines) {
+    Log::setSilent(true);
+    Log::startCapture();
+    const size_t extra = 5;
+    for (size_t i = 0; i < Log::kCaptureLimit + extra; ++i)
+        logDebug("line %zu", i);
+    const auto lines = Log::captured();
+    const size_t dropped = Log::droppedLines();
+    Log::stopCapture();
+    Log::setSilent(false);
+    ASSERT_EQ(lines.size(), Log::kCaptureLimit);
+    EXPECT_EQ(lines.front(), "line " + std::to_string(extra));
+    EXPECT_EQ(lines.back(), "line " + std::to_string(Log::kCaptureLimit + extra - 1));
+    EXPECT_EQ(dropped, extra);
 }

@@ -17,7 +17,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDriver.h"
 
 namespace media_test {
@@ -103,7 +103,7 @@ class MediaScene {
 
     testing_support::TestDriver driver;
     std::unique_ptr<engine::OffscreenRenderer> screen;
-    engine::testing::TempDir dir;
+    testing_support::TempDir dir;
     engine::Scene* scene = nullptr;
 };
 

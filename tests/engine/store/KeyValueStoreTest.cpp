@@ -16,7 +16,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -49,16 +49,17 @@ class StoreTest : public ::testing::Test {
     std::unique_ptr<KeyValueStore> open() const {
         return std::make_unique<KeyValueStore>(dir_.path().string());
     }
-    // Files in the directory other than the store itself.
+    // Files in the directory other than the store itself and its lock.
     std::vector<std::string> others() const {
+        const std::string lock = std::string(KeyValueStore::kFileName) + KeyValueStore::kLockSuffix;
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_.path()))
-            if (e.path().filename() != KeyValueStore::kFileName)
+            if (e.path().filename() != KeyValueStore::kFileName && e.path().filename() != lock)
                 names.push_back(e.path().filename().string());
         return names;
     }
 
-    testing::TempDir dir_;
+    testing_support::TempDir dir_;
 };
 
 using StoreValues = StoreTest;
@@ -264,6 +265,7 @@ TEST_F(StoreAtomicWrite, CrashBeforeEachStepLeavesOldOrNewContents) {
         const int expected = crash > Step::Rename ? 2 : 1;
         EXPECT_EQ(open()->getInteger("curLevel", 0), expected);
         EXPECT_EQ(ContentError::count(), 0) << "the store file is never seen corrupt";
+        store.reset();  // the crashed copy's lock went with it
         auto reopened = open();
         reopened->setInteger("curLevel", 3);
         EXPECT_EQ(open()->getInteger("curLevel", 0), 3) << "a stale temporary file is no bar";
@@ -307,6 +309,68 @@ TEST_F(StoreAtomicWrite, SurvivesBeingKilledMidWrite) {
     EXPECT_GT(lastSeen, 0) << "the children did write";
 }
 
+using StoreSecondCopy = StoreTest;
+
+TEST_F(StoreSecondCopy, ReadsTheValuesButNeverWritesWhileTheFirstHoldsTheFile) {
+    auto first = open();
+    first->setInteger("curLevel", 3);
+    EXPECT_TRUE(first->isSaving());
+
+    Log::startCapture();
+    auto second = open();
+    EXPECT_EQ(second->access(), KeyValueStore::Access::InUse);
+    EXPECT_FALSE(second->isSaving());
+    EXPECT_TRUE(Log::contains("in use by another copy of the game"));
+    EXPECT_EQ(second->getInteger("curLevel", 1), 3);
+    second->setInteger("curLevel", 5);
+    EXPECT_EQ(second->getInteger("curLevel", 1), 5) << "the second copy plays on in memory";
+    EXPECT_FALSE(second->flush());
+    EXPECT_NE(readFile(file()).find(">3<"), std::string::npos) << "the file is the first's";
+
+    first->setInteger("curLevel", 4);
+    EXPECT_EQ(first->getInteger("curLevel", 1), 4);
+    second.reset();
+    first.reset();
+    // Once both are gone the next copy owns the file again.
+    auto third = open();
+    EXPECT_TRUE(third->isSaving());
+    EXPECT_EQ(third->getInteger("curLevel", 1), 4);
+}
+
+TEST_F(StoreSecondCopy, NeverSetsAsideAFileTheFirstCopyOwns) {
+    auto first = open();
+    first->setInteger("curLevel", 2);
+    writeFile(file(), "half a file");
+    auto second = open();
+    EXPECT_EQ(second->getInteger("curLevel", 1), 1);
+    EXPECT_EQ(ContentError::count(), 1);
+    EXPECT_EQ(readFile(file()), "half a file") << "left where it is";
+    EXPECT_TRUE(others().empty()) << "no .corrupt copy made by the second copy";
+}
+
+TEST_F(StoreAtomicWrite, EachWriteUsesATemporaryFileOfItsOwn) {
+    // Left by a copy that died mid-write, with the name an older build used.
+    writeFile(dir_.path() / "store.xml.tmp", "stale");
+    auto store = open();
+    EXPECT_TRUE(others().empty()) << "the file's owner clears what dead writers left";
+    std::vector<std::string> temporaries;
+    store->setWriteHook([&](Step s) {
+        if (s == Step::SyncTemp)
+            for (const std::string& name : others())
+                temporaries.push_back(name);
+        return true;
+    });
+    store->setInteger("curLevel", 2);
+    store->setInteger("curLevel", 3);
+    ASSERT_EQ(temporaries.size(), 2u);
+    for (const std::string& name : temporaries) {
+        EXPECT_EQ(name.rfind("store.xml.tmp-", 0), 0u) << name;
+        EXPECT_GT(name.size(), std::string("store.xml.tmp-").size()) << name;
+    }
+    EXPECT_TRUE(others().empty());
+    EXPECT_EQ(open()->getInteger("curLevel", 1), 3);
+}
+
 using StoreDirectory = StoreTest;
 
 TEST_F(StoreDirectory, CreatesMissingDirectories) {
@@ -321,6 +385,8 @@ TEST_F(StoreDirectory, UnusableDirectoryIsLoggedAndValuesLiveInMemory) {
     const fs::path blocked = dir_.path() / "plain" / "tovan";
     KeyValueStore store(blocked.string());
     EXPECT_TRUE(Log::contains("cannot create"));
+    EXPECT_EQ(store.access(), KeyValueStore::Access::NoDirectory);
+    EXPECT_FALSE(store.isSaving());
     store.setInteger("curLevel", 5);
     store.setBool("starAnimState", true);
     EXPECT_EQ(store.getInteger("curLevel", 1), 5);

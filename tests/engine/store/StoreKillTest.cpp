@@ -17,7 +17,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
-#include "tests/engine/store/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -90,7 +90,7 @@ int removeTemporaries(const fs::path& directory) {
 }
 
 TEST(StoreKill, AtRandomMomentsLeavesTheLastAcknowledgedValueOrTheOneBeingWritten) {
-    testing::TempDir dir;
+    testing_support::TempDir dir;
     ContentError::reset();
     Log::startCapture();
     // A store big enough that a write takes a while, so kills land inside writes too. Written

@@ -7,6 +7,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
+#include "game/flow/RoutingCode.h"
 #include "tests/game/actors/HeroFixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ class CounterTest : public hero_test::HeroFixture {
         winSize = {1363, 768};
         fScaleX = fScaleY = fScaleN = 1;
         loadGroup(0);
-        if (bBoss) loadGroup(nWorld + 5);
+        if (bBoss) loadGroup(routing::bossCode(nWorld));
         engine::Scene* scene = engine::Scene::create();
         Counter* counter = Counter::create();
         scene->addChild(counter, 100);

@@ -30,21 +30,10 @@ constexpr int worldOf(int nType) {
 
 class EnemyFixture : public runner_test::RunnerFixture {
   public:
-    void SetUp() override {
-        RunnerFixture::SetUp();
-        Counter::resetScore();
-    }
-
-    // The world's stage with its hero, no blocks or hazards and none to come, no spawns.
+    // The world's bare stage (openBareStage) with its hero, and no spawns.
     RunnerScene* openWorld(int nWorld) {
-        stage = openStage(nWorld, false, true);
+        stage = openBareStage(nWorld);
         if (!stage) return nullptr;
-        clearBlocks(stage);
-        holdBlocks(stage);
-        holdHazards(stage);
-        for (auto& hazard : stage->vecHazards)
-            hazard->removeFromParent();
-        stage->vecHazards.clear();
         spawner = stage->pEnemyManage;
         hero = stage->pTovan;
         if (spawner) holdSpawns();

@@ -20,20 +20,10 @@ constexpr float kFrame = runner_test::kFrame;
 
 class HeroFixture : public runner_test::RunnerFixture {
   protected:
-    void SetUp() override {
-        RunnerFixture::SetUp();
-        // The score outlives every counter; no test may start with another test's kills.
-        Counter::resetScore();
-    }
-
-    // The stage of that world, its loop stopped, no blocks or hazards, none to come.
+    // The hero of that world's bare stage (openBareStage).
     Tovan* openHero(int nWorld) {
-        stage = openStage(nWorld, false, true);
+        stage = openBareStage(nWorld);
         if (!stage) return nullptr;
-        clearBlocks(stage);
-        holdBlocks(stage);
-        holdHazards(stage);
-        clearHazards();
         hero = stage->pTovan;
         return hero;
     }
@@ -71,11 +61,7 @@ class HeroFixture : public runner_test::RunnerFixture {
         return hazard;
     }
 
-    void clearHazards() {
-        for (auto& hazard : stage->vecHazards)
-            hazard->removeFromParent();
-        stage->vecHazards.clear();
-    }
+    void clearHazards() { RunnerFixture::clearHazards(stage); }
 
     // Back on the plain ground, running, no speed, jump count and scroll speed reset.
     void standOnGround() {

@@ -14,8 +14,8 @@ namespace {
 using hero_test::HeroFixture;
 using hero_test::kFrame;
 
-// The vertical parallax of every scenery layer but the sky, back to front, as the game's design
-// gives it.
+// The vertical parallax of every scenery layer but the sky, back to front, as the game
+// sets it.
 std::vector<float> parallaxOf(int nWorld) {
     if (nWorld == 5) return {0.02f, 0.03f, 0.06f, 0.10f, 0.13f, 0.16f};
     return {0.02f, 0.06f, 0.10f, 0.16f};

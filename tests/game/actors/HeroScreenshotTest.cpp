@@ -2,8 +2,6 @@
 // frame is saved as a PNG (into $TOVAN_SCREENSHOT_DIR when set) and read back.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,11 +35,7 @@ TEST_F(HeroScreenshotTest, MidJumpTheHeroIsDrawnHighAboveTheGround) {
     EXPECT_GT(fFeet, fBottom + 200 * fScaleY);
     EXPECT_EQ(stage->pTovan->nState, Tovan::kJumping);
 
-    const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR");
-    const std::filesystem::path out =
-        std::filesystem::path(dir && dir[0] ? dir : storeDirectory()) / "hero_mid_jump.png";
-    std::filesystem::create_directories(out.parent_path());
-    EXPECT_TRUE(screen->saveScreenshot(out.string()));
+    EXPECT_TRUE(screen->saveScreenshot(screenshotFile("hero_mid_jump.png")));
 
     // Drawn again without him, with nothing else moving: the picture changes where his body is
     // in the air and hardly at his running height.

@@ -27,13 +27,7 @@ class CommonTest : public game_testing::GameFixture {
         parent_ = engine::Layer::create();
         loadGroup(1);
     }
-    void setWindow(float w, float h, float retina) {
-        winSize = {w, h};
-        fScaleX = w / kDesignWidth;
-        fScaleY = h / kDesignHeight;
-        fScaleN = fScaleX > fScaleY ? fScaleY : fScaleX;
-        fScaleRetina = retina;
-    }
+    void setWindow(float w, float h, float retina) { setScreen({w, h}, retina); }
     // Content errors are what the test expects here: collect them instead of failing.
     void collectContentErrors() {
         engine::ContentError::setStrictHandler(

@@ -29,7 +29,7 @@ std::ostream& operator<<(std::ostream& os, const CacheEvent& e) {
     return os << names[static_cast<int>(e.call)] << " " << e.file;
 }
 
-// The design's group table, written out here so the game's own table is checked against it.
+// Every group's atlases, written out here so the game's own table is checked against them.
 const std::vector<std::vector<std::string>> kGroups = {
     {"menu_assets", "Tovan_anim", "Grum_anim", "Grum_anim1", "game_assets"},
     {"level_one_assets", "Monster_anim"},
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, LoadScenePollTest,
                                            PollCase{1, false}, PollCase{2, false}),
                          [](const auto& testCase) {
                              int32_t c = testCase.param.count;
-                             return c < 0 ? "Minus" + std::to_string(-c) : std::to_string(c);
+                             return (c < 0 ? "Minus" : "Count") + std::to_string(c < 0 ? -c : c);
                          });
 
 TEST_F(LoadSceneTest, ClearingTheCloudRunnerReleasesItsAssetsAndTheCloudBossRequestsThemAgain) {

@@ -13,6 +13,7 @@
 #include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/RoutingCode.h"
 #include "tests/game/flow/PauseFixture.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST_P(StageClearTest, TheHeroWalksOffIn3SecondsAndTheBossStageIsLoaded) {
     EXPECT_EQ(audio().countCalls("stopMusic"), 1);
     EXPECT_EQ(audio().countCalls("stopAllEffects"), 1);
     EXPECT_EQ(nPrevStage, c.nWorld);
-    EXPECT_EQ(nNextStage, c.nWorld + 5);
+    EXPECT_EQ(nNextStage, routing::bossCode(c.nWorld));
     EXPECT_TRUE(bDragonStage);
     ASSERT_FALSE(runningScene()->getChildren().empty());
     EXPECT_NE(dynamic_cast<LoadScene*>(runningScene()->getChildren().front()), nullptr);

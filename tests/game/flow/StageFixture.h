@@ -21,11 +21,8 @@ class StageFixture : public game_testing::GameFixture {
     // winSize and the scale factors of the window, as the launch computes them.
     static void setLaunchScales() {
         const engine::Director& director = engine::Director::instance();
-        winSize = director.getWinSize();
-        fScaleX = winSize.width / kDesignWidth;
-        fScaleY = winSize.height / kDesignHeight;
-        fScaleN = std::min(fScaleX, fScaleY);
-        fScaleRetina = director.getWinSizeInPixels().width / winSize.width;
+        setScreen(director.getWinSize(),
+                  director.getWinSizeInPixels().width / director.getWinSize().width);
     }
 
     // A tap at the centre of a button (or anywhere on a node), in window points.

@@ -1,5 +1,9 @@
-// The video bridge: request, pause of loop and music, and the resume one frame after the hook.
+// The video bridge: request, pause of loop and music, and the resume one frame after the hook,
+// also when the hook comes from the host's own thread.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
@@ -99,6 +103,48 @@ TEST_F(WrapperClassTest, AVideoPlaysFromTheRequestTheHostTookUntilItsEnd) {
     EXPECT_TRUE(WrapperClass::isVideoPlaying());
     endVideo();
     EXPECT_FALSE(WrapperClass::isVideoPlaying());
+}
+
+// The host calls the hook from its own thread (these also run under ThreadSanitizer).
+TEST_F(WrapperClassTest, AHookFromAnotherThreadResumesOnTheGameThreadNextFrame) {
+    WrapperClass::getShared()->playVideoForAndroid(1);
+    std::thread hostThread([] { Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr); });
+    hostThread.join();
+    EXPECT_TRUE(driver().director().isPaused());
+    EXPECT_TRUE(audio().isMusicPaused());
+    const int before = ticks_;
+    driver().step();
+    EXPECT_FALSE(driver().director().isPaused());
+    EXPECT_TRUE(audio().isMusicPlaying());
+    EXPECT_EQ(ticks_, before + 1);
+}
+
+TEST_F(WrapperClassTest, HooksRacingTheRunningGameLoopAreTakenOnTheGameThread) {
+    constexpr int kVideos = 200;
+    std::atomic<int> requested{0};
+    std::atomic<int> hooked{0};
+    std::thread hostThread([&] {
+        while (hooked.load() < kVideos) {
+            if (hooked.load() < requested.load()) {
+                Java_com_tovan_game_VideoPlayer_onOver(nullptr, nullptr);
+                hooked.fetch_add(1);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    for (int v = 0; v < kVideos; ++v) {
+        WrapperClass::getShared()->playVideoForAndroid(1 + v % 8);
+        requested.fetch_add(1);
+        while (hooked.load() <= v)
+            driver().step();  // the game loop runs on while the host thread calls in
+        driver().step();      // the frame that takes the hand-over
+        ASSERT_FALSE(driver().director().isPaused()) << "video " << v;
+    }
+    hostThread.join();
+    EXPECT_EQ(host().videoRequests().size(), static_cast<size_t>(kVideos));
+    EXPECT_EQ(audio().countCalls("resumeMusic"), kVideos);
+    EXPECT_TRUE(audio().isMusicPlaying());
 }
 
 }  // namespace

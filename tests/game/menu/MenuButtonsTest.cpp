@@ -11,6 +11,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemToggle.h"
 #include "game/app/Globals.h"
+#include "game/flow/RoutingCode.h"
 #include "tests/game/menu/MenuFixture.h"
 
 namespace menu_test {
@@ -331,7 +332,7 @@ TEST_F(MenuButtonsTest, BossButtonOpensItsWorldsBossStage) {
         tapNode(m->getBossButton(tag - 1));
         EXPECT_EQ(effects(kClick), 1);
         EXPECT_EQ(nPrevStage, 100);
-        EXPECT_EQ(nNextStage, tag + 5);
+        EXPECT_EQ(nNextStage, routing::bossCode(tag));
         EXPECT_TRUE(bDragonStage);
         EXPECT_EQ(nStageNum, tag);
         driver().step();

@@ -42,11 +42,7 @@ void MenuFixture::TearDown() {
 void MenuFixture::useWindow(engine::Size window) {
     if (!(window == windowSize_)) restartDriver(window);
     map_ = nullptr;
-    winSize = driver().director().getWinSize();
-    fScaleX = winSize.width / kDesignWidth;
-    fScaleY = winSize.height / kDesignHeight;
-    fScaleN = std::min(fScaleX, fScaleY);
-    fScaleRetina = 1;
+    setScreen(driver().director().getWinSize(), 1);
 }
 
 MenuScene* MenuFixture::openMap(int level, bool unlockAnimation, int iconNum) {

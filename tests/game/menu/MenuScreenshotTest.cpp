@@ -2,9 +2,6 @@
 // and the pawn are on screen where the scene graph says, and none of them is a missing picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -40,14 +37,8 @@ TEST_F(MenuScreenshotTest, MapAfterTheUnlockAnimationShowsPathIconAndPawn) {
     MenuScene* m = openMap(2, true);
     ASSERT_NE(m, nullptr);
     advanceTo(2.5);
-    const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR");
-    const std::filesystem::path folder =
-        dir && dir[0] ? dir : std::filesystem::temp_directory_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::filesystem::path file = folder / "tovan-world-map.png";
-    ASSERT_TRUE(screen->saveScreenshot(file.string()));
-    std::cout << "world map screenshot: " << file.string() << "\n";
+    const std::string file = screenshotFile("world_map.png");
+    ASSERT_TRUE(screen->saveScreenshot(file));
 
     // Pixels where the scene graph puts each piece, against the bare map beside them.
     const Vec2 ice = windowPoint(iconPlace(2));

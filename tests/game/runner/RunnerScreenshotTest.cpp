@@ -2,8 +2,6 @@
 // $TOVAN_SCREENSHOT_DIR when set) and shows the world's sky above and its ground below.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,12 +27,8 @@ TEST_P(RunnerScreenshotTest, AfterFiveSecondsTheWorldIsDrawnWithItsSkyAndGround)
     openStage(GetParam(), true);
     driver().advance(5);
 
-    const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR");
-    const std::filesystem::path out =
-        std::filesystem::path(dir && dir[0] ? dir : storeDirectory()) /
-        ("runner_" + std::string(runner_test::kWorldNames[GetParam()]) + ".png");
-    std::filesystem::create_directories(out.parent_path());
-    EXPECT_TRUE(screen->saveScreenshot(out.string()));
+    EXPECT_TRUE(screen->saveScreenshot(
+        screenshotFile("runner_" + std::string(runner_test::kWorldNames[GetParam()]) + ".png")));
 
     // Sky, scenery and ground stack up the screen: many colours from top to bottom. No magenta
     // box for a missing picture anywhere along the middle row.

@@ -102,6 +102,23 @@ class RunnerFixture : public stage_test::StageFixture {
             block->removeFromParent();
         stage->vecBlocks.clear();
     }
+    static void clearHazards(RunnerScene* stage) {
+        for (auto& hazard : stage->vecHazards)
+            hazard->removeFromParent();
+        stage->vecHazards.clear();
+    }
+
+    // The world's stage for the actor tests: its loop stopped, its hero kept, no blocks or
+    // hazards and none to come.
+    RunnerScene* openBareStage(int nWorld) {
+        RunnerScene* stage = openStage(nWorld, false, true);
+        if (!stage) return nullptr;
+        clearBlocks(stage);
+        holdBlocks(stage);
+        holdHazards(stage);
+        clearHazards(stage);
+        return stage;
+    }
 };
 
 // A run as the hero makes it: normal speed with jumps, and now and then a push-back by a

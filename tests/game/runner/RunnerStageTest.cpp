@@ -17,7 +17,7 @@ using runner_test::RunnerFixture;
 using RunnerWorld = ::RunnerWorld;
 using ListId = RunnerWorld::ListId;
 
-// The worlds as the game's design gives them.
+// Each world's values as the game sets them.
 struct WorldCase {
     int nWorld;
     std::vector<int> layers;

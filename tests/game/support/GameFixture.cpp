@@ -42,10 +42,9 @@ void GameFixture::SetUp() {
     audio_ = audio.get();
     engine::AudioEngine::setInstance(std::move(audio));
 
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tovan-game-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    storeDir_ = pattern;
+    scratch_ = std::make_unique<testing_support::TempDir>();
+    storeDir_ = scratch_->file("store");
+    std::filesystem::create_directories(storeDir_);
     engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(storeDir_));
 
     installHostWithout({});
@@ -68,12 +67,18 @@ void GameFixture::TearDown() {
     engine::AudioEngine::setInstance(nullptr);
     audio_ = nullptr;
     engine::KeyValueStore::setInstance(nullptr);
-    if (!storeDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(storeDir_, ignored);
-    }
+    scratch_.reset();
+    storeDir_.clear();
     engine::ContentPath::setSearchPaths({});
     resetGlobals();
+}
+
+std::string GameFixture::screenshotFile(const std::string& name) const {
+    const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR");
+    if (!dir || !dir[0]) return scratch_->file(name);
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return (std::filesystem::path(dir) / name).string();
 }
 
 void GameFixture::restartDriver(engine::Size window, float pixelScale) {

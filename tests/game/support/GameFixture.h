@@ -29,6 +29,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "tests/game/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDriver.h"
 
 namespace game_testing {
@@ -47,6 +48,9 @@ class GameFixture : public ::testing::Test {
     engine::KeyValueStore& store() { return engine::KeyValueStore::instance(); }
     RecordingHost& host() { return *host_; }
     const std::string& storeDirectory() const { return storeDir_; }
+    // Where a test saves a screenshot: $TOVAN_SCREENSHOT_DIR (made if missing) when set, so a
+    // developer can look at it, else this test's own temporary folder.
+    std::string screenshotFile(const std::string& name) const;
 
     // A new driver (and director state) with another window; the rest of the set-up stays.
     void restartDriver(engine::Size window, float pixelScale = 1);
@@ -69,6 +73,7 @@ class GameFixture : public ::testing::Test {
     std::unique_ptr<testing_support::TestDriver> driver_;
     engine::RecordingAudioEngine* audio_ = nullptr;
     RecordingHost* host_ = nullptr;
+    std::unique_ptr<testing_support::TempDir> scratch_;
     std::string storeDir_;
 };
 

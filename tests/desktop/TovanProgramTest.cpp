@@ -1,0 +1,193 @@
+// The tovan program itself, run as a player or a script would run it: bad command lines and
+// files end with a clear message and the right status, write errors are not reported as
+// success, and SIGINT or SIGTERM end a headless run cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop/TouchScript.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::TouchScript;
+
+// A started program with its standard output and error on one pipe.
+class Program {
+  public:
+    explicit Program(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {TOVAN_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> raw;
+        for (std::string& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&pid_, TOVAN_PROGRAM, &actions, nullptr, raw.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+    // Reads the output until it holds text (true) or the program closes it (false).
+    bool waitFor(const std::string& text) {
+        while (output_.find(text) == std::string::npos)
+            if (!readSome()) return false;
+        return true;
+    }
+    // Reads everything to the end and waits for the exit; the exit status, or 128 + the
+    // signal that ended it.
+    int finish() {
+        while (readSome()) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    const std::string& output() const { return output_; }
+
+  private:
+    bool readSome() {
+        char buffer[4096];
+        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) return true;
+        if (n <= 0) return false;
+        output_.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+};
+
+class TovanProgramTest : public ::testing::Test {
+  protected:
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = (dir_.path() / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+    // A short headless run with its progress in this test's folder, then the flags given.
+    std::vector<std::string> headless(std::vector<std::string> more) const {
+        std::vector<std::string> args = {"--headless",    "--seconds", "0.1",
+                                         "--skip-videos", "--data",    at("data")};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    testing_support::TempDir dir_;
+};
+
+TEST_F(TovanProgramTest, BadCommandLinesAndFilesEndWithAMessageAndTheirStatus) {
+    fs::create_directories(dir_.path() / "empty");
+    file("plain", "x");
+    const std::string bigScript = file("big.txt", std::string(TouchScript::kMaxBytes + 1, '#'));
+    const std::string binaryScript =
+        file("binary.txt", "1 \x1b[2J\x1b]0;title\x07" + std::string(300, 'A') + " 5 5\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"a window of 4 GB of pixels", headless({"--window", "16384x16384"}), 2,
+         "at most 7680x4320 pixels"},
+        {"a run longer than a day", headless({"--seconds", "90000"}), 2,
+         "--seconds: expected a positive number of seconds up to 86400"},
+        {"a script that never ends", headless({"--script", "/dev/zero"}), 2,
+         "--script: /dev/zero is not a regular file"},
+        {"a folder as the script", headless({"--script", dir_.path().string()}), 2,
+         "is not a regular file"},
+        {"a script too large", headless({"--script", bigScript}), 2,
+         "is larger than 1048576 bytes"},
+        {"a script of binary bytes", headless({"--script", binaryScript}), 2,
+         "unknown event '\\x1b[2J\\x1b]0;title\\x07AAAA"},
+        {"a missing script", headless({"--script", at("none.txt")}), 2,
+         "No such file or directory"},
+        {"a content folder that is no pack", headless({"--content", at("empty")}), 2,
+         "is not a content pack: it has no .tovan-content-pack"},
+        {"a content folder that is not there", headless({"--content", at("none")}), 2,
+         "--content: no such directory"},
+        {"a full disk for the statistics", headless({"--stats", "/dev/full"}), 1,
+         "--stats: cannot write /dev/full: No space left on device"},
+        {"statistics in no folder", headless({"--stats", at("no/such/stats.txt")}), 2,
+         "--stats: cannot write"},
+        {"a full disk for the screenshot", headless({"--screenshot", "/dev/full"}), 1,
+         "screenshot: cannot write /dev/full"},
+        {"a screenshot in no folder", headless({"--screenshot", at("no/such/shot.png")}), 1,
+         "screenshot: cannot write"},
+    };
+    for (const auto& c : cases) {
+        Program tovan(c.args);
+        ASSERT_TRUE(tovan.started());
+        EXPECT_EQ(tovan.finish(), c.status) << c.what << "\n" << tovan.output();
+        EXPECT_NE(tovan.output().find(c.message), std::string::npos) << c.what << "\n"
+                                                                     << tovan.output();
+        // Nothing the files held reaches the terminal raw.
+        EXPECT_EQ(tovan.output().find('\x1b'), std::string::npos) << c.what;
+    }
+}
+
+TEST_F(TovanProgramTest, TheLogSaysWhereProgressIsKeptOnlyWhereItCanBe) {
+    file("plain", "x");
+    {
+        Program tovan(headless({}));
+        EXPECT_EQ(tovan.finish(), 0) << tovan.output();
+        EXPECT_NE(tovan.output().find("Host: progress kept in " + at("data") + "/store.xml"),
+                  std::string::npos)
+            << tovan.output();
+    }
+    {
+        // A data folder below a plain file can never be made.
+        Program tovan({"--headless", "--seconds", "0.1", "--data", at("plain/data")});
+        EXPECT_EQ(tovan.finish(), 0) << tovan.output();
+        EXPECT_EQ(tovan.output().find("progress kept in"), std::string::npos) << tovan.output();
+        EXPECT_NE(tovan.output().find("Host: progress is not saved this time"), std::string::npos)
+            << tovan.output();
+    }
+}
+
+TEST_F(TovanProgramTest, SigintAndSigtermEndAHeadlessRunCleanly) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        // A day of game time: only the signal ends it.
+        Program tovan({"--headless", "--seconds", "86400", "--data", at("data"), "--screenshot",
+                       at("never.png")});
+        ASSERT_TRUE(tovan.started());
+        ASSERT_TRUE(tovan.waitFor("Host: content from")) << tovan.output();
+        tovan.signal(sig);
+        EXPECT_EQ(tovan.finish(), 128 + sig) << tovan.output();
+        EXPECT_NE(tovan.output().find(sig == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+                  std::string::npos)
+            << tovan.output();
+        EXPECT_FALSE(fs::exists(at("never.png"))) << "an interrupted run keeps no screenshot";
+    }
+}
+
+}  // namespace
