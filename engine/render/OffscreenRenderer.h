@@ -7,6 +7,8 @@
 
 #include "engine/render/SoftwareRenderer.h"
 
+struct SDL_Surface;
+
 namespace engine {
 
 class OffscreenRenderer : public SoftwareRenderer {

@@ -21,6 +21,13 @@ std::vector<uint64_t>& aliveSerials() {
     return serials;
 }
 std::atomic<uint64_t> nextSerial{1};
+// The blend of premultiplied pictures (the SDL renderer draws its solid quads with the same).
+SDL_BlendMode premultipliedBlendMode() {
+    static const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    return mode;
+}
 }  // namespace
 
 uint64_t SdlTexture::openRenderer() {
@@ -135,7 +142,7 @@ SDL_Texture* SdlTexture::textureFor(SDL_Renderer* renderer, uint64_t rendererSer
         log("texture upload failed (%dx%d): %s", width_, height_, SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(uploaded_, SdlRenderer::premultipliedBlendMode());
+    SDL_SetTextureBlendMode(uploaded_, premultipliedBlendMode());
     SDL_SetTextureScaleMode(uploaded_, SDL_ScaleModeLinear);
     if (releaseAfterUpload && !sourceFile_.empty()) {
         SDL_FreeSurface(surface_);

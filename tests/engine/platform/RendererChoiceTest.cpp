@@ -76,7 +76,7 @@ TEST(RendererChoice, AnOpenGLDriverThatRasterisesInSoftwareIsPassedOverUnlessAsk
 TEST(RendererChoice, APictureDrawnOnTheGpuLetsItsCopyGoAndDecodesItAgain) {
     RefPtr<SdlView> gl = openOn("offscreen", RendererChoice::OpenGL);
     if (!gl || !gl->isAccelerated()) GTEST_SKIP() << "no OpenGL here";
-    engine::testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string file = (dir.path() / "q.png").string();
     ASSERT_TRUE(media_test::writePng(
         file, 8, 8, [](int x, int y) { return media_test::quadrants(x, y, 8, 8); }));
