@@ -1,5 +1,6 @@
-// Replaces the global allocation functions with counting ones (C++ allocations only; what C
-// libraries allocate with malloc is not seen).
+// Replaces the global allocation functions with counting ones: operator new and delete, and the C
+// library's malloc, calloc, realloc and free (so what SDL, pixman and the C++ library allocate is
+// seen too). The C functions forward to the C library's own.
 #include "bench/CountingAllocator.h"
 
 #include <atomic>
@@ -10,19 +11,52 @@ namespace {
 std::atomic<uint64_t> gAllocations{0};
 std::atomic<int64_t> gLive{0};
 
+// Counted in malloc and free below.
 void* allocate(std::size_t size) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size ? size : 1);
-    if (p) gLive.fetch_add(1, std::memory_order_relaxed);
-    return p;
+    return std::malloc(size ? size : 1);
 }
 
 void release(void* p) noexcept {
-    if (!p) return;
-    gLive.fetch_sub(1, std::memory_order_relaxed);
     std::free(p);
 }
+
+void counted(void* p) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (p) gLive.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size) {
+    void* p = __libc_malloc(size);
+    counted(p);
+    return p;
+}
+void* calloc(std::size_t count, std::size_t size) {
+    void* p = __libc_calloc(count, size);
+    counted(p);
+    return p;
+}
+void* realloc(void* old, std::size_t size) {
+    void* p = __libc_realloc(old, size);
+    // A new block (not a resize in place) counts as an allocation.
+    if (p != old) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (!old && p) gLive.fetch_add(1, std::memory_order_relaxed);
+        if (old && !p && size == 0) gLive.fetch_sub(1, std::memory_order_relaxed);
+    }
+    return p;
+}
+void free(void* p) {
+    if (p) gLive.fetch_sub(1, std::memory_order_relaxed);
+    __libc_free(p);
+}
+}
 
 namespace bench {
 uint64_t allocationCount() {

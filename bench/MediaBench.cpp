@@ -56,7 +56,7 @@ void spritesRaw(benchmark::State& state, MediaTarget* target, int count, bool tu
     bench::addSprites(scene, "s", count, turned);
     const bench::RawQuads quads = bench::captureQuads(scene);
     for (auto _ : state) {
-        bench::drawRaw(target->renderer(), quads);
+        bench::drawRaw(*target->gpu(), quads);
         target->finishRawFrame();
     }
     state.counters["quads"] = static_cast<double>(quads.indices.size() / 6);
@@ -94,6 +94,9 @@ void decodeSequential(benchmark::State& state, const std::vector<std::string>* f
 void decodeAsync(benchmark::State& state, const std::vector<std::string>* files) {
     TextureCache& cache = TextureCache::instance();
     Director& director = Director::instance();
+    // The frames that deliver the pictures draw nothing: no scene of an earlier case, no view.
+    director.reset();
+    director.runWithScene(Scene::create());
     for (auto _ : state) {
         int done = 0;
         for (const std::string& f : *files)
@@ -149,10 +152,12 @@ int main(int argc, char** argv) {
                                              t.get(), n, turned)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
-                benchmark::RegisterBenchmark(("sprites/raw/" + suffix).c_str(), spritesRaw, t.get(),
-                                             n, turned)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                // Raw SDL geometry is the baseline of the GPU path only.
+                if (t->gpu())
+                    benchmark::RegisterBenchmark(("sprites/raw/" + suffix).c_str(), spritesRaw,
+                                                 t.get(), n, turned)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime();
             }
         for (int run : {1, 50, 400})
             benchmark::RegisterBenchmark(

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(bench::allocationCount() - before));
     } else {
         const bool raw = std::strcmp(argv[3], "raw") == 0;
+        if (raw && !target->gpu()) {
+            std::fprintf(stderr, "raw geometry is the OpenGL baseline only\n");
+            return 2;
+        }
         const int count = std::atoi(argv[4]);
         const bool turned = std::strcmp(argv[5], "turned") == 0;
         const int frames = std::atoi(argv[6]);
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
         const bench::RawQuads quads = bench::captureQuads(scene);
         for (int i = 0; i < frames + 2; ++i) {
             if (raw) {
-                bench::drawRaw(target->renderer(), quads);
+                bench::drawRaw(*target->gpu(), quads);
                 target->finishRawFrame();
             } else {
                 director.mainLoop(1.0f / 60);

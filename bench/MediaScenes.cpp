@@ -76,14 +76,17 @@ std::unique_ptr<MediaTarget> MediaTarget::open(Kind kind) {
     } else {
         SdlView::Options options;
         options.size = size;
+        options.renderer = RendererChoice::OpenGL;
+        options.hidden = true;
         SdlView* view = SdlView::create("bench", options);
         if (!view) return nullptr;
-        if (std::string(view->sdlRenderer().driverName()) != "opengl") {
-            std::fprintf(stderr, "no OpenGL renderer (got %s)\n", view->sdlRenderer().driverName());
+        target->gpu_ = dynamic_cast<SdlRenderer*>(view->getRenderer());
+        if (!target->gpu_) {
+            std::fprintf(stderr, "no OpenGL renderer (%s)\n", view->rendererReason().c_str());
             return nullptr;
         }
         target->view_ = view;
-        target->renderer_ = &view->sdlRenderer();
+        target->renderer_ = target->gpu_;
     }
     target->view_->retain();
     return target;
@@ -99,16 +102,12 @@ void MediaTarget::install() {
 }
 
 void MediaTarget::finishEngineFrame() {
-    // The director presents through the view; the off-screen view has nothing to present, so
-    // its queued drawing is carried out here, as it is for the raw frame.
-    if (kind_ == Kind::Software) SDL_RenderFlush(renderer_->sdlRenderer());
+    // The software frame is finished when the director's frame ends; the window's is presented
+    // by the director through the view.
 }
 
 void MediaTarget::finishRawFrame() {
-    if (kind_ == Kind::Software)
-        SDL_RenderFlush(renderer_->sdlRenderer());
-    else
-        SDL_RenderPresent(renderer_->sdlRenderer());
+    if (gpu_) SDL_RenderPresent(gpu_->sdlRenderer());
 }
 
 Texture* makeAtlas(const std::string& prefix, uint32_t seed) {

@@ -18,8 +18,8 @@ namespace bench {
 
 constexpr float kWindowWidth = 1363, kWindowHeight = 768;
 
-// Where frames are drawn: the software renderer into an off-screen surface, or the desktop
-// window's renderer (OpenGL when there is a display).
+// Where frames are drawn: the engine's software rasteriser into an off-screen frame, or a hidden
+// window's OpenGL renderer (when there is a display).
 class MediaTarget {
   public:
     enum class Kind { Software, OpenGL };
@@ -27,7 +27,9 @@ class MediaTarget {
     static std::unique_ptr<MediaTarget> open(Kind kind);
     ~MediaTarget();
 
-    engine::SdlRenderer& renderer() { return *renderer_; }
+    engine::Renderer& renderer() { return *renderer_; }
+    // The GPU renderer of an OpenGL target; null for the software one.
+    engine::SdlRenderer* gpu() { return gpu_; }
     // Makes the director draw into this target.
     void install();
     // Carries out what a director frame queued (after mainLoop).
@@ -38,9 +40,10 @@ class MediaTarget {
 
   private:
     Kind kind_ = Kind::Software;
-    std::unique_ptr<engine::SdlRenderer> offscreen_;
+    std::unique_ptr<engine::Renderer> offscreen_;
     engine::View* view_ = nullptr;  // retained
-    engine::SdlRenderer* renderer_ = nullptr;
+    engine::Renderer* renderer_ = nullptr;
+    engine::SdlRenderer* gpu_ = nullptr;
 };
 
 // A 512 x 512 atlas of 256 frames of 32 x 32 ("cell%03d" with `prefix`), registered in the

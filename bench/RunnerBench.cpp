@@ -6,6 +6,11 @@
 //   runner_bench --sprites                  nodes on each stage after 1 and 10 minutes
 //   runner_bench --full-ticks WORLD N       as --ticks, with the hero and 20 live enemies
 //   runner_bench --full-sprites             nodes and heap blocks after 1 and 10 minutes of play
+//   runner_bench --drawn-frames CODE N      fixed work for callgrind: N whole frames (update and
+//                                           software drawing at 1363x768) of the map (code 0)
+//                                           or a played runner stage (1..5)
+// BM_DrawnFrame draws a real frame of the map and of each played runner stage through the
+// engine's software renderer, with the allocations (malloc and new) of each frame.
 // The full population keeps the hero, who jumps whenever he is on his feet and punches between
 // jumps (a scripted player), and tops the spawner's list up to 20 enemies of the world's mix;
 // the kill count is held at 0 so the stage is never won.
@@ -16,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/CountingAllocator.h"
@@ -25,6 +31,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 #include "game/actors/Counter.h"
@@ -56,13 +63,18 @@ int countNodes(const engine::Node* root) {
     return n;
 }
 
+// The drawn benchmarks' frame; the view draws nothing while it is null.
+std::unique_ptr<engine::OffscreenRenderer> gScreen;
+
 // A headless stage of the world, opened as the loading scene opens it; without `bKeepHero`
 // the hero is taken off.
 RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     engine::Director& d = engine::Director::instance();
     d.reset();
     engine::Clock::setSource(&gClock);
-    d.setView(engine::HeadlessView::create("bench", {1363, 768}));
+    auto* view = engine::HeadlessView::create("bench", {1363, 768});
+    view->setRenderer(gScreen.get());
+    d.setView(view);
     engine::ContentPath::setSearchPaths({contentDirectory()});
     resetGlobals();
     winSize = d.getWinSize();
@@ -78,6 +90,7 @@ RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     d.runWithScene(scene);
     // The forest asks for its video; the bench does not wait for one.
     WrapperClass::resumeAfterVideo();
+    if (nWorld == 0) return nullptr;
     auto* stage = static_cast<RunnerScene*>(scene->getChildren().front());
     if (!bKeepHero) {
         stage->pTovan->removeFromParent();
@@ -174,6 +187,47 @@ void BM_GameTimer(benchmark::State& state) {
 }
 BENCHMARK(BM_GameTimer)->DenseRange(1, 5)->ArgName("world")->Unit(benchmark::kMicrosecond);
 
+// The map (code 0), or a runner stage played for 10 s by the scripted player, drawn every frame.
+struct DrawnScene {
+    RunnerScene* stage = nullptr;
+    int64_t nTick = 0;
+
+    explicit DrawnScene(int code) {
+        gScreen = engine::OffscreenRenderer::create({1363, 768});
+        stage = openStage(code, true);
+        for (int i = 0; i < 600; ++i)
+            frame();
+    }
+    ~DrawnScene() {
+        engine::Director::instance().reset();
+        gScreen.reset();
+    }
+    void frame() {
+        if (stage) play(stage, nTick++);
+        engine::Director::instance().mainLoop(kFrame);
+    }
+};
+
+void BM_DrawnFrame(benchmark::State& state) {
+    DrawnScene scene(static_cast<int>(state.range(0)));
+    const uint64_t allocations = bench::allocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        scene.frame();
+        ++frames;
+    }
+    const engine::FrameStats stats = gScreen->lastFrameStats();
+    state.counters["quads"] = stats.quads;
+    state.counters["bands"] = gScreen->bandCount();
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::allocationCount() - allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_DrawnFrame)
+    ->DenseRange(0, 5)
+    ->ArgName("code")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 int printSpriteCounts() {
     std::printf("%-6s %14s %14s\n", "world", "nodes at 1 min", "nodes at 10 min");
     for (int nWorld = 1; nWorld <= 5; ++nWorld) {
@@ -230,6 +284,16 @@ int main(int argc, char** argv) {
         std::printf("world %s: %d ticks, %d nodes, %zu enemies\n", argv[2], n, countNodes(stage),
                     stage->pEnemyManage->vecEnemies.size());
         engine::Director::instance().reset();
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--drawn-frames") == 0) {
+        const int n = std::atoi(argv[3]);
+        DrawnScene scene(std::atoi(argv[2]));
+        const uint64_t allocations = bench::allocationCount();
+        for (int i = 0; i < n; ++i)
+            scene.frame();
+        std::printf("code %s: %d drawn frames, %llu allocations\n", argv[2], n,
+                    static_cast<unsigned long long>(bench::allocationCount() - allocations));
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--sprites") == 0) return printSpriteCounts();

@@ -25,7 +25,8 @@ jobs=()
 for r in software opengl; do
     for n in 1000 5000 20000; do
         for s in upright turned; do
-            for p in engine raw; do
+            # Raw SDL geometry is the baseline of the OpenGL path only.
+            for p in engine $([ "$r" = opengl ] && echo raw); do
                 for f in $lo $hi; do jobs+=("$r $p $n $s $f"); done
             done
         done
@@ -40,9 +41,13 @@ for r in software opengl; do
     for n in 1000 5000 20000; do
         for s in upright turned; do
             e=$(perframe "$r.engine.$n.$s")
-            w=$(perframe "$r.raw.$n.$s")
-            printf '%-9s %6d %-8s %14d %14d %7s %12d\n' "$r" "$n" "$s" "$e" "$w" \
-                "$(awk -v e="$e" -v w="$w" 'BEGIN { printf "%.3f", e / w }')" $(( (e - w) / n ))
+            if [ "$r" = opengl ]; then
+                w=$(perframe "$r.raw.$n.$s")
+                printf '%-9s %6d %-8s %14d %14d %7s %12d\n' "$r" "$n" "$s" "$e" "$w" \
+                    "$(awk -v e="$e" -v w="$w" 'BEGIN { printf "%.3f", e / w }')" $(( (e - w) / n ))
+            else
+                printf '%-9s %6d %-8s %14d %14s %7s %12d\n' "$r" "$n" "$s" "$e" - - $(( e / n ))
+            fi
         done
     done
 done

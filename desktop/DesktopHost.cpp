@@ -25,6 +25,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlView.h"
@@ -213,6 +214,7 @@ engine::View* DesktopHost::makeView() {
         offscreen_ = engine::OffscreenRenderer::create(options_.window);
         if (!offscreen_) return nullptr;
         auto* headless = engine::HeadlessView::create(kWindowTitle, options_.window);
+        engine::log("Host: renderer software (%u bands): headless", offscreen_->bandCount());
         headless->setRenderer(offscreen_.get());
         inner = headless;
     } else {
@@ -229,6 +231,7 @@ engine::View* DesktopHost::makeWindow() {
     // The command line wins; else the window is as the player left it last time.
     o.size = options_.windowGiven ? options_.window : settings_.window;
     o.fullscreen = options_.fullscreen || (!options_.windowGiven && settings_.fullscreen);
+    o.renderer = options_.renderer;
     window_ = engine::SdlView::create(kWindowTitle, o);
     if (!window_) return nullptr;
     window_->setBackgroundCallback([this] { enterBackground(); });
@@ -475,6 +478,7 @@ int DesktopHost::runWindowed() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double elapsed = 0;
+    engine::FramePacer pacer;
     for (int64_t turn = 0; !quit_ && !contentFailed_; ++turn) {
         if (loopHook_) loopHook_(turn);
         pollWindowEvents();
@@ -489,10 +493,11 @@ int DesktopHost::runWindowed() {
             elapsed += dt;
         }
         if (options_.seconds > 0 && elapsed >= options_.seconds) break;
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        // Frames are due on a fixed schedule, so time lost to a late wake-up is not lost again.
+        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
         const double wait =
-            (director.isAnimating() ? director.getAnimationInterval() : 0.05) - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            pacer.waitBefore(now, director.isAnimating() ? director.getAnimationInterval() : 0.05);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     if (options_.screenshot.empty() || contentFailed_) return kOk;
     // One more frame, with no time passing, read back before it is shown.
@@ -506,7 +511,7 @@ int DesktopHost::runWindowed() {
 }
 
 bool DesktopHost::saveWindowScreenshot() {
-    SDL_Renderer* renderer = window_->sdlRenderer().sdlRenderer();
+    SDL_Renderer* renderer = window_->sdlRenderer();
     SDL_Rect viewport;
     float sx = 1, sy = 1;
     SDL_RenderGetViewport(renderer, &viewport);

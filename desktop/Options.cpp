@@ -59,6 +59,8 @@ std::string Options::usage() {
     return "usage: tovan [options]\n"
            "  --window WxH        window size in points (default: the last one, first 1363x768)\n"
            "  --fullscreen        fill the screen (the scene keeps the window size, letterboxed)\n"
+           "  --renderer R        opengl, software or auto (default: OpenGL on a GPU, else "
+           "software)\n"
            "  --content DIR       the content pack (default: next to the program, $TOVAN_CONTENT,\n"
            "                      or the build tree's pack)\n"
            "  --mute              no sound\n"
@@ -120,6 +122,17 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
              return parseSeconds(v, out.seconds)
                         ? ""
                         : "expected a positive number of seconds up to 86400 (e.g. 5 or 2.5)";
+         }},
+        {"--renderer",
+         [&out](const std::string& v) -> std::string {
+             static const std::map<std::string, engine::RendererChoice> choices = {
+                 {"auto", engine::RendererChoice::Auto},
+                 {"opengl", engine::RendererChoice::OpenGL},
+                 {"software", engine::RendererChoice::Software}};
+             const auto found = choices.find(v);
+             if (found == choices.end()) return "expected opengl, software or auto";
+             out.renderer = found->second;
+             return "";
          }},
         {"--content", text(out.content)},
         {"--stats", text(out.stats)},

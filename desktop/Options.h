@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/View.h"
 
 namespace desktop {
 
@@ -13,6 +14,7 @@ struct Options {
     engine::Size window{1363, 768};  // --window WxH, in points
     bool windowGiven = false;        // --window was given: it wins over the settings file
     bool fullscreen = false;
+    engine::RendererChoice renderer = engine::RendererChoice::Auto;  // --renderer
     std::string content;  // --content DIR; empty: looked up (ContentLocator)
     bool mute = false;
     bool strict = false;  // any content error ends the program with a non-zero status

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Runs the benchmarks (Google Benchmark wall times) and counts instructions per frame with
-# callgrind (two frame counts subtracted, so set-up cost drops out).
+# Runs every benchmark (Google Benchmark wall times; the media benchmark's OpenGL cases under Xvfb
+# when there is no display) and counts instructions per frame with callgrind (two frame counts
+# subtracted, so set-up cost drops out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_BENCH=ON >/dev/null
-cmake --build build -j "$(nproc)" --target core_bench core_frames media_bench runner_bench physics_bench \
-    tovan_content_pack
+cmake --build build -j "${JOBS:-$(nproc)}" --target core_bench core_frames media_bench media_frames \
+    runner_bench physics_bench raster_bench tovan_content_pack
+
+display=()
+[ -z "${DISPLAY:-}" ] && display=(xvfb-run -a -s '-screen 0 1920x1080x24')
 
 ./build/bench/core_bench --benchmark_min_time=1
+"${display[@]}" ./build/bench/media_bench
+taskset -c 0 ./build/bench/raster_bench
 ./build/bench/runner_bench
 ./build/bench/runner_bench --sprites
 ./build/bench/runner_bench --full-sprites
@@ -33,5 +39,11 @@ for world in 1 2 3 4 5; do
         b=$(count ./build/bench/runner_bench "--$kind" "$world" 3000)
         echo "world $world, $kind: $(( (b - a) / 2400 )) instructions per gameTimer tick"
     done
+done
+# Whole drawn frames (update and software drawing at 1363x768) of the map and the played stages.
+for code in 0 1 2 3 4 5; do
+    a=$(count ./build/bench/runner_bench --drawn-frames "$code" 30)
+    b=$(count ./build/bench/runner_bench --drawn-frames "$code" 90)
+    echo "code $code, drawn frame: $(( (b - a) / 60 )) instructions per frame"
 done
 bash bench/media_callgrind.sh build

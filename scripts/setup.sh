@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libchipmunk-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpixman-1-dev
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev

@@ -3,7 +3,8 @@
 #   bash scripts/test.sh              gcc build in build/: every test (and the benchmarks built)
 #   bash scripts/test.sh --sanitize   clang ASan+UBSan build in build-asan/: every test; then a
 #                                     gcc ThreadSanitizer build in build-tsan/: the tests labelled
-#                                     "threads" (tasks, picture decoding, loading, videos); then the fuzz
+#                                     "threads" (tasks, picture decoding, loading, videos,
+#                                     software drawing in bands); then the fuzz
 #                                     targets over their corpora (scripts/fuzz.sh --replay)
 # JOBS=N sets the parallel jobs (default: every core); CI=true makes warnings errors. ccache is
 # used when present; the sanitizer trees take the content pack that build/ generates.

@@ -12,6 +12,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/WorkerPool.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Cores.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/scene/Director.h"
 
@@ -20,13 +21,14 @@ namespace engine {
 namespace {
 // Frees a decoded surface that never reached the game thread (a task dropped by a reset).
 struct SurfaceHolder {
-    explicit SurfaceHolder(SDL_Surface* s) : surface(s) {}
+    explicit SurfaceHolder(SDL_Surface* s) : surface(s), opaque(s && SdlTexture::premultiply(s)) {}
     ~SurfaceHolder() {
         if (surface) SDL_FreeSurface(surface);
     }
     SurfaceHolder(const SurfaceHolder&) = delete;
     SurfaceHolder& operator=(const SurfaceHolder&) = delete;
     SDL_Surface* surface;
+    bool opaque;
 };
 }  // namespace
 
@@ -52,7 +54,7 @@ TextureCache::TextureCache() {
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24,
                           SDL_PIXELFORMAT_BGR24})
         SDL_AllocFormat(format);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = availableCores();
     // SDL keeps each thread's error text; the workers free theirs as they end.
     workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
 }
@@ -73,6 +75,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     SdlTexture* texture = SdlTexture::create(SdlTexture::decodeFile(path));
+    if (texture) texture->setSourceFile(path);
     if (!texture) {
         ContentError::report("picture", file, std::string("cannot be decoded: ") + IMG_GetError());
         return nullptr;
@@ -104,9 +107,11 @@ void TextureCache::addImageAsync(const std::string& file, Completion completion)
     workers_->submit([this, pending, path] {
         auto surface = std::make_shared<SurfaceHolder>(SdlTexture::decodeFile(path));
         std::string error = surface->surface ? std::string() : std::string(IMG_GetError());
-        Director::instance().runOnGameThread([this, pending, surface, error] {
+        Director::instance().runOnGameThread([this, pending, surface, error, path] {
             SDL_Surface* owned = std::exchange(surface->surface, nullptr);
-            Texture* texture = owned ? SdlTexture::create(owned) : nullptr;
+            SdlTexture* texture =
+                owned ? SdlTexture::createPremultiplied(owned, surface->opaque) : nullptr;
+            if (texture) texture->setSourceFile(path);
             if (!texture)
                 ContentError::report("picture", pending->file, "cannot be decoded: " + error);
             finishLoad(pending, texture);

@@ -9,17 +9,34 @@
 
 namespace engine {
 
+// A picture's pixels in memory: premultiplied ARGB (alpha in the top byte), rows top first.
+struct TexturePixels {
+    const uint32_t* data = nullptr;
+    int stride = 0;       // pixels from one row to the next
+    bool opaque = false;  // every pixel has alpha 255
+};
+
 // A picture in video memory (or in a software surface). Backends derive from it.
 class Texture : public Ref {
   public:
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    // The pixels for drawing in software; empty when the picture has no copy in memory.
+    virtual TexturePixels cpuPixels() { return {}; }
+    // Unique for the life of the process; a new value whenever the pixels change, so copies made
+    // from them (scaled pictures) can tell they are out of date.
+    uint64_t pixelsId() const { return pixelsId_; }
 
   protected:
-    Texture(int width, int height) : width_(width), height_(height) {}
+    Texture(int width, int height) : width_(width), height_(height), pixelsId_(newPixelsId()) {}
+    void pixelsReplaced() { pixelsId_ = newPixelsId(); }
     int width_;
     int height_;
+
+  private:
+    static uint64_t newPixelsId();
+    uint64_t pixelsId_;
 };
 
 struct Vertex {

@@ -2,10 +2,15 @@
 #include "engine/platform/SdlView.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -42,25 +47,60 @@ KeyCode keyCodeFor(SDL_Keycode key) {
     }
 }
 
-SDL_Renderer* makeRenderer(SDL_Window* window, bool accelerated) {
-    if (accelerated) {
-        // Batching is on only by default when SDL picks the driver itself; asked for by name,
-        // it has to be requested, and it is what merges consecutive geometry into one draw.
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
-                continue;
-            if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED)) return r;
-            log("OpenGL renderer unavailable: %s", SDL_GetError());
-        }
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) return r;
-        log("no accelerated renderer (%s); drawing in software", SDL_GetError());
-    }
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// The OpenGL driver's own name for the device it draws with.
+std::string glRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's rasterisers that run on the CPU behind the OpenGL interface.
+bool isSoftwareGl(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(rasteriser) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
+
+// The software frame of a window: drawn by the engine's rasteriser, then copied into a streaming
+// texture of the presenting SDL renderer, letterboxed like the GPU's frames.
+class SdlView::WindowFrame : public SoftwareRenderer {
+  public:
+    WindowFrame(SDL_Renderer* presenter, Size logicalSize, int w, int h)
+        : SoftwareRenderer(logicalSize, w, h), presenter_(presenter) {
+        texture_ = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    ~WindowFrame() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+    }
+    WindowFrame(const WindowFrame&) = delete;
+    WindowFrame& operator=(const WindowFrame&) = delete;
+    bool ok() const { return texture_ != nullptr; }
+
+    void endFrame() override {
+        SoftwareRenderer::endFrame();
+        // The frame is opaque (drawn over an opaque clear), so premultiplied is straight here.
+        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
+        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+        SDL_RenderClear(presenter_);
+        SDL_RenderCopy(presenter_, texture_, nullptr, nullptr);
+    }
+
+  private:
+    SDL_Renderer* presenter_;
+    SDL_Texture* texture_ = nullptr;
+};
+
+SdlView::SdlView() : View("") {}
+SdlView::SdlView(const std::string& title) : View(title) {}
 
 SdlView* SdlView::create(const std::string& title, const Options& options) {
     auto* view = new SdlView(title);
@@ -70,6 +110,51 @@ SdlView* SdlView::create(const std::string& title, const Options& options) {
     }
     view->autorelease();
     return view;
+}
+
+bool SdlView::openWindow(const Options& options, bool opengl) {
+    if (presenter_) SDL_DestroyRenderer(presenter_);
+    presenter_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    const int w = static_cast<int>(options.size.width), h = static_cast<int>(options.size.height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (opengl) flags |= SDL_WINDOW_OPENGL;
+    window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               w, h, flags);
+    return window_ != nullptr;
+}
+
+bool SdlView::openGpu(RendererChoice choice) {
+    // Batching is on only by default when SDL picks the driver itself; asked for by name, it has
+    // to be requested, and it is what merges consecutive geometry into one draw.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    for (int i = 0; i < SDL_GetNumRenderDrivers() && !presenter_; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
+            continue;
+        presenter_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED);
+    }
+    if (!presenter_) {
+        reason_ = std::string("no OpenGL renderer: ") + SDL_GetError();
+        return false;
+    }
+    const std::string device = glRendererName();
+    if (choice == RendererChoice::Auto && isSoftwareGl(device)) {
+        reason_ = "the OpenGL driver is " + device + ", a software rasteriser";
+        SDL_DestroyRenderer(presenter_);
+        presenter_ = nullptr;
+        return false;
+    }
+    reason_ = choice == RendererChoice::OpenGL ? "asked for (" + device + ")" : "GPU " + device;
+    return true;
+}
+
+bool SdlView::openSoftware() {
+    // SDL's own software renderer only copies the finished frame onto the window surface.
+    presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return presenter_ != nullptr;
 }
 
 bool SdlView::open(const Options& options) {
@@ -91,54 +176,61 @@ bool SdlView::open(const Options& options) {
 
     frameSize_ = options.size;
     const int w = static_cast<int>(options.size.width), h = static_cast<int>(options.size.height);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (options.accelerated) flags |= SDL_WINDOW_OPENGL;
-    window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               w, h, flags);
-    if (!window_ && options.accelerated) {
-        flags &= ~static_cast<Uint32>(SDL_WINDOW_OPENGL);
-        window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+    bool gpu = false;
+    if (options.renderer == RendererChoice::Software) {
+        reason_ = "asked for";
+    } else if (openWindow(options, true)) {
+        gpu = openGpu(options.renderer);
+    } else {
+        reason_ = std::string("no OpenGL window: ") + SDL_GetError();
     }
-    if (!window_) {
+    if (!gpu && (!openWindow(options, false) || !openSoftware())) {
         log("window failed: %s", SDL_GetError());
         return false;
     }
-    SDL_Renderer* renderer = makeRenderer(window_, options.accelerated);
-    if (!renderer) {
-        log("renderer failed: %s", SDL_GetError());
-        return false;
-    }
     // The scene keeps the launch size; a resized or fullscreen window shows it letterboxed.
-    SDL_RenderSetLogicalSize(renderer, w, h);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetLogicalSize(presenter_, w, h);
     int pw = w, ph = h;
-    if (!options.fullscreen)
-        SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    else
+    if (gpu && options.fullscreen)
         SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    else if (!options.fullscreen)
+        SDL_GetRendererOutputSize(presenter_, &pw, &ph);
     // High-density screens: the launch window's drawable, in pixels.
     pixelSize_ = Size(static_cast<float>(pw), static_cast<float>(ph));
-    renderer_ = std::make_unique<SdlRenderer>(renderer, frameSize_, true);
-    log("window %dx%d points, %dx%d pixels, renderer %s", w, h, pw, ph, renderer_->driverName());
+    if (gpu) {
+        gpu_ = std::make_unique<SdlRenderer>(presenter_, frameSize_, false);
+    } else {
+        software_ = std::make_unique<WindowFrame>(presenter_, frameSize_, pw, ph);
+        if (!software_->ok()) {
+            log("window frame failed: %s", SDL_GetError());
+            return false;
+        }
+    }
+    // Drawing on the GPU never reads pictures back: their memory copies can go after upload.
+    SdlTexture::setReleaseAfterUpload(gpu);
+    log("window %dx%d points, %dx%d pixels", w, h, pw, ph);
+    if (gpu)
+        log("renderer opengl: %s", reason_.c_str());
+    else
+        log("renderer software (%u bands): %s", software_->bandCount(), reason_.c_str());
     return true;
 }
 
 SdlView::~SdlView() {
-    renderer_.reset();
+    SdlTexture::setReleaseAfterUpload(false);
+    gpu_.reset();
+    software_.reset();
+    if (presenter_) SDL_DestroyRenderer(presenter_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool SdlView::isAccelerated() const {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_->sdlRenderer(), &info) == 0 &&
-           (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+Renderer* SdlView::getRenderer() {
+    if (gpu_) return gpu_.get();
+    return software_.get();
 }
 
 void SdlView::present() {
-    SDL_RenderPresent(renderer_->sdlRenderer());
+    SDL_RenderPresent(presenter_);
 }
 
 void SdlView::setFullscreen(bool fullscreen) {
@@ -275,18 +367,20 @@ void SdlView::handleWindowEvent(Uint8 event) {
 
 void SdlView::run() {
     Director& director = Director::instance();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    using Clock = std::chrono::steady_clock;
+    const auto origin = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - origin).count(); };
+    double last = seconds();
     quit_ = false;
+    pacer_.restart();
     while (pollEvents()) {
-        const Uint64 start = SDL_GetPerformanceCounter();
+        const double start = seconds();
         // A long stall (a dragged window, a debugger) must not become one huge step.
-        const double dt = std::min(0.25, static_cast<double>(start - last) / frequency);
+        const double dt = std::min(0.25, start - last);
         last = start;
         if (director.isAnimating()) director.mainLoop(static_cast<float>(dt));
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-        const double wait = (director.isAnimating() ? interval_ : 0.05) - spent;
-        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        const double wait = pacer_.waitBefore(seconds(), director.isAnimating() ? interval_ : 0.05);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 }
 

@@ -1,5 +1,6 @@
-// The desktop window: an SDL window and renderer (accelerated preferred, software as the
-// fallback), the scene letterboxed into it at its launch size whatever the window becomes, the
+// The desktop window: an SDL window drawn by the GPU through OpenGL or by the engine's own software
+// rasteriser (when there is no GPU, the OpenGL driver is itself a software rasteriser, or it is
+// asked for), the scene letterboxed into it at its launch size whatever the window becomes, the
 // event pump that turns mouse, touch and key events into engine input, and the frame loop.
 #pragma once
 
@@ -10,18 +11,21 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/FramePacer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/View.h"
 
 namespace engine {
+
+class SoftwareRenderer;
 
 class SdlView : public View {
   public:
     struct Options {
         Size size{1363, 768};  // window size in points; the scene keeps it for ever
         bool fullscreen = false;
-        bool accelerated = true;  // false: the software renderer straight away
-        bool hidden = false;      // no window on screen (benchmarks, tests)
+        RendererChoice renderer = RendererChoice::Auto;
+        bool hidden = false;  // no window on screen (benchmarks, tests)
     };
     // nullptr (and a log line) when no window can be made.
     static SdlView* create(const std::string& title, const Options& options);
@@ -29,7 +33,7 @@ class SdlView : public View {
 
     Size getFrameSize() const override { return frameSize_; }
     Size getFrameSizeInPixels() const override { return pixelSize_; }
-    Renderer* getRenderer() override { return renderer_.get(); }
+    Renderer* getRenderer() override;
     void setAnimationInterval(double seconds) override { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
     void present() override;
@@ -39,8 +43,13 @@ class SdlView : public View {
     // The window's own size; the scene stays letterboxed at the launch size.
     void setWindowSize(int width, int height);
     SDL_Window* window() const { return window_; }
-    SdlRenderer& sdlRenderer() { return *renderer_; }
-    bool isAccelerated() const;
+    // The SDL renderer that shows frames: the GPU renderer, or the one the software frame is
+    // copied into. A finished frame can be read back from it until present().
+    SDL_Renderer* sdlRenderer() const { return presenter_; }
+    // True when frames are drawn by the GPU through OpenGL.
+    bool isAccelerated() const { return gpu_ != nullptr; }
+    // Why the renderer in use was chosen ("asked for", "the OpenGL driver is llvmpipe ...").
+    const std::string& rendererReason() const { return reason_; }
 
     // Called once when the window loses focus or is minimised, and once when it comes back.
     void setBackgroundCallback(std::function<void()> callback) {
@@ -61,14 +70,17 @@ class SdlView : public View {
     void run();
     void stop() { quit_ = true; }
 
-    SdlView() : View("") {}
-    SdlView(const std::string& title) : View(title) {}
+    SdlView();
+    explicit SdlView(const std::string& title);
 
   protected:
     ~SdlView() override;
 
   private:
     bool open(const Options& options);
+    bool openWindow(const Options& options, bool opengl);
+    bool openGpu(RendererChoice choice);
+    bool openSoftware();
     void touch(int phase, int id, Vec2 windowPoint);
     void handleMouse(const SDL_Event& event);
     void handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);
@@ -79,7 +91,12 @@ class SdlView : public View {
     Vec2 toScene(float x, float y) const;
 
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
+    SDL_Renderer* presenter_ = nullptr;
+    std::unique_ptr<SdlRenderer> gpu_;
+    class WindowFrame;
+    std::unique_ptr<WindowFrame> software_;
+    std::string reason_;
+    FramePacer pacer_;
     Size frameSize_;
     Size pixelSize_;
     double interval_ = 1.0 / 60;

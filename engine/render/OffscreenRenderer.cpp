@@ -1,36 +1,33 @@
 // Headless software rendering and PNG screenshots.
 #include "engine/render/OffscreenRenderer.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+
+#include <cmath>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Size size) {
-    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        log("off-screen surface %dx%d failed: %s", w, h, SDL_GetError());
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Size size, unsigned bands) {
+    const int w = static_cast<int>(std::lround(size.width));
+    const int h = static_cast<int>(std::lround(size.height));
+    if (w <= 0 || h <= 0) {
+        log("off-screen frame %dx%d: nothing to draw into", w, h);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        log("software renderer failed: %s", SDL_GetError());
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(surface, renderer, size));
+    return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(size, w, h, bands));
 }
 
-OffscreenRenderer::OffscreenRenderer(SDL_Surface* surface, SDL_Renderer* renderer, Size size)
-    : SdlRenderer(renderer, size, false), surface_(surface) {}
-
-OffscreenRenderer::~OffscreenRenderer() {
-    // The software renderer draws into the surface, so it goes first.
-    SDL_DestroyRenderer(sdlRenderer());
-    SDL_FreeSurface(surface_);
+Color4B unpremultiplied(uint32_t p) {
+    const uint8_t a = static_cast<uint8_t>(p >> 24);
+    auto channel = [&](int shift) {
+        const unsigned v = (p >> shift) & 0xff;
+        if (a == 255 || a == 0) return static_cast<uint8_t>(a == 0 ? 0 : v);
+        return static_cast<uint8_t>(std::min(255u, (v * 255 + a / 2) / a));
+    };
+    return {channel(16), channel(8), channel(0), a};
 }
 
 bool OffscreenRenderer::savePng(SDL_Surface* surface, const std::string& path, std::string& error) {
@@ -47,30 +44,33 @@ bool OffscreenRenderer::savePng(SDL_Surface* surface, const std::string& path, s
 }
 
 bool OffscreenRenderer::saveScreenshot(const std::string& path) const {
-    std::string error;
-    if (!savePng(surface_, path, error)) {
-        log("screenshot %s failed: %s", path.c_str(), error.c_str());
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        log("screenshot %s failed: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    return true;
+    const uint32_t* src = pixels();
+    for (int y = 0; y < height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) +
+                                                static_cast<ptrdiff_t>(y) * shot->pitch);
+        for (int x = 0; x < width(); ++x) {
+            const Color4B c = unpremultiplied(src[static_cast<ptrdiff_t>(y) * width() + x]);
+            row[x] = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+                     static_cast<uint32_t>(c.g) << 8 | c.b;
+        }
+    }
+    std::string error;
+    const bool ok = savePng(shot, path, error);
+    if (!ok) log("screenshot %s failed: %s", path.c_str(), error.c_str());
+    SDL_FreeSurface(shot);
+    return ok;
 }
 
 Color4B OffscreenRenderer::pixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
-    const int row = surface_->h - 1 - y;
-    const auto* pixels = static_cast<const uint8_t*>(surface_->pixels);
-    const uint32_t value =
-        *reinterpret_cast<const uint32_t*>(pixels + row * surface_->pitch + x * 4);
-    Color4B c;
-    SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-}
-
-int OffscreenRenderer::width() const {
-    return surface_->w;
-}
-int OffscreenRenderer::height() const {
-    return surface_->h;
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return {0, 0, 0, 0};
+    const int row = height() - 1 - y;
+    return unpremultiplied(pixels()[static_cast<ptrdiff_t>(row) * width() + x]);
 }
 
 }  // namespace engine

@@ -17,9 +17,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size logicalSize, bool ownsRend
       owns_(ownsRenderer),
       serial_(SdlTexture::openRenderer()) {
     vertices_.reserve(kInitialQuads * 4);
-    SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     indices_.reserve(kInitialQuads * 6);
+    // Solid quads blend like pictures.
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, premultipliedBlendMode());
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -37,13 +37,11 @@ const char* SdlRenderer::driverName() const {
     return info.name;
 }
 
-bool SdlRenderer::isTransposedUpright(const Vertex (&c)[4]) {
-    const Vec2 &p0 = c[0].position, &p1 = c[1].position, &p2 = c[2].position, &p3 = c[3].position;
-    // The first edge (bottom left to bottom right of the picture) horizontal or vertical on screen.
-    const bool level = p0.y == p1.y && p0.x == p2.x && p3.x == p1.x && p3.y == p2.y;
-    const bool standing = p0.x == p1.x && p0.y == p2.y && p3.y == p1.y && p3.x == p2.x;
-    // Transposed: along a level edge the picture's v changes, along a standing one its u.
-    return (level && c[0].v != c[1].v) || (standing && c[0].u != c[1].u);
+SDL_BlendMode SdlRenderer::premultipliedBlendMode() {
+    static const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    return mode;
 }
 
 void SdlRenderer::beginFrame(Color4B clear) {
@@ -73,16 +71,12 @@ void SdlRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
         SDL_Vertex v;
         v.position.x = c.position.x;
         v.position.y = height - c.position.y;
-        v.color = SDL_Color{c.color.r, c.color.g, c.color.b, c.color.a};
+        const unsigned a = c.color.a;
+        auto scale = [a](uint8_t x) { return static_cast<Uint8>((x * a + 127) / 255); };
+        v.color = SDL_Color{scale(c.color.r), scale(c.color.g), scale(c.color.b), c.color.a};
         v.tex_coord.x = c.u;
         v.tex_coord.y = c.v;
         vertices_.push_back(v);
-    }
-    if (software_ && isTransposedUpright(corners)) {
-        // SDL's software path draws an upright quad as a rectangle copy, which cannot show a
-        // picture turned a quarter and mirrored; a corner moved by a hundredth of a pixel keeps
-        // it on the exact triangle path.
-        vertices_.back().position.x += 0.01f;
     }
     // Corners come as bottom left, bottom right, top left, top right.
     const int quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};

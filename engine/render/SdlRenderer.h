@@ -1,5 +1,7 @@
-// The scene renderer on an SDL renderer: quads are collected into one vertex list and sent with
-// one SDL_RenderGeometry call per run of consecutive quads on the same texture.
+// The scene renderer on an SDL (GPU) renderer: quads are collected into one vertex list and sent
+// with one SDL_RenderGeometry call per run of consecutive quads on the same texture. Pictures are
+// premultiplied, so vertex colours are too and blending adds the source to what it leaves of the
+// destination.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -34,15 +36,16 @@ class SdlRenderer : public Renderer {
     static bool isAlive(uint64_t serial);
     // The SDL driver's name ("opengl", "software", ...).
     const char* driverName() const;
+    // One times the source plus one minus source alpha times the destination, for colour and
+    // alpha alike.
+    static SDL_BlendMode premultipliedBlendMode();
 
   private:
     void flush();
-    static bool isTransposedUpright(const Vertex (&corners)[4]);
 
     SDL_Renderer* renderer_;
     Size logicalSize_;
     bool owns_;
-    bool software_ = false;
     uint64_t serial_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

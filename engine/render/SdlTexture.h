@@ -1,5 +1,7 @@
-// A picture kept as a CPU surface and uploaded lazily to each SDL renderer that draws it, so
-// pictures can be decoded before any window exists and survive a renderer being replaced.
+// A picture kept as a CPU surface (premultiplied ARGB) and uploaded lazily to each SDL renderer
+// that draws it, so pictures can be decoded before any window exists and survive a renderer being
+// replaced. A picture loaded from a file may let its CPU copy go once it is in video memory; it
+// is decoded again if something needs the pixels later.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +17,34 @@ namespace engine {
 
 class SdlTexture : public Texture {
   public:
-    // Takes ownership of the surface (converted to 32-bit ARGB if it is not). Autoreleased;
-    // nullptr for a null surface.
+    // Takes ownership of a straight-alpha surface (converted to 32-bit ARGB if it is not, then
+    // premultiplied). Autoreleased; nullptr for a null surface.
     static SdlTexture* create(SDL_Surface* surface);
-    // Decodes a picture file; nullptr when it cannot be read.
+    // Takes ownership of a surface that premultiply() has already been applied to.
+    static SdlTexture* createPremultiplied(SDL_Surface* surface, bool opaque);
+    // Decodes a picture file as straight-alpha ARGB; nullptr when it cannot be read.
     static SDL_Surface* decodeFile(const std::string& path);
     // Converts any surface to the engine's 32-bit ARGB layout (frees the input).
     static SDL_Surface* toArgb(SDL_Surface* surface);
+    // Multiplies an ARGB surface's colours by their alpha in place; true when every pixel is
+    // opaque.
+    static bool premultiply(SDL_Surface* surface);
 
+    // Whether pictures that can be decoded again let their CPU copy go after upload (a GPU
+    // renderer that never reads them back).
+    static void setReleaseAfterUpload(bool release);
+
+    // Null while the CPU copy is released.
     SDL_Surface* surface() const { return surface_; }
+    bool isOpaque() const { return opaque_; }
+    TexturePixels cpuPixels() override;
+    // The file the picture can be decoded from again; empty for pictures made in code.
+    void setSourceFile(std::string path) { sourceFile_ = std::move(path); }
     // The video-memory copy for this renderer, made on first use. rendererSerial tells apart
     // renderers that reuse an address.
     SDL_Texture* textureFor(SDL_Renderer* renderer, uint64_t rendererSerial);
-    // Call after changing the surface's pixels so the next draw uploads them again.
-    void markPixelsChanged() { pixelsChanged_ = true; }
+    // Call after changing the surface's pixels (premultiplied) so the next draw uploads them.
+    void markPixelsChanged();
 
     // Every renderer that textures upload to holds a serial from openRenderer() until it
     // closes it; an upload for a closed serial went with its renderer and is not destroyed.
@@ -40,11 +56,14 @@ class SdlTexture : public Texture {
     ~SdlTexture() override;
 
   private:
-    explicit SdlTexture(SDL_Surface* surface);
+    SdlTexture(SDL_Surface* surface, bool opaque);
+    bool restoreSurface();
     SDL_Surface* surface_;
     SDL_Texture* uploaded_ = nullptr;
     uint64_t uploadedFor_ = 0;
     bool pixelsChanged_ = false;
+    bool opaque_ = false;
+    std::string sourceFile_;
 };
 
 }  // namespace engine

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// What draws a window's frames. Auto: OpenGL on a real GPU, the engine's software rasteriser
+// when there is none or the OpenGL driver is itself a software rasteriser.
+enum class RendererChoice { Auto, OpenGL, Software };
+
 struct ContextAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
 };

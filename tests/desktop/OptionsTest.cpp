@@ -34,6 +34,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
             {"--screenshot", "/x.png"}, {"--script", "/t.txt"}, {"--config", "/k"},
+            {"--renderer", "software"},
         };
         for (const auto& [flag, value] : valued) {
             if (inlineValues) {
@@ -56,6 +57,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         EXPECT_EQ(o.data, "/d");
         EXPECT_EQ(o.screenshot, "/x.png");
         EXPECT_EQ(o.script, "/t.txt");
+        EXPECT_EQ(o.renderer, engine::RendererChoice::Software);
     }
 }
 
@@ -63,6 +65,13 @@ TEST(Options, WindowsUpToAnEightKScreenAreTaken) {
     for (const auto& [text, size] : std::vector<std::pair<std::string, engine::Size>>{
              {"7680x4320", {7680, 4320}}, {"8192x100", {8192, 100}}, {"1x1", {1, 1}}})
         EXPECT_EQ(parsed({"--window", text}).window, size) << text;
+}
+
+TEST(Options, TheRendererIsChosenByName) {
+    EXPECT_EQ(parsed({}).renderer, engine::RendererChoice::Auto);
+    EXPECT_EQ(parsed({"--renderer", "auto"}).renderer, engine::RendererChoice::Auto);
+    EXPECT_EQ(parsed({"--renderer", "opengl"}).renderer, engine::RendererChoice::OpenGL);
+    EXPECT_EQ(parsed({"--renderer=software"}).renderer, engine::RendererChoice::Software);
 }
 
 TEST(Options, HeadlessRunsFiveSecondsUnlessTold) {
@@ -108,6 +117,8 @@ TEST(Options, BadCommandLinesAreExplained) {
         {{"--seconds", "90000"}, "--seconds: expected a positive number"},
         {{"--seconds", "5s"}, "--seconds: expected a positive number"},
         {{"--route"}, "--route: missing value"},
+        {{"--renderer", "gpu"}, "--renderer: expected opengl, software or auto, got 'gpu'"},
+        {{"--renderer", "OpenGL"}, "--renderer: expected opengl, software or auto"},
         {{"--window"}, "--window: missing value"},
         {{"--content", ""}, "--content: expected a value"},
         {{"--mute=yes"}, "--mute: takes no value"},

@@ -32,7 +32,7 @@ class SdlViewTest : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         SdlView::Options options;
         options.size = {320, 240};
-        options.accelerated = false;
+        options.renderer = RendererChoice::Software;
         options.hidden = true;
         view = SdlView::create("My Game", options);
         ASSERT_NE(view, nullptr);
@@ -113,7 +113,7 @@ TEST_F(SdlViewTest, HasTheTitleAndTheLaunchSize) {
     // The director draws a frame through it.
     world.driver.director().setView(view);
     world.frame();
-    EXPECT_GE(view->sdlRenderer().lastFrameStats().drawCalls, 0);
+    EXPECT_GE(view->getRenderer()->lastFrameStats().drawCalls, 0);
 }
 
 TEST_F(SdlViewTest, MouseAndFingersGiveOneTouchEachWithYUp) {

@@ -1,0 +1,804 @@
+// Software rasterising on pixman: quads become compositing commands (a source region of a
+// picture, a transform from frame pixels to it, a sampling mode, an opacity and a tint) that each
+// band of the frame draws on its own thread, with per-band pixman images so no state is shared.
+#include "engine/render/SoftwareRenderer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Cores.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kEpsilon = 1.0 / 512;
+// A picture shown scaled over at least this many pixels is drawn from a copy scaled once.
+constexpr double kScaledCopyMinPixels = 128.0 * 128.0;
+constexpr int kScaledCopyMaxSide = 8192;
+// Cached images and scaled copies not drawn for this many frames are let go.
+constexpr uint64_t kKeepUnusedFrames = 120;
+constexpr uint64_t kSweepEvery = 60;
+constexpr unsigned kMaxBands = 8;
+constexpr size_t kInitialCommands = 4096;
+
+bool isInteger(double v) {
+    return std::abs(v - std::round(v)) < kEpsilon;
+}
+bool isNear(double v, double target) {
+    return std::abs(v - target) < kEpsilon;
+}
+
+uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto scale = [a](uint8_t x) { return static_cast<uint32_t>((x * a + 127) / 255); };
+    return static_cast<uint32_t>(a) << 24 | scale(r) << 16 | scale(g) << 8 | scale(b);
+}
+
+enum class Sampling : uint8_t {
+    Copy,      // pixel for pixel at a whole-pixel offset, no transform
+    Exact,     // a transform of whole pixels (mirrors, quarter turns), nearest texel
+    Bilinear,  // any other transform
+};
+
+// Where a picture has pixels: for each group of kSpanRows rows, the columns from the first to the
+// last pixel that is not fully transparent, and whether every pixel between them is opaque. A
+// copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
+constexpr int kSpanRows = 16;
+struct RowSpans {
+    struct Span {
+        int x0 = 0, x1 = 0;
+        bool opaque = false;
+    };
+    std::vector<Span> groups;
+    uint64_t lastUsed = 0;
+
+    void measure(const uint32_t* bits, int stride, int w, int h) {
+        groups.assign(static_cast<size_t>((h + kSpanRows - 1) / kSpanRows), Span{w, 0, true});
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+            int first = 0, last = w;
+            while (first < w && (row[first] >> 24) == 0)
+                ++first;
+            while (last > first && (row[last - 1] >> 24) == 0)
+                --last;
+            Span& g = groups[static_cast<size_t>(y / kSpanRows)];
+            if (first >= last) continue;
+            uint32_t all = 0xffffffffu;
+            for (int x = first; x < last; ++x)
+                all &= row[x];
+            g.opaque = g.opaque && (all >> 24) == 255;
+            g.x0 = std::min(g.x0, first);
+            g.x1 = std::max(g.x1, last);
+        }
+        // Opaque over the group's whole extent: every row reaches both ends of the span opaque
+        // (and is opaque between its own ends, checked above).
+        for (int gi = 0; gi * kSpanRows < h; ++gi) {
+            Span& g = groups[static_cast<size_t>(gi)];
+            if (g.x0 >= g.x1) continue;
+            for (int y = gi * kSpanRows; y < std::min(h, (gi + 1) * kSpanRows) && g.opaque; ++y) {
+                const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+                if ((row[g.x0] >> 24) != 255 || (row[g.x1 - 1] >> 24) != 255) g.opaque = false;
+            }
+        }
+    }
+};
+
+struct Command {
+    const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
+    int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
+    const uint32_t* bits = nullptr;   // top left of the source region; null for a solid quad
+    int stride = 0, width = 0, height = 0;
+    bool opaque = false;
+    uint32_t solid = 0;  // a solid quad's premultiplied colour
+    Sampling sampling = Sampling::Copy;
+    bool turned = false;                 // not axis-aligned: the quad's own coverage masks its box
+    int ox = 0, oy = 0;                  // Copy: the frame pixel of the region's top left
+    pixman_transform_t transform{};      // frame pixel to region pixel
+    pixman_transform_t coverage{};       // turned: frame pixel to the unit square of the quad
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // frame pixels drawn
+    uint8_t alpha = 255;
+    bool tinted = false;
+    uint32_t tintMask = 0;  // per-channel coverage: tint times opacity
+    bool occludes = false;  // opaque over the whole frame
+};
+
+struct SourceKey {
+    const uint32_t* bits;
+    int stride, width, height;
+    bool opaque, transformed;
+    bool operator==(const SourceKey&) const = default;
+};
+struct SourceKeyHash {
+    size_t operator()(const SourceKey& k) const {
+        size_t h = std::hash<const void*>()(k.bits);
+        for (int v : {k.stride, k.width, k.height, k.opaque ? 1 : 0, k.transformed ? 1 : 0})
+            h = h * 1000003u ^ static_cast<size_t>(v);
+        return h;
+    }
+};
+
+// pixman's general compositing path takes its scanline buffers from the stack up to about 680
+// pixels and allocates wider ones on every call; wide rectangles go through it in pieces.
+constexpr int kCompositeMaxWidth = 640;
+void composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dest,
+               int sx, int sy, int mx, int my, int dx, int dy, int w, int h) {
+    for (int x = 0; x < w; x += kCompositeMaxWidth)
+        pixman_image_composite32(op, src, mask, dest, sx + x, sy, mx + x, my, dx + x, dy,
+                                 std::min(kCompositeMaxWidth, w - x), h);
+}
+
+pixman_image_t* onePixel(uint32_t* pixel, pixman_repeat_t repeat, bool componentAlpha) {
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, pixel, 4);
+    pixman_image_set_repeat(image, repeat);
+    if (componentAlpha) pixman_image_set_component_alpha(image, 1);
+    return image;
+}
+
+// One horizontal band of the frame with the images its thread composites with. Images wrap
+// pictures' pixels without copying them; the transform and filter a command sets on an image
+// stay with that band.
+struct Band {
+    int y0 = 0, y1 = 0;
+    pixman_image_t* dest = nullptr;
+    uint32_t solidPixel = 0, maskPixel = 0, tintPixel = 0;
+    uint32_t dotPixel = 0, dotTintPixel = 0;
+    pixman_image_t* solid = nullptr;  // 1 x 1, repeated: a solid colour
+    pixman_image_t* mask = nullptr;   // 1 x 1, repeated: the opacity
+    pixman_image_t* tint = nullptr;   // 1 x 1, repeated, per channel: tint times opacity
+    // 1 x 1, not repeated, sampled nearest through a quad's coverage transform: the pixels whose
+    // centres a turned quad covers, as the GPU fills them, times the opacity (or the tint).
+    pixman_image_t* dot = nullptr;
+    pixman_image_t* dotTint = nullptr;
+    // Where small tinted quads are resampled and tinted before they are laid over the frame.
+    static constexpr int kScratchSide = 128;
+    std::vector<uint32_t> scratchPixels;
+    pixman_image_t* scratch = nullptr;
+    struct Cached {
+        pixman_image_t* image;
+        uint64_t lastUsed;
+    };
+    std::unordered_map<SourceKey, Cached, SourceKeyHash> sources;
+
+    Band(uint32_t* frame, int width, int top, int bottom) : y0(top), y1(bottom) {
+        dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, bottom - top, frame + top * width,
+                                        width * 4);
+        solid = onePixel(&solidPixel, PIXMAN_REPEAT_NORMAL, false);
+        mask = onePixel(&maskPixel, PIXMAN_REPEAT_NORMAL, false);
+        tint = onePixel(&tintPixel, PIXMAN_REPEAT_NORMAL, true);
+        dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
+        dotTint = onePixel(&dotTintPixel, PIXMAN_REPEAT_NONE, true);
+        for (pixman_image_t* image : {dot, dotTint})
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        scratchPixels.assign(static_cast<size_t>(kScratchSide) * kScratchSide, 0);
+        scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScratchSide, kScratchSide,
+                                           scratchPixels.data(), kScratchSide * 4);
+        sources.reserve(256);
+    }
+    ~Band() {
+        for (auto& [key, cached] : sources)
+            pixman_image_unref(cached.image);
+        for (pixman_image_t* image : {dest, solid, mask, tint, dot, dotTint, scratch})
+            pixman_image_unref(image);
+    }
+    Band(const Band&) = delete;
+    Band& operator=(const Band&) = delete;
+
+    pixman_image_t* source(const Command& c, uint64_t frame) {
+        const bool transformed = c.sampling != Sampling::Copy;
+        const SourceKey key{c.bits, c.stride, c.width, c.height, c.opaque, transformed};
+        auto found = sources.find(key);
+        if (found != sources.end()) {
+            found->second.lastUsed = frame;
+            return found->second.image;
+        }
+        pixman_image_t* image =
+            pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
+                                     c.height, const_cast<uint32_t*>(c.bits), c.stride * 4);
+        if (!transformed) pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        sources.emplace(key, Cached{image, frame});
+        return image;
+    }
+
+    void sweep(uint64_t frame) {
+        for (auto it = sources.begin(); it != sources.end();) {
+            if (it->second.lastUsed + kKeepUnusedFrames < frame) {
+                pixman_image_unref(it->second.image);
+                it = sources.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // A whole-pixel copy group by group of the picture's rows, over the columns that have pixels.
+    void copyBySpans(const Command& c, pixman_image_t* src, int top, int bottom) {
+        pixman_image_t* opacity = nullptr;
+        if (c.alpha != 255 || c.tinted) {
+            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
+            tintPixel = c.tintMask;
+            opacity = mask;
+        }
+        for (int y = top; y < bottom;) {
+            const int row = y - c.oy + c.spansY;
+            const int end = std::min(bottom, y + kSpanRows - row % kSpanRows);
+            const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
+            const int x0 = std::max(c.x0, span.x0 - c.spansX + c.ox);
+            const int x1 = std::min(c.x1, span.x1 - c.spansX + c.ox);
+            if (x0 < x1) {
+                const int sx = x0 - c.ox, sy = y - c.oy, dy = y - y0, w = x1 - x0, h = end - y;
+                if (c.tinted) {
+                    composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0, 0, x0, dy, w,
+                              h);
+                    composite(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy, w, h);
+                } else {
+                    const pixman_op_t op = span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+                    composite(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
+                }
+            }
+            y = end;
+        }
+    }
+
+    void draw(const Command& c, uint64_t frame) {
+        const int top = std::max(c.y0, y0), bottom = std::min(c.y1, y1);
+        if (top >= bottom) return;
+        const int w = c.x1 - c.x0, h = bottom - top;
+        const int dx = c.x0, dy = top - y0;
+        if (!c.bits) {
+            const pixman_op_t op = (c.solid >> 24) == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+            if (c.sampling == Sampling::Copy) {
+                solidPixel = c.solid;
+                composite(op, solid, nullptr, dest, 0, 0, 0, 0, dx, dy, w, h);
+            } else {
+                solidPixel = c.solid;
+                dotPixel = 0xff000000u;
+                pixman_image_set_transform(dot, &c.coverage);
+                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy, w, h);
+            }
+            return;
+        }
+        pixman_image_t* src = source(c, frame);
+        if (c.spans && c.sampling == Sampling::Copy) {
+            copyBySpans(c, src, top, bottom);
+            return;
+        }
+        int sx = c.x0, sy = top;
+        if (c.sampling == Sampling::Copy) {
+            sx = c.x0 - c.ox;
+            sy = top - c.oy;
+        } else {
+            pixman_image_set_transform(src, &c.transform);
+            pixman_image_set_filter(
+                src, c.sampling == Sampling::Exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                nullptr, 0);
+            // Like a GPU's clamped sampling: texels past the region repeat its edge.
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        }
+        // Opacity (and tint) masks: repeated single pixels, or the coverage of a turned quad.
+        pixman_image_t* opacity = nullptr;
+        pixman_image_t* tinting = tint;
+        int mx = 0, my = 0;
+        if (c.turned) {
+            dotPixel = static_cast<uint32_t>(c.alpha) << 24;
+            dotTintPixel = c.tintMask;
+            pixman_image_set_transform(dot, &c.coverage);
+            pixman_image_set_transform(dotTint, &c.coverage);
+            opacity = dot;
+            tinting = dotTint;
+            mx = c.x0;
+            my = top;
+        } else if (c.alpha != 255 || c.tinted) {
+            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
+            tintPixel = c.tintMask;
+            opacity = mask;
+        }
+        if (!c.tinted) {
+            composite(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
+            return;
+        }
+        // Tinted: the destination keeps what the picture's coverage leaves of it, then the
+        // picture's colours, each channel scaled by the tint, are added.
+        if (w <= kScratchSide && h <= kScratchSide) {
+            // Small tinted quads (particles): the picture is resampled into scratch pixels, tinted
+            // there, and laid over the frame; pixman's general path would allocate each call.
+            composite(PIXMAN_OP_SRC, src, nullptr, scratch, sx, sy, 0, 0, 0, 0, w, h);
+            const uint32_t tr = (c.tintMask >> 16) & 0xff, tg = (c.tintMask >> 8) & 0xff,
+                           tb = c.tintMask & 0xff, ta = c.alpha;
+            for (int y = 0; y < h; ++y) {
+                uint32_t* row = scratchPixels.data() + static_cast<ptrdiff_t>(y) * kScratchSide;
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = row[x];
+                    if (!p) continue;
+                    auto mul = [](uint32_t v, uint32_t f) { return (v * f + 127) / 255; };
+                    row[x] = mul(p >> 24, ta) << 24 | mul((p >> 16) & 0xff, tr) << 16 |
+                             mul((p >> 8) & 0xff, tg) << 8 | mul(p & 0xff, tb);
+                }
+            }
+            if (c.turned) dotPixel = 0xff000000u;
+            composite(PIXMAN_OP_OVER, scratch, c.turned ? dot : nullptr, dest, 0, 0, mx, my, dx, dy,
+                      w, h);
+            return;
+        }
+        composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
+        composite(PIXMAN_OP_ADD, src, tinting, dest, sx, sy, mx, my, dx, dy, w, h);
+    }
+};
+
+struct ScaledKey {
+    uint64_t pixelsId;
+    int x, y, width, height, shownWidth, shownHeight;
+    // Bit 0: the picture's u runs along the frame's y (turned a quarter); bit 1: u runs against
+    // it; bit 2: v runs against it.
+    int orientation;
+    bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+    size_t operator()(const ScaledKey& k) const {
+        size_t h = std::hash<uint64_t>()(k.pixelsId);
+        for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight, k.orientation})
+            h = h * 1000003u ^ static_cast<size_t>(v);
+        return h;
+    }
+};
+
+// A picture region scaled, mirrored and turned to the size and orientation it is shown at, drawn
+// as a whole-pixel copy. Made once it has been asked for half a second of frames in a row, so a
+// picture whose scale is animated does not make one every few frames.
+constexpr int kSteadyFramesBeforeCopy = 30;
+struct ScaledCopy {
+    std::vector<uint32_t> pixels;
+    RowSpans spans;
+    uint64_t lastUsed = 0;
+};
+
+}  // namespace
+
+struct SoftwareRenderer::Impl {
+    Size logical;
+    int width, height;
+    double scaleX, scaleY;
+    std::vector<uint32_t> frame;
+    std::vector<std::unique_ptr<Band>> bands;
+    std::vector<Command> commands;
+    uint32_t clear = 0xff000000u;
+    uint64_t frameNumber = 0;
+    size_t firstCommand = 0;
+    bool clearNeeded = true;
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    std::unordered_map<uint64_t, RowSpans> spans;  // by pictures' pixelsId
+
+    const RowSpans* spansOf(Texture* texture, const TexturePixels& px) {
+        auto [it, made] = spans.try_emplace(texture->pixelsId());
+        if (made)
+            it->second.measure(px.data, px.stride, texture->pixelsWide(), texture->pixelsHigh());
+        it->second.lastUsed = frameNumber;
+        return &it->second;
+    }
+
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable start, done;
+    uint64_t generation = 0;
+    unsigned remaining = 0;
+    bool stopping = false;
+
+    Impl(Size logicalSize, int w, int h, unsigned bandCount)
+        : logical(logicalSize),
+          width(std::max(1, w)),
+          height(std::max(1, h)),
+          scaleX(logicalSize.width > 0 ? width / static_cast<double>(logicalSize.width) : 1),
+          scaleY(logicalSize.height > 0 ? height / static_cast<double>(logicalSize.height) : 1),
+          frame(static_cast<size_t>(width) * height, 0xff000000u) {
+        if (bandCount == 0) bandCount = availableCores();
+        // Bands of fewer than 16 rows cost more in hand-over than they save.
+        bandCount =
+            std::clamp(bandCount, 1u, std::min(kMaxBands, std::max(1u, unsigned(height / 16))));
+        for (unsigned i = 0; i < bandCount; ++i) {
+            const int top = static_cast<int>(static_cast<int64_t>(height) * i / bandCount);
+            const int bottom = static_cast<int>(static_cast<int64_t>(height) * (i + 1) / bandCount);
+            bands.push_back(std::make_unique<Band>(frame.data(), width, top, bottom));
+        }
+        commands.reserve(kInitialCommands);
+        scaled.reserve(64);
+        for (unsigned i = 1; i < bandCount; ++i)
+            threads.emplace_back([this, i] { work(i); });
+    }
+
+    ~Impl() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        start.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    void work(unsigned index) {
+        uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                start.wait(lock, [&] { return stopping || generation != seen; });
+                if (stopping) return;
+                seen = generation;
+            }
+            drawBand(*bands[index]);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--remaining == 0) done.notify_one();
+        }
+    }
+
+    void drawBand(Band& band) {
+        if (clearNeeded)
+            std::fill(frame.begin() + static_cast<ptrdiff_t>(band.y0) * width,
+                      frame.begin() + static_cast<ptrdiff_t>(band.y1) * width, clear);
+        for (size_t i = firstCommand; i < commands.size(); ++i)
+            band.draw(commands[i], frameNumber);
+        if (frameNumber % kSweepEvery == 0) band.sweep(frameNumber);
+    }
+
+    void drawBands() {
+        // Everything under the last opaque full-frame picture is hidden.
+        firstCommand = 0;
+        clearNeeded = true;
+        for (size_t i = commands.size(); i-- > 0;)
+            if (commands[i].occludes) {
+                firstCommand = i;
+                clearNeeded = false;
+                break;
+            }
+        if (bands.size() > 1) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                remaining = static_cast<unsigned>(bands.size() - 1);
+                ++generation;
+            }
+            start.notify_all();
+        }
+        drawBand(*bands[0]);
+        if (bands.size() > 1) {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return remaining == 0; });
+        }
+        if (frameNumber % kSweepEvery == 0) sweepScaled();
+    }
+
+    void sweepScaled() {
+        auto sweep = [this](auto& cache) {
+            for (auto it = cache.begin(); it != cache.end();) {
+                if (it->second.lastUsed + kKeepUnusedFrames < frameNumber)
+                    it = cache.erase(it);
+                else
+                    ++it;
+            }
+        };
+        sweep(scaled);
+        sweep(spans);
+    }
+
+    // Sizes asked for but not steady yet, in a few slots, so that a picture whose size is
+    // animated allocates nothing.
+    struct Candidate {
+        ScaledKey key{};
+        uint64_t lastSeen = 0;
+        int steadyFrames = 0;  // 0: a free slot
+    };
+    std::array<Candidate, 32> candidates{};
+    size_t nextCandidate = 0;
+
+    // The region scaled to its shown size and orientation, once it has been asked for steadily.
+    const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
+                                 bool opaque) {
+        auto found = scaled.find(key);
+        if (found != scaled.end()) {
+            found->second.lastUsed = frameNumber;
+            return &found->second;
+        }
+        Candidate* candidate = nullptr;
+        for (Candidate& c : candidates)
+            if (c.steadyFrames > 0 && c.key == key) candidate = &c;
+        if (!candidate) {
+            candidates[nextCandidate++ % candidates.size()] = {key, frameNumber, 1};
+            return nullptr;
+        }
+        if (candidate->lastSeen != frameNumber) {
+            candidate->steadyFrames =
+                candidate->lastSeen + 1 == frameNumber ? candidate->steadyFrames + 1 : 1;
+            candidate->lastSeen = frameNumber;
+        }
+        if (candidate->steadyFrames < kSteadyFramesBeforeCopy) return nullptr;
+        candidate->steadyFrames = 0;
+        ScaledCopy& copy = scaled[key];
+        build(copy, key, bits, stride, opaque);
+        copy.lastUsed = frameNumber;
+        return &copy;
+    }
+
+    static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
+                      bool opaque) {
+        copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
+        pixman_image_t* src =
+            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
+                                     copy.pixels.data(), key.shownWidth * 4);
+        // Copy pixel to region texel: u along x (or y when turned), v along the other.
+        const bool turned = key.orientation & 1, uBack = key.orientation & 2,
+                   vBack = key.orientation & 4;
+        const double uSpan = turned ? key.shownHeight : key.shownWidth;
+        const double vSpan = turned ? key.shownWidth : key.shownHeight;
+        const double su = key.width / uSpan, sv = key.height / vSpan;
+        pixman_f_transform f{};
+        f.m[0][turned ? 1 : 0] = uBack ? -su : su;
+        f.m[0][2] = uBack ? key.width : 0;
+        f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
+        f.m[1][2] = vBack ? key.height : 0;
+        f.m[2][2] = 1;
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, key.shownWidth,
+                                 key.shownHeight);
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+        copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
+    }
+
+    void record(Texture* texture, const Vertex (&c)[4]);
+};
+
+void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
+    const Color4B color = c[0].color;
+    if (color.a == 0) return;
+    TexturePixels px;
+    if (texture) {
+        px = texture->cpuPixels();
+        if (!px.data) return;
+    }
+    double X[4], Y[4];
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    for (int i = 0; i < 4; ++i) {
+        X[i] = c[i].position.x * scaleX;
+        Y[i] = (logical.height - c[i].position.y) * scaleY;
+        minX = std::min(minX, X[i]);
+        maxX = std::max(maxX, X[i]);
+        minY = std::min(minY, Y[i]);
+        maxY = std::max(maxY, Y[i]);
+    }
+    // Frame pixels from the quad's edges: P maps (s, t) along the first two edges to pixels.
+    const double ex1 = X[1] - X[0], ey1 = Y[1] - Y[0], ex2 = X[2] - X[0], ey2 = Y[2] - Y[0];
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (std::abs(det) < 1e-9) return;
+    const double p00 = ey2 / det, p01 = -ex2 / det, p10 = -ey1 / det, p11 = ex1 / det;
+    const bool axisAligned = (std::abs(ey1) < kEpsilon && std::abs(ex2) < kEpsilon) ||
+                             (std::abs(ex1) < kEpsilon && std::abs(ey2) < kEpsilon);
+
+    Command cmd;
+    // Texels of the corners, and the region of the picture they span.
+    double U[3] = {0, 1, 0}, V[3] = {0, 0, 1};
+    int rx = 0, ry = 0, rw = 1, rh = 1;
+    if (texture) {
+        const double tw = texture->pixelsWide(), th = texture->pixelsHigh();
+        double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30;
+        for (int i = 0; i < 4; ++i) {
+            const double u = c[i].u * tw, v = c[i].v * th;
+            if (i < 3) {
+                U[i] = u;
+                V[i] = v;
+            }
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+        rx = std::clamp(static_cast<int>(std::floor(u0 + 1e-3)), 0, texture->pixelsWide());
+        ry = std::clamp(static_cast<int>(std::floor(v0 + 1e-3)), 0, texture->pixelsHigh());
+        const int rx1 =
+            std::clamp(static_cast<int>(std::ceil(u1 - 1e-3)), 0, texture->pixelsWide());
+        const int ry1 =
+            std::clamp(static_cast<int>(std::ceil(v1 - 1e-3)), 0, texture->pixelsHigh());
+        rw = rx1 - rx;
+        rh = ry1 - ry;
+        if (rw <= 0 || rh <= 0) return;
+        cmd.bits = px.data + static_cast<ptrdiff_t>(ry) * px.stride + rx;
+        cmd.stride = px.stride;
+        cmd.width = rw;
+        cmd.height = rh;
+        cmd.opaque = px.opaque;
+        cmd.alpha = color.a;
+        cmd.tinted = color.r != 255 || color.g != 255 || color.b != 255;
+        if (cmd.tinted) cmd.tintMask = premultiplied(color.r, color.g, color.b, color.a);
+    } else {
+        cmd.solid = premultiplied(color.r, color.g, color.b, color.a);
+    }
+    // Region texel of a frame point: u = a x + b y + e, v = cc x + d y + f (T times P inverse).
+    const double tu1 = U[1] - U[0], tu2 = U[2] - U[0], tv1 = V[1] - V[0], tv2 = V[2] - V[0];
+    double a = tu1 * p00 + tu2 * p10, b = tu1 * p01 + tu2 * p11;
+    double cc = tv1 * p00 + tv2 * p10, d = tv1 * p01 + tv2 * p11;
+    double e = U[0] - rx - a * X[0] - b * Y[0];
+    double f = V[0] - ry - cc * X[0] - d * Y[0];
+
+    // Pixels whose centres the quad covers; a turned quad's box, the picture's edges cut it.
+    if (axisAligned) {
+        cmd.x0 = static_cast<int>(std::ceil(minX - 0.5 - 1e-4));
+        cmd.x1 = static_cast<int>(std::ceil(maxX - 0.5 - 1e-4));
+        cmd.y0 = static_cast<int>(std::ceil(minY - 0.5 - 1e-4));
+        cmd.y1 = static_cast<int>(std::ceil(maxY - 0.5 - 1e-4));
+    } else {
+        cmd.x0 = static_cast<int>(std::floor(minX));
+        cmd.x1 = static_cast<int>(std::ceil(maxX));
+        cmd.y0 = static_cast<int>(std::floor(minY));
+        cmd.y1 = static_cast<int>(std::ceil(maxY));
+    }
+
+    const bool upright = std::abs(b) < kEpsilon && std::abs(cc) < kEpsilon;
+    const bool unitScale = upright ? isNear(std::abs(a), 1) && isNear(std::abs(d), 1)
+                                   : std::abs(a) < kEpsilon && std::abs(d) < kEpsilon &&
+                                         isNear(std::abs(b), 1) && isNear(std::abs(cc), 1);
+    const double shownPixels = (maxX - minX) * (maxY - minY);
+    const bool large = texture && axisAligned && shownPixels >= kScaledCopyMinPixels;
+    if (large && unitScale && !(isInteger(e) && isInteger(f))) {
+        // A large picture at a fraction of a pixel is placed on the nearest whole pixel.
+        e = std::round(e);
+        f = std::round(f);
+    }
+    if (texture && unitScale && isInteger(e) && isInteger(f)) {
+        a = std::round(a);
+        b = std::round(b);
+        cc = std::round(cc);
+        d = std::round(d);
+        e = std::round(e);
+        f = std::round(f);
+        if (a == 1 && d == 1) {
+            cmd.sampling = Sampling::Copy;
+            cmd.ox = static_cast<int>(-e);
+            cmd.oy = static_cast<int>(-f);
+        } else {
+            cmd.sampling = Sampling::Exact;
+        }
+    } else {
+        cmd.sampling = texture ? Sampling::Bilinear : Sampling::Exact;
+        if (!texture && axisAligned) cmd.sampling = Sampling::Copy;
+    }
+    // Large pictures shown scaled, and pictures turned a quarter off whole pixels, are drawn
+    // from a copy made for their size and orientation.
+    const bool quarter = !upright && axisAligned;
+    if (texture && axisAligned && cmd.sampling != Sampling::Copy &&
+        (large || (quarter && cmd.sampling == Sampling::Bilinear))) {
+        const int shownW = static_cast<int>(std::lround(maxX - minX));
+        const int shownH = static_cast<int>(std::lround(maxY - minY));
+        if (shownW > 0 && shownH > 0 && shownW <= kScaledCopyMaxSide &&
+            shownH <= kScaledCopyMaxSide) {
+            const int orientation = quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0)
+                                            : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
+            const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
+            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque)) {
+                cmd.bits = copy->pixels.data();
+                cmd.spans = &copy->spans;
+                cmd.stride = shownW;
+                cmd.width = shownW;
+                cmd.height = shownH;
+                cmd.sampling = Sampling::Copy;
+                cmd.ox = static_cast<int>(std::lround(minX));
+                cmd.oy = static_cast<int>(std::lround(minY));
+                cmd.x0 = cmd.ox;
+                cmd.y0 = cmd.oy;
+                cmd.x1 = cmd.ox + shownW;
+                cmd.y1 = cmd.oy + shownH;
+            }
+        }
+    }
+    if (cmd.sampling == Sampling::Copy && texture && !cmd.spans &&
+        static_cast<double>(cmd.width) * cmd.height >= kScaledCopyMinPixels) {
+        cmd.spans = spansOf(texture, px);
+        cmd.spansX = rx;
+        cmd.spansY = ry;
+    }
+    if (cmd.sampling == Sampling::Copy && texture) {
+        cmd.x0 = std::max(cmd.x0, cmd.ox);
+        cmd.y0 = std::max(cmd.y0, cmd.oy);
+        cmd.x1 = std::min(cmd.x1, cmd.ox + cmd.width);
+        cmd.y1 = std::min(cmd.y1, cmd.oy + cmd.height);
+    }
+    cmd.turned = !axisAligned;
+    if (cmd.turned) {
+        // (s, t) along the quad's first two edges, 0..1 inside it.
+        pixman_f_transform ft{};
+        ft.m[0][0] = p00;
+        ft.m[0][1] = p01;
+        ft.m[0][2] = -(p00 * X[0] + p01 * Y[0]);
+        ft.m[1][0] = p10;
+        ft.m[1][1] = p11;
+        ft.m[1][2] = -(p10 * X[0] + p11 * Y[0]);
+        ft.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&cmd.coverage, &ft);
+    }
+    if (cmd.sampling != Sampling::Copy && texture) {
+        pixman_f_transform ft{};
+        ft.m[0][0] = a;
+        ft.m[0][1] = b;
+        ft.m[0][2] = e;
+        ft.m[1][0] = cc;
+        ft.m[1][1] = d;
+        ft.m[1][2] = f;
+        ft.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&cmd.transform, &ft);
+    }
+    cmd.x0 = std::max(cmd.x0, 0);
+    cmd.y0 = std::max(cmd.y0, 0);
+    cmd.x1 = std::min(cmd.x1, width);
+    cmd.y1 = std::min(cmd.y1, height);
+    if (cmd.x0 >= cmd.x1 || cmd.y0 >= cmd.y1) return;
+    const bool coversFrame = cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == width && cmd.y1 == height;
+    cmd.occludes =
+        coversFrame && cmd.sampling == Sampling::Copy &&
+        (texture ? cmd.opaque && cmd.alpha == 255 && !cmd.tinted : (cmd.solid >> 24) == 255);
+    commands.push_back(cmd);
+}
+
+SoftwareRenderer::SoftwareRenderer(Size logicalSize, int pixelWidth, int pixelHeight,
+                                   unsigned bands)
+    : impl_(std::make_unique<Impl>(logicalSize, pixelWidth, pixelHeight, bands)) {}
+
+SoftwareRenderer::~SoftwareRenderer() = default;
+
+void SoftwareRenderer::beginFrame(Color4B clear) {
+    current_ = FrameStats{};
+    runOpen_ = false;
+    runTexture_ = nullptr;
+    impl_->commands.clear();
+    impl_->clear = premultiplied(clear.r, clear.g, clear.b, clear.a);
+    ++impl_->frameNumber;
+}
+
+void SoftwareRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
+    if (!runOpen_ || texture != runTexture_) {
+        ++current_.drawCalls;
+        runTexture_ = texture;
+        runOpen_ = true;
+    }
+    ++current_.quads;
+    impl_->record(texture, corners);
+}
+
+void SoftwareRenderer::endFrame() {
+    impl_->drawBands();
+    impl_->commands.clear();
+    runOpen_ = false;
+    runTexture_ = nullptr;
+    last_ = current_;
+}
+
+const uint32_t* SoftwareRenderer::pixels() const {
+    return impl_->frame.data();
+}
+int SoftwareRenderer::width() const {
+    return impl_->width;
+}
+int SoftwareRenderer::height() const {
+    return impl_->height;
+}
+Size SoftwareRenderer::logicalSize() const {
+    return impl_->logical;
+}
+unsigned SoftwareRenderer::bandCount() const {
+    return static_cast<unsigned>(impl_->bands.size());
+}
+size_t SoftwareRenderer::scaledCopyCount() const {
+    return impl_->scaled.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The engine's own software rasteriser: quads are recorded as the scene is visited, then drawn
+// into a premultiplied ARGB frame in horizontal bands, one per core the process may use.
+// Pictures placed pixel for pixel (upright, mirrored or turned a quarter) are copied exactly;
+// opaque pictures are copied without blending; large pictures shown scaled are drawn from a copy
+// scaled once to the size they are shown at; everything else is resampled bilinearly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Renderer.h"
+
+namespace engine {
+
+class SoftwareRenderer : public Renderer {
+  public:
+    // logicalSize: the space the scene draws in (points, y up). The frame has pixelWidth x
+    // pixelHeight pixels; bands 0 means one per available core (at most 8).
+    SoftwareRenderer(Size logicalSize, int pixelWidth, int pixelHeight, unsigned bands = 0);
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    void beginFrame(Color4B clear) override;
+    void drawQuad(Texture* texture, const Vertex (&corners)[4]) override;
+    void endFrame() override;
+    FrameStats lastFrameStats() const override { return last_; }
+
+    // The last frame: premultiplied ARGB, rows top first, width() pixels a row.
+    const uint32_t* pixels() const;
+    int width() const;
+    int height() const;
+    Size logicalSize() const;
+    unsigned bandCount() const;
+    // Scaled copies of large pictures kept for the sizes they are shown at.
+    size_t scaledCopyCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats current_;
+    FrameStats last_;
+    Texture* runTexture_ = nullptr;
+    bool runOpen_ = false;
+};
+
+}  // namespace engine

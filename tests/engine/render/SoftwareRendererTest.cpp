@@ -1,0 +1,388 @@
+// The software rasteriser against itself and against the GPU path: an atlas frame stored turned
+// draws pixel for pixel like the loose picture, and a set of scenes (mirrors, quarter and free
+// turns, scales, trimmed frames, tint, opacity, nested transforms, solid quads, letterboxing)
+// comes out like OpenGL's frame, exactly where pictures are placed on whole pixels.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/SpriteFrame.h"
+#include "engine/platform/SdlView.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/scene/Layer.h"
+#include "engine/sprites/Sprite.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kPictureW = 24, kPictureH = 16;
+
+// A gradient with one-pixel details: every pixel differs from its neighbours, the edge rows and
+// columns included, so a repeated or dropped row or column shows.
+uint32_t detailPixel(int x, int y) {
+    const uint32_t r = 40 + static_cast<uint32_t>(x) * 8, g = 30 + static_cast<uint32_t>(y) * 12;
+    const uint32_t b = (x + 2 * y) % 3 == 0 ? 255 : 0;
+    return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+SDL_Surface* surface(int w, int h, uint32_t fill) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, fill);
+    return s;
+}
+
+uint32_t& at(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+// The pictures of a test: the loose picture, the same picture with a transparent margin, and
+// an atlas of junk pixels that stores both turned clockwise (the margin trimmed away).
+struct Pictures {
+    static constexpr int kTrimX = 1, kTrimY = 3, kTrimW = 20, kTrimH = 12;
+    RefPtr<Texture> loose, margined, atlas;
+    RefPtr<SpriteFrame> turned, trimmedTurned;
+
+    Pictures() {
+        SDL_Surface* plain = surface(kPictureW, kPictureH, 0);
+        SDL_Surface* framed = surface(kPictureW, kPictureH, 0);
+        SDL_Surface* sheet = surface(64, 64, 0xff00ff40u);
+        for (int y = 0; y < kPictureH; ++y)
+            for (int x = 0; x < kPictureW; ++x) {
+                at(plain, x, y) = detailPixel(x, y);
+                // Turned clockwise: the picture's left column becomes the region's top row.
+                at(sheet, 5 + (kPictureH - 1 - y), 7 + x) = detailPixel(x, y);
+            }
+        for (int y = 0; y < kTrimH; ++y)
+            for (int x = 0; x < kTrimW; ++x) {
+                at(framed, kTrimX + x, kTrimY + y) = detailPixel(x, y);
+                at(sheet, 40 + (kTrimH - 1 - y), 5 + x) = detailPixel(x, y);
+            }
+        loose = SdlTexture::create(plain);
+        margined = SdlTexture::create(framed);
+        atlas = SdlTexture::create(sheet);
+        const Size original(kPictureW, kPictureH);
+        turned = SpriteFrame::create(atlas.get(), Rect(5, 7, kPictureW, kPictureH), true, Vec2(),
+                                     original);
+        // Centre of the trimmed pixels minus the picture's centre, y up.
+        const Vec2 offset(kTrimX + kTrimW / 2.0f - kPictureW / 2.0f,
+                          -(kTrimY + kTrimH / 2.0f - kPictureH / 2.0f));
+        trimmedTurned =
+            SpriteFrame::create(atlas.get(), Rect(40, 5, kTrimW, kTrimH), true, offset, original);
+    }
+};
+
+// Where a picture goes: a parent node and the sprite under it.
+using Placement = std::function<void(Node* parent, Sprite* sprite)>;
+
+struct NamedPlacement {
+    const char* name;
+    Placement place;
+    bool wholePixels;  // every texel lands on one pixel
+};
+
+const std::vector<NamedPlacement>& placements() {
+    static const std::vector<NamedPlacement> all = {
+        {"upright", [](Node*, Sprite*) {}, true},
+        {"mirrored", [](Node*, Sprite* s) { s->setFlippedX(true); }, true},
+        {"upside down", [](Node*, Sprite* s) { s->setFlippedY(true); }, true},
+        {"turned 90", [](Node*, Sprite* s) { s->setRotation(90); }, true},
+        {"turned 180", [](Node*, Sprite* s) { s->setRotation(180); }, true},
+        {"turned 270 mirrored",
+         [](Node*, Sprite* s) {
+             s->setRotation(270);
+             s->setFlippedX(true);
+         },
+         true},
+        {"parent mirrored, turned 90",
+         [](Node* p, Sprite* s) {
+             p->setScale(-1, 1);
+             s->setRotation(90);
+         },
+         true},
+        {"turned 30", [](Node*, Sprite* s) { s->setRotation(30); }, false},
+        {"scaled 2.5 x 1.5", [](Node*, Sprite* s) { s->setScale(2.5f, 1.5f); }, false},
+        {"scaled 0.6", [](Node*, Sprite* s) { s->setScale(0.6f); }, false},
+        {"nested: parent 90 and 1.5, sprite -30 upside down",
+         [](Node* p, Sprite* s) {
+             p->setRotation(90);
+             p->setScale(1.5f);
+             s->setRotation(-30);
+             s->setFlippedY(true);
+         },
+         false},
+    };
+    return all;
+}
+
+// One picture placed at (60, 50) of a grey background.
+RefPtr<Node> sceneWith(Sprite* sprite, const Placement& place, Size size) {
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create({60, 60, 60, 255}, size.width, size.height));
+    Node* parent = Node::create();
+    parent->setPosition(60, 50);
+    root->addChild(parent);
+    parent->addChild(sprite);
+    place(parent, sprite);
+    return root;
+}
+
+std::vector<uint32_t> drawSoftware(Node* root, Size size, int pixelsW, int pixelsH) {
+    SoftwareRenderer renderer(size, pixelsW, pixelsH, 2);
+    renderer.beginFrame({0, 0, 0, 255});
+    root->visit(renderer, Affine::identity(), 255);
+    renderer.endFrame();
+    return {renderer.pixels(), renderer.pixels() + pixelsW * pixelsH};
+}
+
+struct Difference {
+    int pixels = 0;   // pixels that differ at all
+    int largest = 0;  // largest difference of a channel
+    std::string first;
+    std::vector<int> each;  // the largest channel difference of each pixel that differs
+    int beyond(int tolerance) const {
+        return static_cast<int>(
+            std::count_if(each.begin(), each.end(), [&](int v) { return v > tolerance; }));
+    }
+};
+
+Difference compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width) {
+    Difference d;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        int most = 0;
+        for (int shift : {0, 8, 16, 24})
+            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
+                                           static_cast<int>((b[i] >> shift) & 0xff)));
+        if (d.pixels++ == 0)
+            d.first = "(" + std::to_string(i % width) + "," + std::to_string(i / width) + ")";
+        d.largest = std::max(d.largest, most);
+        d.each.push_back(most);
+    }
+    return d;
+}
+
+// A sprite placed in the scene of a 120 x 100 frame, drawn in software.
+std::vector<uint32_t> drawPlaced(Sprite* sprite, const Placement& place) {
+    const Size size(120, 100);
+    return drawSoftware(sceneWith(sprite, place, size).get(), size, 120, 100);
+}
+
+TEST(SoftwareRenderer, AFrameStoredTurnedDrawsLikeTheLoosePicture) {
+    Pictures pictures;
+    for (const NamedPlacement& p : placements()) {
+        const auto loose = drawPlaced(Sprite::createWithTexture(pictures.loose.get()), p.place);
+        const auto turned =
+            drawPlaced(Sprite::createWithSpriteFrame(pictures.turned.get()), p.place);
+        const Difference d = compare(loose, turned, 120);
+        // Resampled, the turned region's texels are weighed in another order: rounding apart.
+        EXPECT_LE(d.beyond(p.wholePixels ? 0 : 2), 0)
+            << p.name << ": " << d.pixels << " pixels differ, first at " << d.first << " by up to "
+            << d.largest;
+        if (!p.wholePixels) continue;
+        // Trimmed and turned: the same as the picture with its transparent margin.
+        const auto margined =
+            drawPlaced(Sprite::createWithTexture(pictures.margined.get()), p.place);
+        const auto trimmed =
+            drawPlaced(Sprite::createWithSpriteFrame(pictures.trimmedTurned.get()), p.place);
+        const Difference t = compare(margined, trimmed, 120);
+        EXPECT_EQ(t.pixels, 0) << p.name << " (trimmed): " << t.pixels
+                               << " pixels differ, first at " << t.first;
+    }
+}
+
+TEST(SoftwareRenderer, BandsDrawTheSameFrameAsOneBand) {
+    Pictures pictures;
+    const Size size(120, 100);
+    for (const NamedPlacement& p : placements()) {
+        RefPtr<Node> root =
+            sceneWith(Sprite::createWithSpriteFrame(pictures.turned.get()), p.place, size);
+        std::vector<uint32_t> frames[2];
+        for (unsigned bands : {1u, 5u}) {
+            SoftwareRenderer renderer(size, 120, 100, bands);
+            EXPECT_EQ(renderer.bandCount(), bands);
+            renderer.beginFrame({0, 0, 0, 255});
+            root->visit(renderer, Affine::identity(), 255);
+            renderer.endFrame();
+            frames[bands == 1 ? 0 : 1].assign(renderer.pixels(), renderer.pixels() + 120 * 100);
+        }
+        EXPECT_EQ(compare(frames[0], frames[1], 120).pixels, 0) << p.name;
+    }
+}
+
+TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
+    SDL_Surface* s = surface(100, 60, 0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            at(s, x, y) = 0xff000000u | static_cast<uint32_t>(x * 2) << 16 |
+                          static_cast<uint32_t>(y * 4) << 8;
+    RefPtr<Texture> picture = SdlTexture::create(s);
+    const Size size(400, 300);
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(picture.get());
+    sprite->setPosition(200, 150);
+    sprite->setScale(3.0f, 4.0f);
+    SoftwareRenderer renderer(size, 400, 300, 2);
+    auto drawFrames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            renderer.beginFrame({0, 0, 0, 255});
+            sprite->visit(renderer, Affine::identity(), 255);
+            renderer.endFrame();
+        }
+        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 400 * 300);
+    };
+    // Resampled directly for the first frames; a picture held at one size gets its copy.
+    const auto direct = drawFrames(1);
+    EXPECT_EQ(renderer.scaledCopyCount(), 0u);
+    const auto copied = drawFrames(40);
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    const Difference d = compare(direct, copied, 400);
+    EXPECT_LE(d.largest, 4) << d.pixels << " pixels differ, first at " << d.first;
+    // A size that keeps changing makes no copies; a new steady one is a new copy.
+    for (int frame = 0; frame < 20; ++frame) {
+        sprite->setScale(2.0f + frame * 0.05f);
+        drawFrames(1);
+    }
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    drawFrames(40);
+    EXPECT_EQ(renderer.scaledCopyCount(), 2u);
+}
+
+// OpenGL through SDL's off-screen video driver (EGL, no display needed); skipped where the
+// machine has no OpenGL at all.
+class GpuFrame {
+  public:
+    static std::unique_ptr<GpuFrame> open(Size size) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Mesa's software OpenGL draws on the calling thread: its own threads would be noise for
+        // the thread checker and the test machine.
+        setenv("LP_NUM_THREADS", "0", 1);
+        SdlView::Options options;
+        options.size = size;
+        options.renderer = RendererChoice::OpenGL;
+        options.hidden = true;
+        SdlView* view = SdlView::create("compare", options);
+        if (!view || !view->isAccelerated()) return nullptr;
+        auto frame = std::unique_ptr<GpuFrame>(new GpuFrame());
+        frame->view_ = view;
+        return frame;
+    }
+
+    // The frame of `root` drawn in `logical` points letterboxed into the window's pixels.
+    std::vector<uint32_t> draw(Node* root, Size logical) {
+        SDL_Renderer* sdl = view_->sdlRenderer();
+        SDL_RenderSetLogicalSize(sdl, static_cast<int>(logical.width),
+                                 static_cast<int>(logical.height));
+        SdlRenderer renderer(sdl, logical, false);
+        renderer.beginFrame({0, 0, 0, 255});
+        root->visit(renderer, Affine::identity(), 255);
+        renderer.endFrame();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        SDL_RenderSetLogicalSize(sdl, 0, 0);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        SDL_RenderPresent(sdl);
+        return pixels;
+    }
+
+  private:
+    RefPtr<SdlView> view_;
+};
+
+TEST(SoftwareRenderer, ScenesComeOutLikeTheGpuFrame) {
+    Pictures pictures;
+    const Size size(120, 100);
+    auto gpu = GpuFrame::open(size);
+    if (!gpu) GTEST_SKIP() << "no OpenGL here";
+
+    struct Scene {
+        std::string name;
+        std::function<Sprite*()> make;
+        Placement place;
+        bool exact;
+    };
+    std::vector<Scene> scenes;
+    for (const NamedPlacement& p : placements()) {
+        scenes.push_back({std::string(p.name),
+                          [&] { return Sprite::createWithTexture(pictures.loose.get()); }, p.place,
+                          p.wholePixels});
+        if (p.wholePixels)
+            scenes.push_back({std::string(p.name) + ", turned atlas frame",
+                              [&] { return Sprite::createWithSpriteFrame(pictures.turned.get()); },
+                              p.place, true});
+    }
+    scenes.push_back({"tinted and half transparent",
+                      [&] { return Sprite::createWithTexture(pictures.loose.get()); },
+                      [](Node*, Sprite* s) {
+                          s->setColor({255, 128, 0});
+                          s->setOpacity(128);
+                      },
+                      false});
+    scenes.push_back({"tinted, turned 30",
+                      [&] { return Sprite::createWithTexture(pictures.loose.get()); },
+                      [](Node*, Sprite* s) {
+                          s->setColor({0, 200, 255});
+                          s->setRotation(30);
+                      },
+                      false});
+    scenes.push_back({"trimmed turned frame, mirrored",
+                      [&] { return Sprite::createWithSpriteFrame(pictures.trimmedTurned.get()); },
+                      [](Node*, Sprite* s) { s->setFlippedX(true); }, true});
+
+    for (const Scene& s : scenes) {
+        RefPtr<Node> root = sceneWith(s.make(), s.place, size);
+        const auto software = drawSoftware(root.get(), size, 120, 100);
+        const auto opengl = gpu->draw(root.get(), size);
+        const Difference d = compare(software, opengl, 120);
+        if (s.exact) {
+            EXPECT_EQ(d.pixels, 0) << s.name << ": " << d.pixels << " pixels differ, first at "
+                                   << d.first << " by up to " << d.largest;
+        } else {
+            EXPECT_LE(d.largest, 8)
+                << s.name << ": " << d.pixels << " pixels differ, first at " << d.first;
+        }
+    }
+}
+
+TEST(SoftwareRenderer, SolidQuadsAndLetterboxingComeOutLikeTheGpuFrame) {
+    const Size window(150, 150);
+    auto gpu = GpuFrame::open(window);
+    if (!gpu) GTEST_SKIP() << "no OpenGL here";
+    struct Case {
+        const char* name;
+        Size logical;  // drawn in these points, scaled into the window's 150 x 150 pixels
+        float rotation;
+        uint8_t opacity;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"upright", {150, 150}, 0, 255, 0},
+        {"half transparent", {150, 150}, 0, 128, 1},
+        {"turned 30", {150, 150}, 30, 200, 1},
+        {"letterboxed 100 x 100 into 150 x 150", {100, 100}, 0, 255, 0},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Node> root = Node::create();
+        root->addChild(LayerColor::create({10, 80, 160, 255}, c.logical.width, c.logical.height));
+        LayerColor* box = LayerColor::create({250, 200, 20, c.opacity}, 40, 30);
+        box->setPosition(30, 20);
+        box->setRotation(c.rotation);
+        root->addChild(box);
+        const auto software = drawSoftware(root.get(), c.logical, 150, 150);
+        const auto opengl = gpu->draw(root.get(), c.logical);
+        const Difference d = compare(software, opengl, 150);
+        // Edges of a turned quad: a pixel whose centre lies on the edge may go either way.
+        EXPECT_LE(d.beyond(c.tolerance), c.rotation == 0 ? 0 : 4)
+            << c.name << ": " << d.pixels << " pixels differ, first at " << d.first << " by up to "
+            << d.largest;
+    }
+}
+
+}  // namespace
