@@ -363,6 +363,12 @@ TEST_F(ForestBossTest, ALogThatLeavesWhileHeldTakesItsAnchorsAndJointsWithIt) {
     driver().advance(kSettled);
     engine::Sprite* pLog = restingLogNear(0.8f * winSize.width);
     ASSERT_NE(pLog, nullptr);
+    // No reference of the test's own: the log is freed when the stage lets it go, as in play.
+    auto onStage = [&] {
+        for (auto& log : forest->vecLogs)
+            if (log.get() == pLog) return true;
+        return false;
+    };
     const Vec2 from = pLog->getPosition();
     const Vec2 second = from + Vec2(10, 0);
     driver().touchBegin(2, onScreen(second));
@@ -371,13 +377,13 @@ TEST_F(ForestBossTest, ALogThatLeavesWhileHeldTakesItsAnchorsAndJointsWithIt) {
     const Vec2 by(winSize.width - from.x + 400, 300);
     driver().touchBegin(1, onScreen(from));
     ASSERT_EQ(forest->mapDragNodes.size(), 2u);
-    for (int frame = 1; frame <= 160 && pLog->getParent(); ++frame) {
+    for (int frame = 1; frame <= 160 && onStage(); ++frame) {
         driver().step();
         const Vec2 step = by * std::min(1.0f, static_cast<float>(frame) / 40);
         driver().touchMove(1, onScreen(from + step));
         driver().touchMove(2, onScreen(second + step));
     }
-    ASSERT_EQ(pLog->getParent(), nullptr) << "the log left the stage";
+    ASSERT_FALSE(onStage()) << "the log left the stage";
     EXPECT_TRUE(forest->mapDragNodes.empty());
     EXPECT_EQ(physics()->getJointCount(), 0u);
     for (size_t i = 0; i < physics()->getBodyCount(); ++i)
