@@ -279,7 +279,7 @@ void DesktopHost::drawOverlay(engine::Renderer& renderer) {
     if (options_.physicsDebug)
         if (engine::Scene* scene = engine::Director::instance().getRunningScene())
             if (engine::PhysicsWorld* world = scene->getPhysicsWorld())
-                world->drawDebug(renderer, engine::Affine::identity());
+                world->drawDebug(renderer, world->getSpaceToScene());
     const engine::Size screen = engine::Director::instance().getWinSize();
     if (videos_ && videos_->isShowing())
         card_.draw(renderer, screen, videos_->currentVideo(),

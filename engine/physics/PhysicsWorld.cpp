@@ -92,6 +92,9 @@ float clockwiseDegrees(const Affine& t) {
 }  // namespace
 
 struct PhysicsWorld::ParentSpace {
+    explicit ParentSpace(const Node* pSpace) : space(pSpace) {}
+
+    const Node* space;  // the node whose space is the world's; null: the scene's
     const Node* parent = nullptr;
     Affine toWorld;
     Affine fromWorld;
@@ -100,9 +103,14 @@ struct PhysicsWorld::ParentSpace {
     void use(const Node* p) {
         if (p == parent && p) return;
         parent = p;
-        toWorld = p ? p->getNodeToWorldTransform() : Affine::identity();
+        if (!p || p == space)
+            toWorld = Affine::identity();
+        else if (space)
+            toWorld = space->getWorldToNodeTransform() * p->getNodeToWorldTransform();
+        else
+            toWorld = p->getNodeToWorldTransform();
         fromWorld = toWorld.inverted();
-        rotation = p ? clockwiseDegrees(toWorld) : 0;
+        rotation = p && p != space ? clockwiseDegrees(toWorld) : 0;
     }
 
     // Where a node stands in the world; false (logged) when its placement is not a number.
@@ -214,6 +222,17 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
     cpSpaceSetGravity(cp(space_), cpv(gravity.x, gravity.y));
 }
 
+void PhysicsWorld::setSpaceNode(Node* node) {
+    spaceNode_ = node;
+    // Every body is placed anew from its node in the new space at the next frame.
+    for (auto& b : bodies_)
+        b->synced_ = false;
+}
+
+Affine PhysicsWorld::getSpaceToScene() const {
+    return spaceNode_ ? spaceNode_->getNodeToWorldTransform() : Affine::identity();
+}
+
 void PhysicsWorld::update(float dt) {
     if (paused_ || locked_ || !(dt > 0) || !std::isfinite(dt)) return;
     accumulator_ += dt;
@@ -263,7 +282,7 @@ void PhysicsWorld::solveStep() {
 }
 
 void PhysicsWorld::pushNodeMoves(int steps) {
-    ParentSpace space;
+    ParentSpace space(spaceNode_.get());
     for (auto& ref : bodies_) {
         PhysicsBody& b = *ref;
         Node* node = b.node_;
@@ -310,7 +329,7 @@ void PhysicsWorld::placeFromNode(PhysicsBody& b, ParentSpace& space) {
 }
 
 void PhysicsWorld::syncNodes() {
-    ParentSpace space;
+    ParentSpace space(spaceNode_.get());
     for (auto& ref : bodies_) {
         PhysicsBody& b = *ref;
         Node* node = b.node_;
@@ -446,7 +465,7 @@ void PhysicsWorld::apply(PhysicsBody* body) {
     cpBody* nb = cp(body->native_);
     if (body->wanted_ && !body->inSpace_) {
         if (body->node_ && body->node_->isRunning()) {
-            ParentSpace ps;
+            ParentSpace ps(spaceNode_.get());
             placeFromNode(*body, ps);
         }
         cpSpaceAddBody(space, nb);

@@ -35,6 +35,15 @@ class PhysicsWorld {
     void setPaused(bool paused) { paused_ = paused; }
     bool isPaused() const { return paused_; }
 
+    // The world's space: by default the scene's; set to a node (a stage layer, say), body
+    // positions, joint points and point queries are in that node's space instead, so moving
+    // the node moves everything under it on screen, bodies included, while nothing moves in
+    // the world. Null goes back to the scene's space. The world keeps the node alive.
+    void setSpaceNode(Node* node);
+    Node* getSpaceNode() const { return spaceNode_.get(); }
+    // From the world's space to the scene's (the debug view's transform starts with it).
+    Affine getSpaceToScene() const;
+
     // The director calls this once per frame before actions and scheduled callbacks: nodes
     // moved since the last frame move their bodies, then as many fixed steps run as the time
     // allows (at most maxStepsPerFrame), then the nodes follow their bodies.
@@ -100,6 +109,7 @@ class PhysicsWorld {
     };
 
     PhysicsWorldDef def_;
+    RefPtr<Node> spaceNode_;
     native::Space* space_ = nullptr;
     std::vector<RefPtr<PhysicsBody>> bodies_;
     std::vector<RefPtr<PhysicsJoint>> joints_;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/bosses/LevelOneMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -24,7 +25,7 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelThreeScene::createScene,
         &LevelFourScene::createScene,
         &LevelFiveScene::createScene,
-        nullptr,  // 6: LevelOneMonsterScene
+        &LevelOneMonsterScene::createScene,
         nullptr,  // 7: LevelTwoMonsterScene
         nullptr,  // 8: LevelThreeMonsterScene
         nullptr,  // 9: LevelFourMonsterScene

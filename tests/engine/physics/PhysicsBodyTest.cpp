@@ -239,3 +239,64 @@ TEST(PhysicsBody, TakingTheNodeOffStageTakesTheBodyOutAndBackIn) {
     ball->setPhysicsBody(nullptr);
     EXPECT_EQ(s.world->getBodyCount(), 0u);
 }
+
+// A shaken layer: with the world in the layer's space the resting box moves on screen with the
+// layer and stays put in the world; in the scene's space it keeps its place on screen.
+struct SpaceCase {
+    const char* name;
+    bool bLayerSpace;
+    Vec2 screenShift;  // how far the box moves on screen when the layer moves by kShake
+};
+
+constexpr Vec2 kShake{30, -10};
+
+class WorldSpace : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(WorldSpace, MovingTheLayerMovesTheBodiesOnScreenOnlyInItsSpace) {
+    const SpaceCase& c = GetParam();
+    PhysicsStage s;
+    Node* layer = Node::create();
+    s.scene->addChild(layer);
+    if (c.bLayerSpace) s.world->setSpaceNode(layer);
+    PhysicsBodyDef floorDef;
+    floorDef.type = PhysicsBodyType::Static;
+    floorDef.shapes.push_back(PhysicsShapeDef::edgeBox(kBoxSize, {}, 2));
+    s.add(floorDef, kBoxCentre, layer);
+    // Inside a child of the layer that is itself offset: its body is placed through it.
+    Node* holder = Node::create();
+    holder->setPosition(100, 0);
+    layer->addChild(holder);
+    Node* box = s.add(dynamicDef(PhysicsShapeDef::box({40, 20}, {1, 0, 0.5f})), {300, 200}, holder);
+    s.driver.advance(2);
+    const Vec2 rest = box->getPhysicsBody()->getPosition();
+    ASSERT_NEAR(rest.x, 400, 0.1f);
+    ASSERT_NEAR(rest.y, kFloorTop + 10, 0.5f);
+    const Vec2 onScreen = box->getParent()->convertToWorldSpace(box->getPosition());
+
+    layer->setPosition(kShake);
+    s.driver.advance(0.5);
+    const Vec2 moved = box->getParent()->convertToWorldSpace(box->getPosition());
+    EXPECT_NEAR(moved.x - onScreen.x, c.screenShift.x, 0.1f);
+    EXPECT_NEAR(moved.y - onScreen.y, c.screenShift.y, 0.5f);
+    if (c.bLayerSpace) {
+        EXPECT_NEAR(box->getPhysicsBody()->getPosition().x, rest.x, 0.1f);
+        EXPECT_NEAR(box->getPhysicsBody()->getPosition().y, rest.y, 0.5f);
+        // Queries are in the layer's space; the debug view's transform starts with the layer's.
+        ASSERT_EQ(s.world->getShapesAtPoint(rest).size(), 1u);
+        EXPECT_EQ(s.world->getSpaceToScene().apply(rest), rest + kShake);
+    } else {
+        EXPECT_EQ(s.world->getSpaceToScene().apply(rest), rest);
+    }
+    layer->setPosition(0, 0);
+    s.driver.advance(0.5);
+    const Vec2 back = box->getParent()->convertToWorldSpace(box->getPosition());
+    EXPECT_NEAR(back.x, onScreen.x, 0.1f);
+    EXPECT_NEAR(back.y, onScreen.y, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, WorldSpace,
+                         ::testing::Values(SpaceCase{"LayerSpace", true, kShake},
+                                           SpaceCase{"SceneSpace", false, {0, 0}}),
+                         [](const ::testing::TestParamInfo<SpaceCase>& row) {
+                             return std::string(row.param.name);
+                         });

@@ -41,7 +41,7 @@ class CommonTest : public game_testing::GameFixture {
         for (const auto& f : a->getFrames()) {
             int found = 0;
             for (int n = 1; n <= 24 && !found; ++n) {
-                char name[16];
+                char name[32];
                 std::snprintf(name, sizeof name, "bush%02d.png", n);
                 if (engine::SpriteFrameCache::instance().findSpriteFrame(name) == f.get())
                     found = n;
