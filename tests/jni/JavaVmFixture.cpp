@@ -7,7 +7,16 @@
 
 #include "jni/JavaText.h"
 
+// GCC says it builds with the address sanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define TOVAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TOVAN_ADDRESS_SANITIZER)
 // The Java VM keeps what it allocates for the life of the process and is never torn down, so
 // at exit the leak checker would report its start-up allocations; only allocations made by the
 // VM's own code are let go, the game's and the bridge's are still checked.
