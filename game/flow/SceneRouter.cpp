@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/bosses/LevelFourMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -27,7 +28,7 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         nullptr,  // 6: LevelOneMonsterScene
         nullptr,  // 7: LevelTwoMonsterScene
         nullptr,  // 8: LevelThreeMonsterScene
-        nullptr,  // 9: LevelFourMonsterScene
+        &LevelFourMonsterScene::createScene,
         nullptr,  // 10: LevelFiveMonsterScene
     };
     return routes;

@@ -61,6 +61,9 @@ class StageScene : public engine::Layer {
     const char* timerKey() const { return pTimer; }
     // One effect, while the sound is on.
     static void playEffect(const char* pPath);
+    // One of the numbered effects pFormat(1)..pFormat(nVariants). The variant is drawn also
+    // with the sound off, so a fight runs the same either way.
+    static void playEffectVariant(const char* pFormat, int nVariants);
 
   private:
     int nCode;
