@@ -98,7 +98,6 @@ engine::MenuItemSprite* LevelFourMonsterScene::buildThrowButton(int nLane) {
 
 void LevelFourMonsterScene::doMonsterAction() {
     playEffectVariant(kRoar, kSoundVariants);
-    nRoundHits = 0;
     const float h = pMonster->getBoundingBox().size.height;
     pMonster->setPosition(kLanes[randomBelow(3)] * winSize.width, winSize.height + kDiveStart * h);
     pMouth->setRotation(kJawShut);
