@@ -655,6 +655,11 @@ void glow(Ctx& c) {
 
 void burst(Ctx& c) {
     Pen& p = c.p;
+    // An explosion at rest, waiting for the next blast where the last one was: a faint ember.
+    if (c.pose("rest")) {
+        p.glow(0.5f, 0.5f, 0.06f, c.a().withAlpha(0.5f));
+        return;
+    }
     float grow = 0.45f + 0.55f * std::sin(kPi * (0.15f + 0.85f * c.t));
     if (c.pose("sparkle")) {
         for (int i = 0; i < 5; ++i) {
@@ -770,6 +775,49 @@ void dragon(Ctx& c) {
         crossEye(p, 0.2f, 0.22f, 0.03f);
     else
         eye(p, 0.2f, 0.22f, 0.04f, -1, true);
+}
+
+// A dragon hovering with its wings spread, seen from the front: its head turned to the right
+// above its chest, its belly, legs and tail below. The lower jaw is a sprite of its own, hinged
+// just below the snout's root at (0.36, 0.46) of the box, so the head has the upper jaw only.
+void hoveringDragon(Ctx& c) {
+    Pen& p = c.p;
+    bool hit = c.pose("hit");
+    Colour body = hit ? c.c().mixed(kRed, 0.6f) : c.c();
+    float flap = 0.05f * c.sn();
+    p.polygon({{0.34f, 0.56f}, {0.0f, 0.04f + flap}, {0.12f, 0.3f}, {0.02f, 0.62f}},
+              c.a().scaled(0.8f));
+    p.polygon({{0.58f, 0.56f}, {1.0f, 0.04f + flap}, {0.88f, 0.3f}, {0.98f, 0.62f}},
+              c.a().scaled(0.8f));
+    p.capsule(0.6f, 0.84f, 0.9f, 0.92f, 0.05f, body.scaled(0.8f));
+    p.capsule(0.9f, 0.92f, 0.97f, 0.72f, 0.04f, body.scaled(0.8f));
+    p.polygon({{0.93f, 0.72f}, {0.98f, 0.6f}, {1.0f, 0.74f}}, c.a());
+    for (float x : {0.28f, 0.56f}) {
+        p.capsule(x, 0.82f, x, 0.95f, 0.05f, body.scaled(0.85f));
+        for (int k = -1; k <= 1; ++k)
+            p.polygon({{x + 0.04f * k - 0.015f, 0.97f},
+                       {x + 0.04f * k, 1.0f},
+                       {x + 0.04f * k + 0.015f, 0.97f}},
+                      kWhite);
+    }
+    p.ellipse(0.42f, 0.72f, 0.26f, 0.2f, body);
+    p.ellipse(0.4f, 0.76f, 0.15f, 0.13f, c.a().scaled(1.1f));
+    for (int i = 0; i < 3; ++i)
+        p.capsule(0.3f, 0.7f + 0.05f * i, 0.5f, 0.7f + 0.05f * i, 0.008f, c.a().scaled(0.8f));
+    p.capsule(0.44f, 0.58f, 0.3f, 0.4f, 0.08f, body);
+    p.polygon({{0.22f, 0.3f}, {0.14f, 0.14f}, {0.28f, 0.28f}}, c.a());
+    p.polygon({{0.31f, 0.28f}, {0.31f, 0.12f}, {0.37f, 0.29f}}, c.a());
+    p.ellipse(0.29f, 0.37f, 0.11f, 0.1f, body);
+    p.polygon({{0.27f, 0.3f}, {0.8f, 0.36f}, {0.8f, 0.44f}, {0.33f, 0.47f}}, body);
+    for (int i = 0; i < 5; ++i) {
+        float x = 0.42f + 0.075f * i;
+        p.polygon({{x, 0.445f}, {x + 0.025f, 0.5f}, {x + 0.05f, 0.44f}}, kWhite);
+    }
+    p.circle(0.76f, 0.38f, 0.015f, kInk);
+    if (hit)
+        crossEye(p, 0.33f, 0.34f, 0.035f);
+    else
+        eye(p, 0.33f, 0.34f, 0.045f, 1, true);
 }
 
 void serpent(Ctx& c) {
@@ -1095,6 +1143,7 @@ const std::map<std::string, ShapeFn>& shapes() {
         {"pawn", pawn},
         {"dash", dash},
         {"dragon", dragon},
+        {"hoveringdragon", hoveringDragon},
         {"serpent", serpent},
         {"tail", tail},
         {"wing", wing},

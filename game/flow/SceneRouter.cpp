@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/bosses/LevelFourMonsterScene.h"
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
@@ -28,7 +29,7 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelOneMonsterScene::createScene,
         nullptr,  // 7: LevelTwoMonsterScene
         nullptr,  // 8: LevelThreeMonsterScene
-        nullptr,  // 9: LevelFourMonsterScene
+        &LevelFourMonsterScene::createScene,
         nullptr,  // 10: LevelFiveMonsterScene
     };
     return routes;

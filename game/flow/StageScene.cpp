@@ -90,8 +90,7 @@ void StageScene::playEffect(const char* pPath) {
 
 void StageScene::playVariant(const char* pFormat, int nVariants) {
     const int nVariant = 1 + randomBelow(nVariants);
-    if (!bSoundStatus) return;
     char path[64];
     std::snprintf(path, sizeof path, pFormat, nVariant);
-    engine::AudioEngine::instance().playEffect(path, false, 1, 0, 1);
+    playEffect(path);
 }
