@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -24,11 +25,11 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelThreeScene::createScene,
         &LevelFourScene::createScene,
         &LevelFiveScene::createScene,
-        nullptr,  // 6: LevelOneMonsterScene
-        nullptr,  // 7: LevelTwoMonsterScene
-        nullptr,  // 8: LevelThreeMonsterScene
-        nullptr,  // 9: LevelFourMonsterScene
-        nullptr,  // 10: LevelFiveMonsterScene
+        nullptr,                               // 6: LevelOneMonsterScene
+        nullptr,                               // 7: LevelTwoMonsterScene
+        &LevelThreeMonsterScene::createScene,  // 8: LevelThreeMonsterScene
+        nullptr,                               // 9: LevelFourMonsterScene
+        nullptr,                               // 10: LevelFiveMonsterScene
     };
     return routes;
 }
