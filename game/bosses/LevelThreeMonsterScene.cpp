@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -146,12 +147,9 @@ void LevelThreeMonsterScene::createObstacles(int nKind) {
     SpriteList& list = band(nKind);
     for (int i = 0; i < kBandSize; ++i) {
         // The draws in their fixed order: frame, flip, height, gap, the rock's depth.
-        char frame[16];
-        if (isRockBand(nKind))
-            std::snprintf(frame, sizeof frame, "%s",
-                          randomBelow(2) == 0 ? "air_rock" : "air_rock2");
-        else
-            std::snprintf(frame, sizeof frame, "cloud%d", 1 + randomBelow(4));
+        const std::string frame = isRockBand(nKind)
+                                      ? std::string(randomBelow(2) == 0 ? "air_rock" : "air_rock2")
+                                      : "cloud" + std::to_string(1 + randomBelow(4));
         const bool bFlipped = randomBelow(2) % 2 == 1;
         const float fy = row.fBaseY + kYStep * static_cast<float>(randomBelow(kYSteps));
         float x = row.fStartX * winSize.width;
@@ -164,7 +162,8 @@ void LevelThreeMonsterScene::createObstacles(int nKind) {
         int nZ = row.nZ;
         if (isRockBand(nKind)) nZ = randomBelow(2) % 2 == 1 ? kRockZFront : kRockZBack;
 
-        Sprite* pSprite = Common::newSpriteFromPlist_Y(frame, 0, fy, this, nZ, false, row.fScale);
+        Sprite* pSprite =
+            Common::newSpriteFromPlist_Y(frame.c_str(), 0, fy, this, nZ, false, row.fScale);
         pSprite->setFlippedX(bFlipped);
         pSprite->setPositionX(x);
         list.emplace_back(pSprite);
@@ -214,9 +213,7 @@ void LevelThreeMonsterScene::catchBirds() {
                                         kCatchHeight * s);
             if (!catchBox.containsPoint(point) || pBird->getOpacity() == kCaughtOpacity) continue;
 
-            char sound[48];
-            std::snprintf(sound, sizeof sound, "snd/Boss_3/bird_hurt%d.mp3", 1 + randomBelow(2));
-            playEffect(sound);
+            playOneOf("snd/Boss_3/bird_hurt%d.mp3", 2);
             pWeb->setTag(kWebHeldTag);
             pWeb->stopAllActions();
             pBird->stopAllActions();
@@ -270,17 +267,19 @@ void LevelThreeMonsterScene::createMonster() {
 }
 
 void LevelThreeMonsterScene::playSound(Node* /*node*/) {
-    char sound[48];
-    std::snprintf(sound, sizeof sound, "snd/Boss_3/bird_scream%d.mp3", 1 + randomBelow(2));
-    playEffect(sound);
+    playOneOf("snd/Boss_3/bird_scream%d.mp3", 2);
+}
+
+void LevelThreeMonsterScene::playOneOf(const char* pPattern, int nVariants) {
+    char path[64];
+    std::snprintf(path, sizeof path, pPattern, 1 + randomBelow(nVariants));
+    playEffect(path);
 }
 
 void LevelThreeMonsterScene::shootWeb(Node* /*sender*/) {
     if (bShooting || vecWebs.empty()) return;
     bShooting = true;
-    char sound[48];
-    std::snprintf(sound, sizeof sound, "snd/Boss_3/character_shot%d.mp3", 1 + randomBelow(2));
-    playEffect(sound);
+    playOneOf("snd/Boss_3/character_shot%d.mp3", 2);
     const float a = radians(kAimBase - pBow->getRotation());
     Sprite* pWeb = vecWebs.front().get();
     pWeb->setTag(kWebFlyingTag);
