@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/bosses/LevelFourMonsterScene.h"
 #include "game/bosses/LevelOneMonsterScene.h"
+#include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -26,11 +27,11 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelThreeScene::createScene,
         &LevelFourScene::createScene,
         &LevelFiveScene::createScene,
-        &LevelOneMonsterScene::createScene,
-        nullptr,  // 7: LevelTwoMonsterScene
-        nullptr,  // 8: LevelThreeMonsterScene
-        &LevelFourMonsterScene::createScene,
-        nullptr,  // 10: LevelFiveMonsterScene
+        &LevelOneMonsterScene::createScene,    // 6: LevelOneMonsterScene
+        nullptr,                               // 7: LevelTwoMonsterScene
+        &LevelThreeMonsterScene::createScene,  // 8: LevelThreeMonsterScene
+        &LevelFourMonsterScene::createScene,   // 9: LevelFourMonsterScene
+        nullptr,                               // 10: LevelFiveMonsterScene
     };
     return routes;
 }
