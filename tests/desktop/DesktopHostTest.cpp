@@ -26,6 +26,7 @@
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/flow/LoadScene.h"
+#include "game/flow/StageScene.h"
 #include "game/runner/RunnerScene.h"
 #include "tests/support/TempDir.h"
 
@@ -361,6 +362,9 @@ class WindowedHostTest : public DesktopHostTest {
         // hand with no display) there is no window to test.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     }
+
+    // Opens the stage of that route, loses the window's focus mid-stage and gets it back.
+    void playLosingFocus(int route);
 };
 
 TEST_F(WindowedHostTest, AClickSkipsTheIntroCardAndATouchScreensCopyOfItDoesNot) {
@@ -638,9 +642,17 @@ TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFi
 }
 
 TEST_F(WindowedHostTest, LosingFocusMidStagePressesThePauseButtonForThePlayer) {
+    // A runner stage (the ice world's, which shows no video of its own) and a boss stage.
+    for (const int route : {2, 9}) {
+        SCOPED_TRACE(route);
+        playLosingFocus(route);
+    }
+}
+
+void WindowedHostTest::playLosingFocus(int route) {
     options.skipVideos = true;
-    options.route = 2;  // the ice world's runner stage, which shows no video of its own
-    RunnerScene* stage = nullptr;
+    options.route = route;
+    StageScene* stage = nullptr;
     int64_t playing = -1;
     struct Seen {
         bool paused, animating;
@@ -652,7 +664,8 @@ TEST_F(WindowedHostTest, LosingFocusMidStagePressesThePauseButtonForThePlayer) {
             if (!desktop::StagePause::isStagePlaying()) return turn < 3000;
             playing = turn;
             engine::Scene* running = engine::Director::instance().getRunningScene();
-            stage = dynamic_cast<RunnerScene*>(running->getChildren()[0]);
+            stage = dynamic_cast<StageScene*>(running->getChildren()[0]);
+            if (!stage) return false;
         }
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
