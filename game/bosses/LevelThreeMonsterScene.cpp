@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/actions/Actions.h"
@@ -213,7 +212,7 @@ void LevelThreeMonsterScene::catchBirds() {
                                         kCatchHeight * s);
             if (!catchBox.containsPoint(point) || pBird->getOpacity() == kCaughtOpacity) continue;
 
-            playOneOf("snd/Boss_3/bird_hurt%d.mp3", 2);
+            playVariant("snd/Boss_3/bird_hurt%d.mp3", 2);
             pWeb->setTag(kWebHeldTag);
             pWeb->stopAllActions();
             pBird->stopAllActions();
@@ -267,19 +266,13 @@ void LevelThreeMonsterScene::createMonster() {
 }
 
 void LevelThreeMonsterScene::playSound(Node* /*node*/) {
-    playOneOf("snd/Boss_3/bird_scream%d.mp3", 2);
-}
-
-void LevelThreeMonsterScene::playOneOf(const char* pPattern, int nVariants) {
-    char path[64];
-    std::snprintf(path, sizeof path, pPattern, 1 + randomBelow(nVariants));
-    playEffect(path);
+    playVariant("snd/Boss_3/bird_scream%d.mp3", 2);
 }
 
 void LevelThreeMonsterScene::shootWeb(Node* /*sender*/) {
     if (bShooting || vecWebs.empty()) return;
     bShooting = true;
-    playOneOf("snd/Boss_3/character_shot%d.mp3", 2);
+    playVariant("snd/Boss_3/character_shot%d.mp3", 2);
     const float a = radians(kAimBase - pBow->getRotation());
     Sprite* pWeb = vecWebs.front().get();
     pWeb->setTag(kWebFlyingTag);

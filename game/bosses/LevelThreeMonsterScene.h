@@ -85,6 +85,4 @@ class LevelThreeMonsterScene final : public BossScene {
     void driftBands();
     void catchBirds();
     void fall(engine::Sprite* pSprite);
-    // One of the numbered sounds 1..nVariants of the pattern, drawn.
-    void playOneOf(const char* pPattern, int nVariants);
 };
