@@ -4,7 +4,6 @@
 #include "game/app/Random.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -18,6 +17,7 @@
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 
 namespace {
 
@@ -186,17 +186,6 @@ constexpr float kDustWait = 0.16f;
 constexpr float kBodyWait = 0.2f;
 constexpr float kBodyFade = 0.1f;
 constexpr int kMedallionLightFrames = 11;
-
-// A numbered variant is drawn whether or not the sound is on, so a game runs the same either way.
-unsigned playVariant(const char* pFormat, int nVariants, bool bLoop) {
-    char path[64];
-    if (nVariants > 0)
-        std::snprintf(path, sizeof path, pFormat, 1 + randomBelow(nVariants));
-    else
-        std::snprintf(path, sizeof path, "%s", pFormat);
-    if (!bSoundStatus) return 0;
-    return engine::AudioEngine::instance().playEffect(path, bLoop, 1, 0, 1);
-}
 
 engine::Animate* animateFrames(const char* pPattern, int nFrames, float fDelay) {
     return engine::Animate::create(Common::newAnimation(pPattern, nFrames, fDelay, false));
@@ -372,9 +361,8 @@ void EnemyObject::die(int /*nIgnored*/) {
     const TypeRow& r = typeRow();
     if (Counter* pCounter = pGameLayer ? pGameLayer->getCounter() : nullptr)
         pCounter->increaseScore();
-    playVariant("snd/character_attack_hit%d.mp3", 3, false);
-    if (r.pDeathSound && bSoundStatus)
-        engine::AudioEngine::instance().playEffect(r.pDeathSound, false, 1, 0, 1);
+    sound::playVariant("snd/character_attack_hit%d.mp3", 3);
+    if (r.pDeathSound) sound::play(r.pDeathSound);
 
     const char* pHit = randomBelow(2) == 0 ? "hit1%02d.png" : "hit2%02d.png";
     pHitEffect->runAction(flash(animateFrames(pHit, kHitFrames, kEffectDelay)));
@@ -402,14 +390,14 @@ void EnemyObject::playSound(engine::Node* /*node*/) {
         case Presence::None:
             break;
         case Presence::Once:
-            playVariant(r.pPresence, r.nVariants, false);
+            sound::playVariant(r.pPresence, r.nVariants);
             break;
         case Presence::Loop:
-            nLoopSoundId = playVariant(r.pPresence, r.nVariants, true);
+            nLoopSoundId = sound::playVariant(r.pPresence, r.nVariants, true);
             break;
         case Presence::OnceThenLoop:
-            playVariant(r.pPresence, r.nVariants, false);
-            nLoopSoundId = playVariant(r.pStepLoop, 0, true);
+            sound::playVariant(r.pPresence, r.nVariants);
+            nLoopSoundId = sound::play(r.pStepLoop, true);
             break;
     }
 }

@@ -7,12 +7,12 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
-#include "engine/audio/AudioEngine.h"
 #include "game/actors/EnemyManage.h"
 #include "game/actors/EnemyObject.h"
 #include "game/actors/GameLayer.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 
 namespace {
 
@@ -32,10 +32,6 @@ constexpr int kGlowFrames = 10;
 constexpr float kShakeInterval = 0.05f;
 constexpr float kShakeReach = 10;  // points (scaled) either way
 constexpr float kPressedScale = 0.8f;
-
-void playOnce(const char* pPath) {
-    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
-}
 
 engine::Animate* animateFrames(const char* pPattern, int nFrames, float fDelay) {
     return engine::Animate::create(Common::newAnimation(pPattern, nFrames, fDelay, false));
@@ -89,7 +85,7 @@ void Grum::showLevel(int nNewLevel) {
     const LevelRow& row = kLevels[nNewLevel - 1];
     pButtonLight->runAction(
         engine::RepeatForever::create(animateFrames(row.pGlow, kGlowFrames, row.fDelay)));
-    playOnce(row.pSound);
+    sound::play(row.pSound);
 }
 
 void Grum::enableGrum(int nNewLevel) {
@@ -119,7 +115,7 @@ void Grum::grumAction(engine::Node* /*sender*/) {
 }
 
 void Grum::smash() {
-    playOnce("snd/BigBro_attack.mp3");
+    sound::play("snd/BigBro_attack.mp3");
     useCharge();
     const float fHeight = winSize.height;
     // The enemies die as he lands, 0.5 s after the tap.
@@ -148,7 +144,7 @@ void Grum::earthquake() {
 }
 
 void Grum::slide() {
-    playOnce("snd/BigBro_attack_3.mp3");
+    sound::play("snd/BigBro_attack_3.mp3");
     useCharge();
     const float fTravel = 1.4f * winSize.width;
     pSlide->runAction(engine::Sequence::create(wait(0.3f),
@@ -193,9 +189,9 @@ float Grum::rangeRandom(float a, float b) {
 }
 
 void Grum::playGoUpSnd(engine::Node* /*node*/) {
-    playOnce("snd/BigBro_fly_up.mp3");
+    sound::play("snd/BigBro_fly_up.mp3");
 }
 
 void Grum::playSnd(engine::Node* /*node*/) {
-    playOnce("snd/BigBro_attack_2.mp3");
+    sound::play("snd/BigBro_attack_2.mp3");
 }

@@ -18,6 +18,7 @@
 #include "game/actors/GameLayer.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 
 namespace {
 
@@ -105,19 +106,6 @@ constexpr float kRecoveryPerSecond = 15;
 
 constexpr const char* kStepSound = "snd/character_step.mp3";
 
-// The variant is drawn whether or not the sound is on, so a game runs the same with sound off.
-void playVariant(const char* pFormat, int nVariants) {
-    const int nVariant = 1 + randomBelow(nVariants);
-    if (!bSoundStatus) return;
-    char path[64];
-    std::snprintf(path, sizeof path, pFormat, nVariant);
-    engine::AudioEngine::instance().playEffect(path, false, 1, 0, 1);
-}
-
-void playOnce(const char* pPath) {
-    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
-}
-
 }  // namespace
 
 Tovan* Tovan::create() {
@@ -136,7 +124,7 @@ bool Tovan::init() {
     pSprite->setAnchorPoint({0.5f, 0});
     pSprite->setScale(fScaleY);
     addChild(pSprite);
-    if (bSoundStatus) nStepSoundId = engine::AudioEngine::instance().playEffect(kStepSound, true);
+    nStepSoundId = sound::play(kStepSound, true);
     return true;
 }
 
@@ -204,7 +192,7 @@ void Tovan::jumpAction() {
     if (nState == kHurt) return;
     if (++nJumpCount > 2) return;
     pauseSteps();
-    playVariant("snd/character_jump%d.mp3", 2);
+    sound::playVariant("snd/character_jump%d.mp3", 2);
     doAction("jump");
     // On the hero node, so that an animation started meanwhile does not cancel the impulse.
     runAction(engine::Sequence::create(
@@ -223,12 +211,12 @@ void Tovan::attack(int nKind) {
     pauseSteps();
     if (nKind == 0 || nKind == 1) {
         if (nState == kPunching) return;
-        playVariant("snd/character_attack%d.mp3", 3);
+        sound::playVariant("snd/character_attack%d.mp3", 3);
         doAction(nKind == 0 ? "punch1" : "punch2");
         nState = kPunching;
     } else if (nKind == 2) {
         if (nState > kPunching) return;
-        playOnce("snd/character_multiple_hit_2.mp3");
+        sound::play("snd/character_multiple_hit_2.mp3");
         doAction("punch3");
         nState = kCombo;
     }
@@ -237,7 +225,7 @@ void Tovan::attack(int nKind) {
 void Tovan::hitAction(int /*nIgnored*/) {
     nState = kHurt;
     pauseSteps();
-    playVariant("snd/character_hurt%d.mp3", 3);
+    sound::playVariant("snd/character_hurt%d.mp3", 3);
     doAction(randomBelow(2) == 1 ? "hit2" : "hit1");
 }
 

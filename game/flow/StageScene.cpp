@@ -1,13 +1,10 @@
 // The shared stage frame: counter, overlay buttons and the exits every stage takes.
 #include "game/flow/StageScene.h"
 
-#include <cstdio>
-
-#include "engine/audio/AudioEngine.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/app/Random.h"
+#include "game/app/Sound.h"
 #include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
 
@@ -85,12 +82,9 @@ void StageScene::doRestartGame(Node* /*node*/) {
 }
 
 void StageScene::playEffect(const char* pPath) {
-    if (bSoundStatus) engine::AudioEngine::instance().playEffect(pPath, false, 1, 0, 1);
+    sound::play(pPath);
 }
 
 void StageScene::playVariant(const char* pFormat, int nVariants) {
-    const int nVariant = 1 + randomBelow(nVariants);
-    char path[64];
-    std::snprintf(path, sizeof path, pFormat, nVariant);
-    playEffect(path);
+    sound::playVariant(pFormat, nVariants);
 }

@@ -19,6 +19,7 @@
 #include "game/actors/Tovan.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 #include "game/flow/StageExits.h"
 
 using engine::Sprite;
@@ -119,7 +120,7 @@ bool RunnerScene::init() {
     srand48(static_cast<long>(engine::Clock::timeSeconds()));
     if (bSoundStatus)
         engine::AudioEngine::instance().playMusic("snd/Rvx_gameplay_looped.mp3", true);
-    if (bSoundStatus) engine::AudioEngine::instance().playEffect(world().pAmbient, true, 1, 0, 1);
+    sound::play(world().pAmbient, true);
     initVariable();
     initBackground();
     schedule([this](float dt) { gameTimer(dt); }, kTimerKey);
