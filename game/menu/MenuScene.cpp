@@ -182,7 +182,11 @@ bool MenuScene::init() {
     nStageNum = storedLevel();
 
     Sprite* sky = Common::newSprite_Y("sky", 0.5f, 0.5f, this, 0, false, 1);
-    pMapSprite = Common::newSprite_Y("house_tower_written", 0.5f, 0.5f, this, 2, false, 1);
+    // The map picture is wider than any window; from 1363x768 on it fills the height and the
+    // window shows its middle, from the pawn's start to the girl. A narrower window (4:3) would
+    // cut both off, so there the map is scaled to show that same middle across the width, with
+    // the sky above and below.
+    pMapSprite = Common::newSprite("house_tower_written", 0.5f, 0.5f, this, 2, false, 1);
     const Vec2 dragonAt = buildButtons();
     if (nStageNum == kAllWorldsBeaten && !KeyValueStore::instance().getBool(kStarsShownKey, false))
         buildStars(dragonAt);
@@ -199,7 +203,9 @@ Vec2 MenuScene::buildButtons() {
     auto* soundOff = engine::MenuItemImage::create("sound off.png", "sound on.png", nullptr);
     auto* soundSwitch = engine::MenuItemToggle::createWithCallback(
         [this](Node* sender) { onSound(sender); }, soundOn, soundOff);
-    soundSwitch->setScale(fScaleY);
+    // The buttons keep their size beside the map: scaled by the height, or like the map by the
+    // width of a window narrower than 1363x768, where they would otherwise cover the castle.
+    soundSwitch->setScale(fScaleN);
     soundSwitch->setSelectedIndex(bSoundStatus ? 0 : 1);
     const engine::Size switchSize = soundSwitch->getBoundingBox().size;
     soundSwitch->setPosition(winSize.width - switchSize.width, switchSize.height);
@@ -209,7 +215,7 @@ Vec2 MenuScene::buildButtons() {
                                Sprite::createWithSpriteFrameName("button-dragon-click-on.png"),
                                Sprite::createWithSpriteFrameName("button-dragon-off.png"),
                                [this](Node* sender) { onDragon(sender); });
-    dragon->setScale(fScaleY);
+    dragon->setScale(fScaleN);
     dragon->setPosition(
         soundSwitch->getPositionX(),
         soundSwitch->getPositionY() + kDragonAboveSwitch * dragon->getBoundingBox().size.height);
@@ -225,7 +231,7 @@ void MenuScene::buildStars(Vec2 at) {
     playEffectIfSoundOn(kStarsSound);
     // Stored before they play: the stars are a one-time greeting, even if the map is left early.
     KeyValueStore::instance().setBool(kStarsShownKey, true);
-    Sprite* stars = Common::newSpriteFromPlist_Y("stars01", 0, 0, this, 10, false, 1);
+    Sprite* stars = Common::newSpriteFromPlist("stars01", 0, 0, this, 10, false, 1);
     stars->setPosition(at);
     stars->runAction(Sequence::create(DelayTime::create(kStarsDelay),
                                       engine::Animate::create(Common::newAnimation(
@@ -236,7 +242,11 @@ void MenuScene::buildStars(Vec2 at) {
 void MenuScene::buildGirl(Sprite* sky) {
     Sprite* girl = Sprite::createWithSpriteFrameName("girl01.png");
     const engine::Size map = pMapSprite->getContentSize();
-    girl->setPosition(kGirlPlace.x * map.width, kGirlPlace.y * map.height);
+    // She stands on the sky where the map picture is open, at the map's place and scale: the
+    // two pictures line up except where the map is scaled down for a narrow window.
+    const Vec2 onMap{kGirlPlace.x * map.width, kGirlPlace.y * map.height};
+    girl->setPosition(sky->convertToNodeSpace(pMapSprite->convertToWorldSpace(onMap)));
+    girl->setScale(pMapSprite->getScale() / sky->getScale());
     sky->addChild(girl);
     girl->runAction(RepeatForever::create(engine::Animate::create(
         Common::newAnimation("girl%02d.png", kGirlFrames, kGirlFrameDelay, false))));
@@ -373,11 +383,13 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         return;
     }
 
-    // The map is wider than the window and centred on it: shift the touch onto the map.
-    const float mapWidth = pMapSprite->getBoundingBox().size.width;
-    engine::logDebug("width =========%f", mapWidth);
-    const Vec2 onMap{p.x + (mapWidth - winSize.width) * 0.5f, p.y};
-    const float s = fScaleY;
+    // The map is wider than the window and centred on it: shift the touch onto the map (which
+    // fills the height unless the window is narrower than 1363x768).
+    const engine::Rect mapBox = pMapSprite->getBoundingBox();
+    engine::logDebug("width =========%f", mapBox.size.width);
+    const Vec2 onMap{p.x + (mapBox.size.width - winSize.width) * 0.5f,
+                     p.y + (mapBox.size.height - winSize.height) * 0.5f};
+    const float s = pMapSprite->getScale();
     for (size_t i = 0; i < vecWorldIcons.size(); ++i) {
         Sprite* icon = vecWorldIcons[i].get();
         const Vec2 at = icon->getPosition();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,3 +192,33 @@ TEST_F(TovanProgramTest, SigintAndSigtermEndAHeadlessRunCleanly) {
 }
 
 }  // namespace
+
+TEST_F(TovanProgramTest, ASecondCopyOnTheSameProgressSaysSoAndLeavesTheFileAlone) {
+    const std::string saved =
+        "<?xml version=\"1.0\"?>\n<store>\n  <integer key=\"curLevel\">3</integer>\n</store>\n";
+    fs::create_directories(at("data"));
+    file("data/store.xml", saved);
+    Program first({"--headless", "--seconds", "86400", "--data", at("data")});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitFor("Host: progress kept in " + at("data") + "/store.xml"))
+        << first.output();
+
+    Program second(headless({}));
+    EXPECT_EQ(second.finish(), 0) << second.output();
+    EXPECT_NE(second.output().find("Host: progress read from " + at("data") +
+                                   "/store.xml, which another copy of the game keeps; this "
+                                   "copy saves nothing"),
+              std::string::npos)
+        << second.output();
+    EXPECT_EQ(second.output().find("progress kept in"), std::string::npos) << second.output();
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.finish(), 128 + SIGTERM) << first.output();
+    std::ifstream in(at("data/store.xml"));
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(now.find("<integer key=\"curLevel\">3</integer>"), std::string::npos) << now;
+    for (const auto& e : fs::directory_iterator(at("data"))) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "store.xml" || name == "store.xml.lock") << name << " left behind";
+    }
+}

@@ -74,7 +74,7 @@ class MenuButtonsTest : public MenuFixture {
     }
 };
 
-TEST_F(MenuButtonsTest, LayoutFollowsTheWindowHeight) {
+TEST_F(MenuButtonsTest, LayoutFollowsTheWindowHeightOrANarrowWindowsWidth) {
     const engine::Size windows[] = {{1363, 768}, {1280, 720}, {1024, 768}, {2000, 768}};
     for (const engine::Size& window : windows) {
         SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
@@ -93,22 +93,26 @@ TEST_F(MenuButtonsTest, LayoutFollowsTheWindowHeight) {
         EXPECT_EQ(mapPicture->getLocalZOrder(), 2);
         EXPECT_EQ(mapPicture->getTexture(),
                   engine::TextureCache::instance().getTextureForKey("house_tower_written.png"));
-        for (Sprite* picture : {sky, mapPicture}) {
+        // The sky always fills the height; the map does down to 1363x768 and is scaled to the
+        // width below it (1024x768 here).
+        for (auto [picture, scale] : {std::pair{sky, s}, std::pair{mapPicture, mapScale()}}) {
             EXPECT_EQ(picture->getPosition(), middle);
-            EXPECT_FLOAT_EQ(picture->getScaleX(), s);
-            EXPECT_FLOAT_EQ(picture->getScaleY(), s);
+            EXPECT_FLOAT_EQ(picture->getScaleX(), scale);
+            EXPECT_FLOAT_EQ(picture->getScaleY(), scale);
         }
 
+        // The buttons are scaled as the map is.
+        const float b = mapScale();
         MenuItemToggle* sound = soundSwitch();
         MenuItemSprite* dragon = dragonButton();
         ASSERT_NE(sound, nullptr);
         ASSERT_NE(dragon, nullptr);
-        EXPECT_FLOAT_EQ(sound->getScale(), s);
-        EXPECT_NEAR(sound->getPositionX(), window.width - kSwitchSide * s, 1e-3);
-        EXPECT_NEAR(sound->getPositionY(), kSwitchSide * s, 1e-3);
-        EXPECT_FLOAT_EQ(dragon->getScale(), s);
-        EXPECT_NEAR(dragon->getPositionX(), window.width - kSwitchSide * s, 1e-3);
-        EXPECT_NEAR(dragon->getPositionY(), kSwitchSide * s + 1.3f * kDragonSide * s, 1e-3);
+        EXPECT_FLOAT_EQ(sound->getScale(), b);
+        EXPECT_NEAR(sound->getPositionX(), window.width - kSwitchSide * b, 1e-3);
+        EXPECT_NEAR(sound->getPositionY(), kSwitchSide * b, 1e-3);
+        EXPECT_FLOAT_EQ(dragon->getScale(), b);
+        EXPECT_NEAR(dragon->getPositionX(), window.width - kSwitchSide * b, 1e-3);
+        EXPECT_NEAR(dragon->getPositionY(), kSwitchSide * b + 1.3f * kDragonSide * b, 1e-3);
         Node* buttons = sound->getParent();
         EXPECT_EQ(buttons, dragon->getParent());
         EXPECT_EQ(buttons->getParent(), m);
@@ -118,8 +122,87 @@ TEST_F(MenuButtonsTest, LayoutFollowsTheWindowHeight) {
         Sprite* g = girl();
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->getParent(), sky);
-        EXPECT_NEAR(g->getPositionX(), 0.77f * kMapSize.width, 1e-3);
-        EXPECT_NEAR(g->getPositionY(), 0.82f * kMapSize.height, 1e-3);
+        // At the map's place, as far as it is scaled down.
+        const Vec2 onMap{0.77f * kMapSize.width, 0.82f * kMapSize.height};
+        const Vec2 shown = sky->convertToWorldSpace(g->getPosition());
+        EXPECT_NEAR(shown.x, windowPoint(onMap).x, 1e-2);
+        EXPECT_NEAR(shown.y, windowPoint(onMap).y, 1e-2);
+        EXPECT_FLOAT_EQ(g->getScale() * sky->getScale(), mapScale());
+        if (window.width / window.height >= kDesignWidth / kDesignHeight) {
+            EXPECT_NEAR(g->getPositionX(), onMap.x, 1e-3);
+            EXPECT_NEAR(g->getPositionY(), onMap.y, 1e-3);
+            EXPECT_FLOAT_EQ(g->getScale(), 1);
+        }
+    }
+}
+
+// A node's rectangle in window points.
+engine::Rect onScreen(const Node* node) {
+    const engine::Size size = node->getContentSize();
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (Vec2 corner :
+         {Vec2{0, 0}, Vec2{size.width, 0}, Vec2{0, size.height}, Vec2{size.width, size.height}}) {
+        const Vec2 p = node->convertToWorldSpace(corner);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    return {left, bottom, right - left, top - bottom};
+}
+
+TEST_F(MenuButtonsTest, PawnIconsAndGirlStayOnScreenFromFourByThreeToTwentyOneByNine) {
+    const struct {
+        engine::Size window;
+        bool fillsHeight;  // the map as on the 1363x768 screen, scaled by the height
+    } windows[] = {
+        {{800, 600}, false}, {{1024, 768}, false}, {{1280, 800}, false}, {{1280, 720}, true},
+        {{1363, 768}, true}, {{2340, 1080}, true}, {{2560, 1080}, true}, {{3440, 1440}, true},
+    };
+    // Every place the pawn can stand: the start, below each icon, and the castle after the last
+    // world's animation.
+    const struct {
+        const char* where;
+        int level, iconNum;
+        bool unlockAnimation;
+        double settle;
+    } pawns[] = {
+        {"at the start", 1, 1, true, 0},        {"below the forest", 2, 1, false, 0},
+        {"below the ice", 3, 2, false, 0},      {"below the cloud", 4, 3, false, 0},
+        {"below the dark sun", 5, 4, false, 0}, {"below the sea", 6, 5, false, 0},
+        {"at the castle", 6, 5, true, 2.3},
+    };
+    for (const auto& w : windows) {
+        const std::string size = std::to_string(static_cast<int>(w.window.width)) + "x" +
+                                 std::to_string(static_cast<int>(w.window.height));
+        useWindow(w.window);
+        const engine::Rect view{0, 0, w.window.width, w.window.height};
+        auto inView = [&view](const engine::Rect& r) {
+            return r.minX() >= view.minX() && r.maxX() <= view.maxX() && r.minY() >= view.minY() &&
+                   r.maxY() <= view.maxY();
+        };
+        for (const auto& p : pawns) {
+            SCOPED_TRACE(size + ", the pawn " + p.where);
+            store().setBool("starAnimState", true);
+            MenuScene* m = openMap(p.level, p.unlockAnimation, p.iconNum);
+            ASSERT_NE(m, nullptr);
+            advanceTo(p.settle);
+            const engine::Rect pawn = onScreen(m->getPawn());
+            EXPECT_TRUE(inView(pawn)) << "pawn at " << pawn.minX() << ".." << pawn.maxX() << " x "
+                                      << pawn.minY() << ".." << pawn.maxY();
+            EXPECT_FLOAT_EQ(m->getMapSprite()->getScale(),
+                            w.fillsHeight ? fScaleY : w.window.width / kDesignWidth);
+        }
+        SCOPED_TRACE(size);
+        MenuScene* m = openMap(5, false, 4);
+        for (int world = 1; world <= 5; ++world) {
+            const engine::Rect icon = onScreen(m->getWorldIcons()[world - 1].get());
+            EXPECT_TRUE(inView(icon))
+                << "world " << world << " at " << icon.minX() << ".." << icon.maxX();
+        }
+        const engine::Rect g = onScreen(girl());
+        EXPECT_TRUE(inView(g)) << "girl at " << g.minX() << ".." << g.maxX() << " x " << g.minY()
+                               << ".." << g.maxY();
     }
 }
 

@@ -67,9 +67,14 @@ void MenuFixture::advanceTo(double t) {
         driver().step();
 }
 
+float MenuFixture::mapScale() {
+    return std::min(fScaleY, winSize.width / kDesignWidth);
+}
+
 Vec2 MenuFixture::windowPoint(Vec2 mapPoint) const {
-    const float shift = (kMapSize.width * fScaleY - winSize.width) * 0.5f;
-    return {mapPoint.x * fScaleY - shift, mapPoint.y * fScaleY};
+    const float s = mapScale();
+    return {mapPoint.x * s - (kMapSize.width * s - winSize.width) * 0.5f,
+            mapPoint.y * s - (kMapSize.height * s - winSize.height) * 0.5f};
 }
 
 Vec2 MenuFixture::iconPlace(int world) {

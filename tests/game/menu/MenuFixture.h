@@ -38,6 +38,9 @@ class MenuFixture : public game_testing::GameFixture {
     // Steps whole frames until since() has reached t.
     void advanceTo(double t);
 
+    // The map picture's scale: the window's height, or its width where the window is narrower
+    // than 1363x768, so that the middle of the map shown on that screen always shows.
+    static float mapScale();
     // A point of the map picture in its own units, as window points.
     engine::Vec2 windowPoint(engine::Vec2 mapPoint) const;
     // A world icon's place (world 1..5) in map units, from the map's fractions.

@@ -20,7 +20,8 @@ class MenuTouchTest : public MenuFixture {};
 
 TEST_F(MenuTouchTest, IconTakesTouchesInsideItsRectangleUpToTheEdges) {
     // The rectangle reaches 70 screen points left of and below the icon, 80 right and 70 above;
-    // it is tested a hair inside and a hair outside each edge, on two window sizes.
+    // it is tested a hair inside and a hair outside each edge, on three window sizes (on 800x600
+    // the map is scaled to the width and stands in the middle of the height).
     struct Probe {
         const char* name;
         float dx, dy;  // points of the 1363x768 screen from the icon's position
@@ -39,7 +40,7 @@ TEST_F(MenuTouchTest, IconTakesTouchesInsideItsRectangleUpToTheEdges) {
         {"lower left corner", -70 + kHair, -70 + kHair, true},
         {"upper right corner", 80 - kHair, 70 - kHair, true},
     };
-    const engine::Size windows[] = {{1363, 768}, {1280, 720}};
+    const engine::Size windows[] = {{1363, 768}, {1280, 720}, {800, 600}};
     for (const engine::Size& window : windows) {
         useWindow(window);
         for (int world = 1; world <= 5; ++world) {
