@@ -88,17 +88,9 @@ std::array<engine::Rect, 2> LevelTwoMonsterScene::dragonTargets() const {
 }
 
 void LevelTwoMonsterScene::createWorld() {
-    const float W = winSize.width, H = winSize.height;
     // The arena's edges report their contacts with every rock.
-    engine::PhysicsBodyDef edges;
-    edges.type = engine::PhysicsBodyType::Static;
-    edges.shapes.push_back(engine::PhysicsShapeDef::edgeBox(
-        {kEdgeWidths * W, kEdgeHeights * H}, engine::PhysicsMaterial{}, kEdgeThickness));
-    edges.contactTestMask = engine::kPhysicsAllBits;
-    Node* pEdges = Node::create();
-    pEdges->setPosition(0.5f * W, kEdgeCentreY * H);
-    pEdges->setPhysicsBody(engine::PhysicsBody::create(edges));
-    addChild(pEdges);
+    addEdgeBox({kEdgeWidths, kEdgeHeights}, {0.5f, kEdgeCentreY}, kEdgeThickness,
+               engine::kPhysicsAllBits);
 
     engine::Sprite* pGround =
         Common::newSprite_Y("ground1", 0.5f, -0.05f, this, kGroundZ, false, 1);
