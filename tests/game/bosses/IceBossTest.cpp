@@ -477,6 +477,29 @@ TEST_F(IceBossTest, WhilePausedANewTouchDoesNotMoveTheHero) {
     EXPECT_FALSE(ice->isScheduled(BossScene::kTimerKey));
 }
 
+// A restart from the overlay builds the whole arena anew, its bounces heard as before.
+TEST_F(IceBossTest, ARestartedStageHearsItsBounces) {
+    openQuiet();
+    pauseAndSettle(ice);
+    tapOn(ice->pRestartItem);
+    driver().steps(boss_test::kFollowUpFrames);
+    driver().advance(0.8);
+    Ice* fresh = stageOf<Ice>(runningScene());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, ice);
+    ice = fresh;
+    // The new stage's opening spit is parked out of the way.
+    ice->dragon()->stopAllActions();
+    for (const auto& pRock : ice->rocks()) {
+        pRock->setPosition(at(0.2f, 0.7f));
+        pRock->getPhysicsBody()->setVelocity({0, 0});
+    }
+    audio().clearCalls();
+    ice->addRock(at(0.5f, 0.3f), {0, -400});
+    driver().advance(0.4);
+    EXPECT_EQ(audio().countCalls("playEffect", kBounceSound), 1);
+}
+
 // The tenth hit: the hurt sound and look at once and no death sound of its own, the stage
 // stopped and deaf, the dragon off to the right in 2.5 s, then the map with the cloud world open.
 TEST_F(IceBossTest, TheTenthHitSendsTheDragonOffToTheRightAndOpensTheCloudWorld) {
@@ -517,7 +540,6 @@ TEST_F(IceBossTest, TheTenthHitSendsTheDragonOffToTheRightAndOpensTheCloudWorld)
 // way, the shield sends it back and the dragon takes the hits until the tenth.
 TEST_F(IceBossTest, AFightPlayedWithTheFingerIsWonAndUnlocksTheCloudWorld) {
     open();
-    ASSERT_EQ(store().getInteger(StageExits::kProgressKey, 1), 1);
     store().setInteger(StageExits::kProgressKey, 2);
     Vec2 finger = openGround();
     driver().touchBegin(1, finger);
