@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/physics/PhysicsBody.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
@@ -144,6 +145,21 @@ void BossScene::releaseWhite(std::initializer_list<Node*> parts) {
         pPart->thaw();
         pPart->setColor(kNoTint);
     }
+}
+
+Node* BossScene::addEdgeBox(engine::Vec2 size, engine::Vec2 centre, float fThickness,
+                            uint32_t nContactTestMask) {
+    const float W = winSize.width, H = winSize.height;
+    engine::PhysicsBodyDef edges;
+    edges.type = engine::PhysicsBodyType::Static;
+    edges.shapes.push_back(engine::PhysicsShapeDef::edgeBox({size.x * W, size.y * H},
+                                                            engine::PhysicsMaterial{}, fThickness));
+    edges.contactTestMask = nContactTestMask;
+    Node* pEdges = Node::create();
+    pEdges->setPosition(centre.x * W, centre.y * H);
+    pEdges->setPhysicsBody(engine::PhysicsBody::create(edges));
+    addChild(pEdges);
+    return pEdges;
 }
 
 void BossScene::die() {

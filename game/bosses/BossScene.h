@@ -108,6 +108,11 @@ class BossScene : public StageScene {
     // its end.
     static void holdRed(std::initializer_list<engine::Node*> parts);
     static void releaseWhite(std::initializer_list<engine::Node*> parts);
+    // A static frame of edges for a physics stage, with the default material, added to the
+    // stage: its size and centre in shares of the screen, its edges `fThickness` points wide.
+    // It reports contacts with the bodies whose category meets `nContactTestMask`.
+    engine::Node* addEdgeBox(engine::Vec2 size, engine::Vec2 centre, float fThickness,
+                             uint32_t nContactTestMask = 0);
 
     PauseOverlay::PauseList pauseList() final;
 

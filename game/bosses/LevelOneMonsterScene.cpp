@@ -122,16 +122,8 @@ engine::Rect LevelOneMonsterScene::dragonTarget() const {
 }
 
 void LevelOneMonsterScene::createWorld() {
-    const float W = winSize.width, H = winSize.height;
     // The frame of static edges the logs land in: floor, far walls and a roof out of sight.
-    engine::PhysicsBodyDef edges;
-    edges.type = engine::PhysicsBodyType::Static;
-    edges.shapes.push_back(engine::PhysicsShapeDef::edgeBox(
-        {kEdgeWidths * W, kEdgeHeights * H}, engine::PhysicsMaterial{}, kEdgeThickness));
-    Node* pEdges = Node::create();
-    pEdges->setPosition(0.5f * W, kEdgeCentreY * H);
-    pEdges->setPhysicsBody(engine::PhysicsBody::create(edges));
-    addChild(pEdges);
+    addEdgeBox({kEdgeWidths, kEdgeHeights}, {0.5f, kEdgeCentreY}, kEdgeThickness);
 
     engine::Sprite* pGround =
         Common::newSprite_Y("ground1", 0.5f, -0.05f, this, kGroundZ, false, 1);

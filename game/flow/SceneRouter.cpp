@@ -9,6 +9,7 @@
 #include "game/bosses/LevelFourMonsterScene.h"
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
+#include "game/bosses/LevelTwoMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -28,7 +29,7 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelFourScene::createScene,
         &LevelFiveScene::createScene,
         &LevelOneMonsterScene::createScene,    // 6: LevelOneMonsterScene
-        nullptr,                               // 7: LevelTwoMonsterScene
+        &LevelTwoMonsterScene::createScene,    // 7: LevelTwoMonsterScene
         &LevelThreeMonsterScene::createScene,  // 8: LevelThreeMonsterScene
         &LevelFourMonsterScene::createScene,   // 9: LevelFourMonsterScene
         nullptr,                               // 10: LevelFiveMonsterScene
