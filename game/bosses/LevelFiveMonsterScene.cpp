@@ -8,6 +8,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
@@ -175,6 +177,8 @@ void LevelFiveMonsterScene::emerge() {
     pMonster->setPositionX(x);
     pTail->setPositionX(x);
     pMonster->setSpriteFrame("head01.png");
+    engine::logDebug("Sea serpent rises at x %.1f, %.3f s of game time", static_cast<double>(x),
+                     engine::Director::instance().getGameTime());
 
     const float H = winSize.height;
     auto changeTagHere = [this](Node* node) { changeTag(node); };
