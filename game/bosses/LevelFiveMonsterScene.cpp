@@ -84,15 +84,11 @@ constexpr float kBoatHitHeight = 0.8f;
 
 engine::Action* swell(float fMove, float fPause, bool bPauseFirst) {
     const float dy = kSwell * winSize.width;
-    auto* pDown = engine::MoveBy::create(fMove, {0, -dy});
-    auto* pUp = engine::MoveBy::create(fMove, {0, dy});
-    engine::FiniteTimeAction* pOnce =
-        bPauseFirst
-            ? static_cast<engine::FiniteTimeAction*>(engine::Sequence::create(
-                  engine::DelayTime::create(fPause), pDown, engine::DelayTime::create(fPause), pUp))
-            : engine::Sequence::create(pDown, engine::DelayTime::create(fPause), pUp,
-                                       engine::DelayTime::create(fPause));
-    return engine::RepeatForever::create(pOnce);
+    std::vector<engine::FiniteTimeAction*> steps = {
+        engine::MoveBy::create(fMove, {0, -dy}), engine::DelayTime::create(fPause),
+        engine::MoveBy::create(fMove, {0, dy}), engine::DelayTime::create(fPause)};
+    if (bPauseFirst) std::rotate(steps.begin(), steps.end() - 1, steps.end());
+    return engine::RepeatForever::create(engine::Sequence::create(steps));
 }
 
 bool listed(const LevelFiveMonsterScene::SpriteList& list, const Node* node) {
@@ -273,15 +269,7 @@ void LevelFiveMonsterScene::createAnchor(Node* /*node*/) {
 }
 
 void LevelFiveMonsterScene::removeSprite(Node* node) {
-    if (!node) return;
-    // Held here: the list's reference may be the last one.
-    const engine::RefPtr<Node> pKeep(node);
-    SpriteList& list = node->getTag() == kBallTag ? vecDragonBalls : vecAnchors;
-    node->removeFromParent(true);
-    const auto found =
-        std::find_if(list.begin(), list.end(),
-                     [node](const engine::RefPtr<Sprite>& p) { return p.get() == node; });
-    if (found != list.end()) list.erase(found);
+    if (node) takeOffStage(node->getTag() == kBallTag ? vecDragonBalls : vecAnchors, node);
 }
 
 void LevelFiveMonsterScene::checkHits() {
