@@ -903,11 +903,14 @@ void orb(Ctx& c) {
 }
 
 void boat(Ctx& c) {
+    // The sea's near strip covers the lower part of the frame: the hull sits high in it, at the
+    // waist of the hero standing in it, with a pennant on a short mast at the stern.
     Pen& p = c.p;
-    p.capsule(0.5f, 0.5f, 0.5f, 0.05f, 0.03f, c.a().scaled(0.6f));
-    p.polygon({{0.52f, 0.08f}, {0.8f, 0.45f}, {0.52f, 0.45f}}, kWhite);
-    p.polygon({{0.0f, 0.5f}, {1.0f, 0.5f}, {0.85f, 0.95f}, {0.15f, 0.95f}}, c.c());
-    p.box(0.08f, 0.58f, 0.92f, 0.66f, 0.02f, c.a());
+    p.capsule(0.92f, 0.2f, 0.92f, 0.0f, 0.02f, c.a().scaled(0.6f));
+    p.polygon({{0.92f, 0.01f}, {0.8f, 0.05f}, {0.92f, 0.09f}}, kWhite);
+    p.polygon({{0.0f, 0.18f}, {1.0f, 0.18f}, {0.86f, 0.58f}, {0.14f, 0.58f}}, c.c());
+    p.box(0.04f, 0.18f, 0.96f, 0.25f, 0.02f, c.a());
+    p.box(0.1f, 0.34f, 0.9f, 0.38f, 0.01f, c.c().scaled(0.7f));
 }
 
 void anchor(Ctx& c) {
@@ -1027,15 +1030,18 @@ void fog(Ctx& c) {
 void waveBand(Ctx& c) {
     Pen& p = c.p;
     p.setOutline(3);
+    // A deep band is solid water from its crests to the bottom of its box, crests in the top
+    // third, so what rises from behind it stays hidden below them.
+    const float k = c.pose("deep") ? 0.34f : 1.0f;
     std::vector<Point> pts{{0.0f, 1.0f}};
     for (int i = 0; i <= 128; ++i) {
         float x = i / 128.0f;
-        pts.push_back({x, 0.3f + 0.2f * std::sin(2 * kPi * 8 * x)});
+        pts.push_back({x, k * (0.3f + 0.2f * std::sin(2 * kPi * 8 * x))});
     }
     pts.push_back({1.0f, 1.0f});
     p.polygon(pts, c.c());
     for (int i = 0; i < 8; ++i)
-        p.ellipse((i + 0.25f) / 8, 0.2f, 0.02f, 0.06f, c.a());
+        p.ellipse((i + 0.25f) / 8, k * 0.2f, 0.02f, k * 0.06f, c.a());
 }
 
 void scene(Ctx& c) {

@@ -238,6 +238,7 @@ engine::View* DesktopHost::makeWindow() {
     window_->setForegroundCallback([this] { enterForeground(); });
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::log("Host: no gamepads (%s)", SDL_GetError());
+    deviceTilt_ = DeviceTilt::open();
     return window_;
 }
 
@@ -311,8 +312,14 @@ void DesktopHost::frame(double dt) {
     engine::Director& director = engine::Director::instance();
     for (const InputEvent& e : input_.takeDue(frame_))
         deliver(e);
-    if (!videos_->isShowing())
-        gestures_->tick(director.getEventDispatcher(), director.getGameTime());
+    if (!videos_->isShowing()) {
+        if (deviceTilt_ && window_) {
+            const int display = SDL_GetWindowDisplayIndex(window_->window());
+            gestures_->setDeviceTilt(
+                deviceTilt_->readingX(SDL_GetDisplayOrientation(std::max(display, 0))));
+        }
+        gestures_->tick(director.getEventDispatcher(), director.getGameTime(), dt);
+    }
     videos_->update(dt);
     // Headless runs are repeatable: an end reported this frame is queued before the frame runs.
     if (options_.headless) videos_->joinHooks();
@@ -637,6 +644,7 @@ void DesktopHost::tearDown() {
     for (auto& [id, pad] : pads_)
         SDL_GameControllerClose(pad);
     pads_.clear();
+    deviceTilt_.reset();
     if (options_.headless) engine::Clock::setSource(nullptr);
     if (options_.strict) {
         engine::ContentError::setStrictHandler(nullptr);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DeviceTilt.h"
 #include "desktop/FrameRateDisplay.h"
 #include "desktop/FrameStatsLog.h"
 #include "desktop/GestureKeys.h"
@@ -127,6 +128,7 @@ class DesktopHost {
     std::vector<InputEvent> script_;
     InputQueue input_;
     std::unique_ptr<GestureKeys> gestures_;
+    std::unique_ptr<DeviceTilt> deviceTilt_;  // windowed runs with an accelerometer only
     HostServices services_;
     std::unique_ptr<VideoPlayer> videos_;
     TitleCard card_;

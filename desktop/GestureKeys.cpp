@@ -20,7 +20,10 @@ engine::Vec2 GestureKeys::pausePoint() const {
 }
 
 double GestureKeys::tilt() const {
-    return std::clamp(keyTilt_ * kTilt + stick_ * kTilt, -1.0, 1.0);
+    // A key or the stick held wins over the device; together they add up, to a full reading.
+    if (keyTilt_ != 0 || stick_ != 0)
+        return std::clamp(keyTilt_ * kTilt + stick_ * kTilt, -1.0, 1.0);
+    return device_.value_or(0);
 }
 
 void GestureKeys::start(Gesture gesture, int64_t frame, InputQueue& queue) {
@@ -89,14 +92,26 @@ bool GestureKeys::handle(const SDL_Event& event, int64_t frame, InputQueue& queu
     return true;
 }
 
-void GestureKeys::tick(engine::EventDispatcher& dispatcher, double timestamp) {
-    const double reading = tilt();
-    if (reading == 0 && lastReading_ == 0) return;
-    lastReading_ = reading;
-    InputEvent e;
-    e.kind = InputEvent::Kind::Tilt;
-    e.x = reading;
-    InputQueue::dispatch(e, dispatcher, timestamp);
+void GestureKeys::tick(engine::EventDispatcher& dispatcher, double timestamp, double dt) {
+    constexpr double kInterval = engine::Acceleration::kInterval;
+    // Frames of exactly the interval must give one reading each, rounding aside.
+    constexpr double kSlack = 1e-6;
+    sinceReading_ += std::max(dt, 0.0);
+    int due = 0;
+    while (sinceReading_ + kSlack >= kInterval && due < kMaxCatchUp) {
+        sinceReading_ -= kInterval;
+        ++due;
+    }
+    if (sinceReading_ >= kInterval) sinceReading_ = 0;
+    for (int i = 0; i < due; ++i) {
+        const double reading = tilt();
+        if (reading == 0 && lastReading_ == 0) continue;
+        lastReading_ = reading;
+        InputEvent e;
+        e.kind = InputEvent::Kind::Tilt;
+        e.x = reading;
+        InputQueue::dispatch(e, dispatcher, timestamp);
+    }
 }
 
 }  // namespace desktop

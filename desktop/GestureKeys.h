@@ -1,11 +1,13 @@
 // Keys and gamepads stand in for the phone's gestures: jump is an upward swipe, punch a tap,
-// pause a tap on the pause button, and tilting comes from the arrow keys or the left stick as
-// accelerometer readings every frame while held.
+// pause a tap on the pause button, and tilting comes from the arrow keys or the left stick (or
+// a device accelerometer, when nothing is held) as readings at the engine's accelerometer rate
+// (engine::Acceleration, which also sets the sign: positive x tilts to the right).
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "desktop/InputQueue.h"
@@ -38,8 +40,14 @@ class GestureKeys {
     // Queues the touches of the gesture an event stands for; false when the event is none of
     // these gestures' (the caller passes it on).
     bool handle(const SDL_Event& event, int64_t frame, InputQueue& queue);
-    // Once per frame: the tilt reading while a tilt is held, and one level reading on release.
-    void tick(engine::EventDispatcher& dispatcher, double timestamp);
+    // The device accelerometer's x reading (engine::Acceleration's convention), or nothing when
+    // there is no device or it has no data. Used while no key and no stick tilts.
+    void setDeviceTilt(std::optional<double> x) { device_ = x; }
+    // Once per frame of dt seconds: the readings due at the engine's accelerometer rate while
+    // something tilts, and one level reading once it stops. After a stall of more than
+    // kMaxCatchUp readings the rest are dropped, not delivered in a burst.
+    void tick(engine::EventDispatcher& dispatcher, double timestamp, double dt);
+    static constexpr int kMaxCatchUp = 4;
     // Where the gestures touch the screen (scene points).
     engine::Vec2 actionPoint() const { return {0.5f * screen_.width, 0.35f * screen_.height}; }
     engine::Vec2 pausePoint() const;
@@ -55,7 +63,9 @@ class GestureKeys {
     int keyTilt_ = 0;         // -1 left, 1 right
     bool leftHeld_ = false, rightHeld_ = false;
     double stick_ = 0;
+    std::optional<double> device_;
     double lastReading_ = 0;
+    double sinceReading_ = 0;  // seconds of frames since the last reading was due
 };
 
 }  // namespace desktop

@@ -34,7 +34,19 @@ class Touch {
     Vec2 location_, previous_, start_;
 };
 
+// One accelerometer reading. This is the one place its convention is set; every host converts
+// what its device reports into it.
+// - Units: the pull of gravity (1 = 9.81 m/s^2).
+// - Axes: those of the screen as the game is shown on it: x toward its right edge, y toward
+//   its top edge, z out of the screen toward the player.
+// - Sign: the reading points where gravity pulls. A device lying flat, screen up, reads
+//   (0, 0, -1); held upright it reads (0, -1, 0); tipped so that the screen's right edge is
+//   lower than its left, x is positive (a game steering by x moves things to the right).
+// - Rate: hosts deliver one reading every kInterval seconds of game time while the device (or
+//   what stands in for it) has something to report, whatever the frame rate.
 struct Acceleration {
+    static constexpr double kInterval = 1.0 / 60;
+
     double x = 0, y = 0, z = 0;
     double timestamp = 0;
 };

@@ -131,6 +131,15 @@ void BossScene::endHitReaction() {
         resumeMonster(nullptr);
 }
 
+void BossScene::takeOffStage(std::vector<engine::RefPtr<engine::Sprite>>& list, Node* node) {
+    const engine::RefPtr<Node> pKeep(node);
+    node->removeFromParent(true);
+    const auto listed =
+        std::find_if(list.begin(), list.end(),
+                     [node](const engine::RefPtr<engine::Sprite>& p) { return p.get() == node; });
+    if (listed != list.end()) list.erase(listed);
+}
+
 void BossScene::holdRed(std::initializer_list<Node*> parts) {
     for (Node* pPart : parts) {
         if (!pPart) continue;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/input/Events.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/MenuItem.h"
@@ -104,6 +105,10 @@ class BossScene : public StageScene {
     void explodeAt(engine::Vec2 p);
     // (Re)schedules the boss timer every `fInterval` seconds (0: every frame).
     void scheduleMonsterTimer(float fInterval);
+    // The end of a projectile's or a part's life: the node leaves the stage (with clean-up) and
+    // the list that holds it, whose reference may be its last. A node no longer listed is only
+    // taken off the stage.
+    static void takeOffStage(std::vector<engine::RefPtr<engine::Sprite>>& list, engine::Node* node);
     // The reaction's hold on a boss's parts: their actions paused and their colour red; and
     // its end.
     static void holdRed(std::initializer_list<engine::Node*> parts);

@@ -296,15 +296,7 @@ void LevelThreeMonsterScene::createWeb(Node* /*node*/) {
 }
 
 void LevelThreeMonsterScene::removeSprite(Node* node) {
-    if (!node) return;
-    // Held here: the list's reference may be the last one.
-    const engine::RefPtr<Node> pKeep(node);
-    SpriteList& list = node->getTag() == kBirdTag ? vecBirds : vecWebs;
-    node->removeFromParent(true);
-    const auto listed =
-        std::find_if(list.begin(), list.end(),
-                     [node](const engine::RefPtr<Sprite>& p) { return p.get() == node; });
-    if (listed != list.end()) list.erase(listed);
+    if (node) takeOffStage(node->getTag() == kBirdTag ? vecBirds : vecWebs, node);
 }
 
 bool LevelThreeMonsterScene::touchBegan(engine::Touch* touch) {

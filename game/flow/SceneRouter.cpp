@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "game/bosses/LevelFiveMonsterScene.h"
 #include "game/bosses/LevelFourMonsterScene.h"
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
@@ -32,7 +33,7 @@ std::array<SceneRouter::Factory, SceneRouter::kCodeCount>& table() {
         &LevelTwoMonsterScene::createScene,    // 7: LevelTwoMonsterScene
         &LevelThreeMonsterScene::createScene,  // 8: LevelThreeMonsterScene
         &LevelFourMonsterScene::createScene,   // 9: LevelFourMonsterScene
-        nullptr,                               // 10: LevelFiveMonsterScene
+        &LevelFiveMonsterScene::createScene,   // 10: LevelFiveMonsterScene
     };
     return routes;
 }
