@@ -8,13 +8,13 @@
 namespace autoplay {
 
 struct StageRecord {
-    int nCode = 0;           // routing code 1..10 (0 the world map)
-    double fSeconds = 0;     // game time from the stage's start to the win, or to the end
-    int nKills = 0;          // rises of the kill counter (runner stages)
-    int nHurts = 0;          // times the hero was hurt (runner stages)
-    int nHits = 0;           // rises of the hit counter (boss stages)
-    int nPenalties = 0;      // falls of the hit counter (boss stages)
-    int nGrumCalls = 0;      // charges of the helper used (runner stages)
+    int nCode = 0;        // routing code 1..10 (0 the world map)
+    double fSeconds = 0;  // game time from the stage's start to the win, or to the end
+    int nKills = 0;       // rises of the kill counter (runner stages)
+    int nHurts = 0;       // times the hero was hurt (runner stages)
+    int nHits = 0;        // rises of the hit counter (boss stages)
+    int nPenalties = 0;   // falls of the hit counter (boss stages)
+    int nGrumCalls = 0;   // charges of the helper used (runner stages)
     bool bWon = false;
     bool bStuck = false;     // no progress for the stuck time
     bool bTimedOut = false;  // not won within the stage's time limit

@@ -104,11 +104,11 @@ void Autoplayer::track(engine::Node* stage, int nCode, double now) {
             return;
         }
         const int level = MenuScene::storedLevel();
-        if (level <= kBossCount && (!SceneRouter::hasScene(level) ||
-                                    !SceneRouter::hasScene(level + kBossCount))) {
+        if (level <= kBossCount &&
+            (!SceneRouter::hasScene(level) || !SceneRouter::hasScene(level + kBossCount))) {
             stop("world " + std::to_string(level) + " has no " +
                  AutoplayReport::stageName(SceneRouter::hasScene(level) ? level + kBossCount
-                                                                         : level) +
+                                                                        : level) +
                  " to play");
             return;
         }

@@ -15,9 +15,9 @@ constexpr float kTurnStep = 1;  // degrees between the turns tried
 constexpr int kDragMoves = 4;
 // The bow's aim and the web's flight, as the fight has them.
 constexpr float kAimBase = 50;
-constexpr float kWebRange = 1.5f;   // of the width
-constexpr float kBirdRange = 2;     // of the width, in LevelThreeMonsterScene::kCrossingSeconds
-constexpr float kWebPoint = 0.6f;   // of the web's box, from its position
+constexpr float kWebRange = 1.5f;  // of the width
+constexpr float kBirdRange = 2;    // of the width, in LevelThreeMonsterScene::kCrossingSeconds
+constexpr float kWebPoint = 0.6f;  // of the web's box, from its position
 constexpr float kCatchAheadLeft = 120, kCatchAheadRight = 30, kCatchBelow = 40;
 constexpr float kCatchWidth = 100, kCatchHeight = 80;
 
@@ -35,8 +35,8 @@ bool CloudBossPlayer::aim(double delay, float from, float& turn) const {
                              web.getPositionY() + kWebPoint * box.size.height);
     const float flight = LevelThreeMonsterScene::kWebFlightSeconds;
     bool found = false;
-    for (float r = LevelThreeMonsterScene::kBowLowest + 1; r <= LevelThreeMonsterScene::kBowHighest - 1;
-         r += kTurnStep) {
+    for (float r = LevelThreeMonsterScene::kBowLowest + 1;
+         r <= LevelThreeMonsterScene::kBowHighest - 1; r += kTurnStep) {
         const float a = radians(kAimBase - r);
         const engine::Vec2 velocity(kWebRange * W * std::cos(a) / flight,
                                     kWebRange * W * std::sin(a) / flight);
@@ -53,8 +53,8 @@ bool CloudBossPlayer::aim(double delay, float from, float& turn) const {
                 const engine::Vec2 p = start + velocity * t;
                 const engine::Vec2 b =
                     bird->getPosition() + birdVelocity * (static_cast<float>(delay) + t);
-                const engine::Rect catchBox(b.x - ahead * s, b.y - kCatchBelow * s,
-                                            kCatchWidth * s, kCatchHeight * s);
+                const engine::Rect catchBox(b.x - ahead * s, b.y - kCatchBelow * s, kCatchWidth * s,
+                                            kCatchHeight * s);
                 // The middle of the box, not its edge: the bird keeps moving.
                 const engine::Rect inner(catchBox.origin.x + 0.25f * catchBox.size.width,
                                          catchBox.origin.y + 0.25f * catchBox.size.height,

@@ -24,8 +24,8 @@ void DarkSunBossPlayer::play(double now, Hands& hands) {
     engine::MenuItemSprite* buttons[3] = {stage_.pThrowItemLeft, stage_.pThrowItemMiddle,
                                           stage_.pThrowItemRight};
     for (int lane = 0; lane < 3; ++lane) {
-        if (std::fabs(dragon->getPositionX() - LevelFourMonsterScene::kLanes[lane] * winSize.width) >
-                0.05f * winSize.width ||
+        if (std::fabs(dragon->getPositionX() - LevelFourMonsterScene::kLanes[lane] *
+                                                   winSize.width) > 0.05f * winSize.width ||
             !buttons[lane])
             continue;
         fNextThrow_ = hands.tap(now, screenCentre(*buttons[lane])) + kThrowInterval;

@@ -45,8 +45,6 @@ class Hands {
     std::vector<PlayerInput> takeDue(double now);
     // Nothing planned is left to do.
     bool idle() const { return planned_.empty(); }
-    // Time at which the last planned step happens (now if none).
-    double busyUntil() const { return lastStep_; }
     // Drops every plan (a new scene: what was aimed at is gone). A finger that is down lifts
     // at once where it is, so no touch is left open.
     std::vector<PlayerInput> letGo();
@@ -59,7 +57,7 @@ class Hands {
     void add(double due, const PlayerInput& input);
 
     double reaction_;
-    double lastStep_ = 0;
+    double lastStep_ = -1e9;  // long ago: the first gesture waits for nothing
     std::deque<Step> planned_;
 };
 

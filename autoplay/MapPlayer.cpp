@@ -33,8 +33,8 @@ void MapPlayer::play(double now, Hands& hands) {
     // The newest icon pops in last: once it is shown whole and only its two idle moves (its
     // frames and its bob) run on it, the animation is over.
     if (!icon->isVisible() || icon->getOpacity() != 255 || icon->getNumberOfRunningActions() > 2 ||
-        (level == MenuScene::kAllWorldsBeaten && map_.getPathSprite(MenuScene::kPathLength - 1)
-                                                         ->getNumberOfRunningActions() > 0)) {
+        (level == MenuScene::kAllWorldsBeaten &&
+         map_.getPathSprite(MenuScene::kPathLength - 1)->getNumberOfRunningActions() > 0)) {
         fSince_ = -1;
         return;
     }

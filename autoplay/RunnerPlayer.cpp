@@ -79,8 +79,8 @@ void RunnerPlayer::punch(double now, Hands& hands) {
     if (hero.nState == Tovan::kJumping || hero.nState == Tovan::kHurt || hero.nJumpCount > 0)
         return;
     if (now < fNoPunchBefore_ || now < fNoJumpBefore_) return;
-    const int lead = static_cast<int>(std::lround((hands.startOfNext(now) + Hands::kStep - now) /
-                                                  Hands::kStep));
+    const int lead =
+        static_cast<int>(std::lround((hands.startOfNext(now) + Hands::kStep - now) / Hands::kStep));
     for (const auto& enemy : stage_.pEnemyManage->vecEnemies) {
         if (enemy->nLife != EnemyObject::kAlive || enemy->getOpacity() != 255 ||
             isMedallion(enemy->eType))
@@ -117,8 +117,8 @@ void RunnerPlayer::jump(double now, Hands& hands) {
     const int base = cost({}, kHorizon);
     if (base == 0) return;
     const double start = hands.startOfNext(now);
-    const int first =
-        static_cast<int>(std::lround((start + (kSwipeMoves + 1) * Hands::kStep - now) / Hands::kStep));
+    const int first = static_cast<int>(
+        std::lround((start + (kSwipeMoves + 1) * Hands::kStep - now) / Hands::kStep));
     auto best = [&](int nFirst, int& nSecond) {
         int lowest = cost({nFirst, -1}, kHorizon);
         nSecond = -1;

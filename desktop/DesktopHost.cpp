@@ -325,7 +325,8 @@ void DesktopHost::deliver(const InputEvent& e) {
 void DesktopHost::botInput() {
     // A title card is the host's, not the game's: the bot waits it out like a viewer.
     if (!bot_ || videos_->isShowing()) return;
-    for (const autoplay::PlayerInput& in : bot_->frame(engine::Director::instance().getGameTime())) {
+    for (const autoplay::PlayerInput& in :
+         bot_->frame(engine::Director::instance().getGameTime())) {
         InputEvent e;
         e.frame = frame_;
         e.touchId = in.touchId;
@@ -356,8 +357,8 @@ void DesktopHost::botAfterFrame() {
     const bool shots = !options_.autoplayShots.empty() && offscreen_;
     if (shots && drawnThisFrame_ && bot_->stageOnScreen())
         keptFrame_.assign(offscreen_->pixels(),
-                          offscreen_->pixels() + static_cast<ptrdiff_t>(offscreen_->width()) *
-                                                     offscreen_->height());
+                          offscreen_->pixels() +
+                              static_cast<ptrdiff_t>(offscreen_->width()) * offscreen_->height());
     const std::optional<autoplay::StageRecord> left = bot_->takeLeftStage();
     if (!left) return;
     if (shots) {
