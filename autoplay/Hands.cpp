@@ -41,6 +41,24 @@ double Hands::swipe(double now, engine::Vec2 from, engine::Vec2 to, int steps, i
     return end;
 }
 
+double Hands::press(double now, engine::Vec2 p, int touchId) {
+    const double at = startOfNext(now);
+    add(at, {PlayerInput::Kind::Down, touchId, p});
+    return at;
+}
+
+double Hands::drag(double now, engine::Vec2 p, int touchId) {
+    const double at = startOfNext(now);
+    add(at, {PlayerInput::Kind::Move, touchId, p});
+    return at;
+}
+
+double Hands::release(double now, engine::Vec2 p, int touchId) {
+    const double at = startOfNext(now);
+    add(at, {PlayerInput::Kind::Up, touchId, p});
+    return at;
+}
+
 void Hands::tilt(double now, double x, double y, double z) {
     // Tilts are the device's, not a finger's: they keep their own time.
     PlayerInput reading;
@@ -58,27 +76,23 @@ void Hands::tilt(double now, double x, double y, double z) {
 std::vector<PlayerInput> Hands::takeDue(double now) {
     std::vector<PlayerInput> due;
     while (!planned_.empty() && planned_.front().due <= now + kSlack) {
-        due.push_back(planned_.front().input);
+        const PlayerInput& in = planned_.front().input;
+        if (in.kind == PlayerInput::Kind::Up) {
+            down_.erase(in.touchId);
+        } else if (in.kind != PlayerInput::Kind::Tilt) {
+            down_[in.touchId] = in.point;
+        }
+        due.push_back(in);
         planned_.pop_front();
     }
     return due;
 }
 
 std::vector<PlayerInput> Hands::letGo() {
-    // A finger is down when the first step left of it is not a down; it lifts where its
-    // gesture was headed.
-    std::map<int, bool> seen;
     std::vector<PlayerInput> lifts;
-    for (const Step& s : planned_) {
-        if (s.input.kind == PlayerInput::Kind::Tilt || seen[s.input.touchId]) continue;
-        seen[s.input.touchId] = true;
-        if (s.input.kind == PlayerInput::Kind::Down) continue;
-        for (const Step& t : planned_)
-            if (t.input.touchId == s.input.touchId && t.input.kind == PlayerInput::Kind::Up) {
-                lifts.push_back(t.input);
-                break;
-            }
-    }
+    for (const auto& [id, point] : down_)
+        lifts.push_back({PlayerInput::Kind::Up, id, point});
+    down_.clear();
     planned_.clear();
     return lifts;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -38,6 +39,10 @@ class Hands {
     // Down at from, `steps` moves on a straight line, up at to. Returns when it lifts.
     double swipe(double now, engine::Vec2 from, engine::Vec2 to, int steps, int touchId = 1,
                  double notBefore = 0);
+    // A finger held on the screen: down, moved step by step, up. Each returns when it happens.
+    double press(double now, engine::Vec2 p, int touchId = 1);
+    double drag(double now, engine::Vec2 p, int touchId = 1);
+    double release(double now, engine::Vec2 p, int touchId = 1);
     // A reading of the accelerometer.
     void tilt(double now, double x, double y, double z);
 
@@ -46,7 +51,7 @@ class Hands {
     // Nothing planned is left to do.
     bool idle() const { return planned_.empty(); }
     // Drops every plan (a new scene: what was aimed at is gone). A finger that is down lifts
-    // at once where it is, so no touch is left open.
+    // at once where it last was, so no touch is left open.
     std::vector<PlayerInput> letGo();
 
   private:
@@ -59,6 +64,7 @@ class Hands {
     double reaction_;
     double lastStep_ = -1e9;  // long ago: the first gesture waits for nothing
     std::deque<Step> planned_;
+    std::map<int, engine::Vec2> down_;  // fingers on the screen, where they are
 };
 
 }  // namespace autoplay

@@ -100,7 +100,17 @@ TEST(Hands, LettingGoLiftsAFingerThatIsDownAndDropsTheRest) {
     ASSERT_EQ(lifts.size(), 1u);
     EXPECT_EQ(lifts[0].kind, Kind::Up);
     EXPECT_EQ(lifts[0].touchId, 4);
+    EXPECT_EQ(lifts[0].point, engine::Vec2(10, 30));  // where the first move took it
     EXPECT_TRUE(hands.idle());
+    EXPECT_TRUE(hands.takeDue(1).empty());
+
+    // A finger held with nothing more planned still lifts.
+    Hands holding(0);
+    holding.press(0, {3, 4});
+    holding.drag(0, {3, 9});
+    holding.takeDue(1);
+    EXPECT_TRUE(holding.idle());
+    EXPECT_EQ(holding.letGo(), (std::vector<PlayerInput>{{Kind::Up, 1, {3, 9}}}));
 
     // A gesture that has not begun leaves nothing to lift.
     Hands waiting(1);
