@@ -107,9 +107,10 @@ void Autoplayer::track(engine::Node* stage, int nCode, double now) {
         if (level <= kBossCount &&
             (!SceneRouter::hasScene(level) || !SceneRouter::hasScene(level + kBossCount))) {
             stop("world " + std::to_string(level) + " has no " +
-                 AutoplayReport::stageName(SceneRouter::hasScene(level) ? level + kBossCount
-                                                                        : level) +
-                 " to play");
+                     AutoplayReport::stageName(SceneRouter::hasScene(level) ? level + kBossCount
+                                                                            : level) +
+                     " to play",
+                 now);
             return;
         }
     }
@@ -173,7 +174,8 @@ void Autoplayer::observe(double now) {
         if (now - t.fStart > settings_.fStageLimitSeconds) {
             t.record.bTimedOut = true;
             stop(AutoplayReport::stageName(code) + " not won in " +
-                 std::to_string(static_cast<int>(settings_.fStageLimitSeconds)) + " s");
+                     std::to_string(static_cast<int>(settings_.fStageLimitSeconds)) + " s",
+                 now);
             return;
         }
     }
@@ -182,7 +184,8 @@ void Autoplayer::observe(double now) {
     const bool watched = isStage(code) || (code == kMapCode && t.player) || code == kNothing;
     if (watched && now - t.fLastProgress > settings_.fStuckSeconds) {
         t.record.bStuck = true;
-        stop(code == kNothing ? "no scene came" : AutoplayReport::stageName(code) + " is stuck");
+        stop(code == kNothing ? "no scene came" : AutoplayReport::stageName(code) + " is stuck",
+             now);
     }
 }
 
@@ -202,12 +205,13 @@ void Autoplayer::leave(double now) {
     }
 }
 
-void Autoplayer::stop(const std::string& reason) {
+void Autoplayer::stop(const std::string& reason, double now) {
     if (bDone_) return;
     bDone_ = true;
     report_.sStopReason = reason;
     if (tracked_ && isStage(tracked_->nCode)) {
         Tracked& t = *tracked_;
+        if (!t.record.bWon) t.record.fSeconds = now - t.fStart;
         report_.vecStages.push_back(t.record);
         left_ = t.record;
     }

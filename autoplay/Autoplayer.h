@@ -58,7 +58,7 @@ class Autoplayer {
     void track(engine::Node* stage, int nCode, double now);
     void leave(double now);
     void observe(double now);
-    void stop(const std::string& reason);
+    void stop(const std::string& reason, double now);
     std::unique_ptr<StagePlayer> playerFor(engine::Node* stage, int nCode);
 
     Settings settings_;
