@@ -6,6 +6,7 @@
 
 #include "autoplay/Autoplayer.h"
 #include "game/actors/EnemyManage.h"
+#include "tests/autoplay/DriverInput.h"
 #include "tests/game/runner/RunnerStageKit.h"
 
 namespace {
@@ -29,14 +30,7 @@ class AutoplayerTest : public runner_test::RunnerFixture {
     // Frames until the bot is done (at most `seconds`); its inputs are delivered as touches.
     void playUntilDone(Autoplayer& bot, double seconds) {
         for (int i = 0; i < seconds * 60 && !bot.finished(); ++i) {
-            for (const autoplay::PlayerInput& in : bot.frame(driver().director().getGameTime())) {
-                if (in.kind == autoplay::PlayerInput::Kind::Down)
-                    driver().touchBegin(in.touchId, in.point);
-                if (in.kind == autoplay::PlayerInput::Kind::Move)
-                    driver().touchMove(in.touchId, in.point);
-                if (in.kind == autoplay::PlayerInput::Kind::Up)
-                    driver().touchEnd(in.touchId, in.point);
-            }
+            autoplay_test::deliver(driver(), bot.frame(driver().director().getGameTime()));
             driver().step();
         }
     }

@@ -10,12 +10,12 @@
 #include "game/actors/Counter.h"
 #include "game/actors/EnemyManage.h"
 #include "game/actors/Grum.h"
+#include "tests/autoplay/DriverInput.h"
 #include "tests/game/runner/RunnerStageKit.h"
 
 namespace {
 
 using autoplay::Hands;
-using autoplay::PlayerInput;
 using autoplay::RunnerPlayer;
 
 constexpr double kReaction = 0.2;
@@ -45,11 +45,7 @@ class RunnerPlayerTest : public runner_test::RunnerFixture {
         for (int i = 0; i < frames; ++i) {
             const double now = driver().director().getGameTime();
             player.play(now, hands);
-            for (const PlayerInput& in : hands.takeDue(now)) {
-                if (in.kind == PlayerInput::Kind::Down) driver().touchBegin(in.touchId, in.point);
-                if (in.kind == PlayerInput::Kind::Move) driver().touchMove(in.touchId, in.point);
-                if (in.kind == PlayerInput::Kind::Up) driver().touchEnd(in.touchId, in.point);
-            }
+            autoplay_test::deliver(driver(), hands.takeDue(now));
             driver().step();
             const int state = stage->pTovan->nState;
             if (state == Tovan::kHurt && lastState != Tovan::kHurt) ++hurts;
