@@ -365,7 +365,7 @@ void DesktopHost::botAfterFrame() {
         // A stage given up on was never drawn at its end: its frame as it stands now.
         if (keptFrame_.empty() && bot_->stageOnScreen() && view_) {
             view_->setDrawing(true);
-            engine::Director::instance().mainLoop(0);
+            engine::Director::instance().redraw();
             keptFrame_.assign(offscreen_->pixels(),
                               offscreen_->pixels() + static_cast<ptrdiff_t>(offscreen_->width()) *
                                                          offscreen_->height());
@@ -681,7 +681,7 @@ int DesktopHost::runHeadless() {
     if (bot_ && bot_->finished() && view_) {
         // The bot ended the run before the last frame: that frame is drawn now.
         view_->setDrawing(true);
-        engine::Director::instance().mainLoop(0);
+        engine::Director::instance().redraw();
     }
     if (!offscreen_->saveScreenshot(options_.screenshot)) {
         complain("screenshot: cannot write " + options_.screenshot);
