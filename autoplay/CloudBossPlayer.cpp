@@ -9,56 +9,32 @@
 namespace autoplay {
 
 namespace {
-constexpr float kPi = 3.14159274f;
 constexpr float kTurnStep = 1;  // degrees between the turns tried
 // The drag: down away from the fire button, this many moves.
 constexpr int kDragMoves = 4;
-// The bow's aim and the web's flight, as the fight has them.
-constexpr float kAimBase = 50;
-constexpr float kWebRange = 1.5f;  // of the width
-constexpr float kBirdRange = 2;    // of the width, in LevelThreeMonsterScene::kCrossingSeconds
-constexpr float kWebPoint = 0.6f;  // of the web's box, from its position
-constexpr float kCatchAheadLeft = 120, kCatchAheadRight = 30, kCatchBelow = 40;
-constexpr float kCatchWidth = 100, kCatchHeight = 80;
-
-float radians(float degrees) {
-    return degrees * kPi / 180;
-}
 }  // namespace
 
 bool CloudBossPlayer::aim(double delay, float from, float& turn) const {
     if (stage_.vecWebs.empty()) return false;
-    const float s = fScaleY, W = winSize.width;
-    const engine::Sprite& web = *stage_.vecWebs.front();
-    const engine::Rect box = web.getBoundingBox();
-    const engine::Vec2 start(web.getPositionX() + kWebPoint * box.size.width,
-                             web.getPositionY() + kWebPoint * box.size.height);
+    const engine::Vec2 start = LevelThreeMonsterScene::catchPoint(*stage_.vecWebs.front());
     const float flight = LevelThreeMonsterScene::kWebFlightSeconds;
     bool found = false;
     for (float r = LevelThreeMonsterScene::kBowLowest + 1;
          r <= LevelThreeMonsterScene::kBowHighest - 1; r += kTurnStep) {
-        const float a = radians(kAimBase - r);
-        const engine::Vec2 velocity(kWebRange * W * std::cos(a) / flight,
-                                    kWebRange * W * std::sin(a) / flight);
+        const engine::Vec2 velocity = LevelThreeMonsterScene::webVelocity(r);
         bool hits = false;
         for (const auto& bird : stage_.vecBirds) {
             if (bird->getOpacity() == LevelThreeMonsterScene::kCaughtOpacity) continue;
-            const float heading =
-                bird->isFlippedX() ? -bird->getRotation() : 180 - bird->getRotation();
-            const float h = radians(heading);
-            const float speed = kBirdRange * W / LevelThreeMonsterScene::kCrossingSeconds;
-            const engine::Vec2 birdVelocity(speed * std::cos(h), speed * std::sin(h));
-            const float ahead = bird->isFlippedX() ? kCatchAheadRight : kCatchAheadLeft;
+            const engine::Vec2 birdVelocity = LevelThreeMonsterScene::birdVelocity(*bird);
             for (float t = 0; t <= flight && !hits; t += 1.0f / 60) {
                 const engine::Vec2 p = start + velocity * t;
                 const engine::Vec2 b =
                     bird->getPosition() + birdVelocity * (static_cast<float>(delay) + t);
-                const engine::Rect catchBox(b.x - ahead * s, b.y - kCatchBelow * s, kCatchWidth * s,
-                                            kCatchHeight * s);
+                const engine::Rect box = LevelThreeMonsterScene::catchBoxAt(b, bird->isFlippedX());
                 // The middle of the box, not its edge: the bird keeps moving.
-                const engine::Rect inner(catchBox.origin.x + 0.25f * catchBox.size.width,
-                                         catchBox.origin.y + 0.25f * catchBox.size.height,
-                                         0.5f * catchBox.size.width, 0.5f * catchBox.size.height);
+                const engine::Rect inner(box.origin.x + 0.25f * box.size.width,
+                                         box.origin.y + 0.25f * box.size.height,
+                                         0.5f * box.size.width, 0.5f * box.size.height);
                 hits = inner.containsPoint(p);
             }
             if (hits) break;

@@ -161,7 +161,6 @@ int RunnerPlayer::cost(const Jumps& jumps, int nHorizon) const {
     float v = hero.fVelocityY;
     int rise = hero.nRiseStep, fall = hero.nFallStep;
     int state = hero.nState;
-    int jumpCount = hero.nJumpCount;
     float speed = stage_.fScrollSpeed;
     float d = 0;  // how far the world has scrolled
     const float x = hero.getPositionX();
@@ -189,21 +188,15 @@ int RunnerPlayer::cost(const Jumps& jumps, int nHorizon) const {
 
     int total = 0;
     bool bumping = false;
-    int impulses[2] = {jumps.nFirst >= 0 ? jumps.nFirst + kImpulseFrames : -1,
-                       jumps.nSecond >= 0 ? jumps.nSecond + kImpulseFrames : -1};
-    for (int j : {jumps.nFirst, jumps.nSecond}) {
-        if (j < 0) continue;
-        // A jump the hero refuses (a third in the air) gives no impulse.
-        if (++jumpCount > 2) impulses[j == jumps.nFirst ? 0 : 1] = -1;
-    }
-    jumpCount = hero.nJumpCount;
+    // Plans are made on the ground, so the hero takes both jumps.
+    const int impulses[2] = {jumps.nFirst >= 0 ? jumps.nFirst + kImpulseFrames : -1,
+                             jumps.nSecond >= 0 ? jumps.nSecond + kImpulseFrames : -1};
     for (int k = 1; k <= nHorizon; ++k) {
         for (int impulse : impulses)
             if (impulse == k) {
                 v = Tovan::kJumpImpulse * s;
                 rise = fall = Tovan::kFirstStep;
                 state = Tovan::kJumping;
-                ++jumpCount;
             }
         d += speed;
         const engine::Rect me = heroBox(y);
@@ -216,20 +209,14 @@ int RunnerPlayer::cost(const Jumps& jumps, int nHorizon) const {
         }
         auto ground = [&](float at) { return stage_.heightUnder({x + d, at}); };
         if (v < 0 && state == Tovan::kJumping) {
-            if (y < Tovan::initY() + Tovan::kLandingHeight * s) {
+            if (y < Tovan::initY() + Tovan::kLandingHeight * s || ground(y) > Tovan::initY())
                 state = Tovan::kRunning;
-                jumpCount = 0;
-            } else if (ground(y) > Tovan::initY()) {
-                state = Tovan::kRunning;
-                jumpCount = 0;
-            }
         }
         const float g = ground(y);
         if (y + v < g) {
             v = 0;
             rise = fall = Tovan::kFirstStep;
             y = g;
-            jumpCount = 0;
         } else if (v < 0) {
             y += v;
             const float gravity =
