@@ -29,6 +29,8 @@ constexpr int kSwipeMoves = 1;
 constexpr int kHazardCost = 10;
 constexpr int kEnemyInAirCost = 6;
 constexpr int kBumpCost = 3;
+// Push-backs within this long make the next block dearer.
+constexpr double kPushBackMemory = 6;
 // The shortest single punch covers the hero this long; a tap is timed to land so that the
 // enemy arrives within this many frames of it.
 constexpr double kPunchSeconds = 0.56;
@@ -55,6 +57,11 @@ engine::Vec2 screenCentre(const engine::Node& node) {
 void RunnerPlayer::play(double now, Hands& hands) {
     Tovan* hero = stage_.pTovan;
     if (!hero || stage_.bStageCleared) return;
+    const bool pushedBack = stage_.fScrollSpeed < 0;
+    if (pushedBack && !bPushedBack_) vecPushedBack_.push_back(now);
+    bPushedBack_ = pushedBack;
+    while (!vecPushedBack_.empty() && now - vecPushedBack_.front() > kPushBackMemory)
+        vecPushedBack_.pop_front();
     if (hero->nState != nLastState_) {
         if (hero->nState == Tovan::kPunching || hero->nState == Tovan::kCombo) fPunchSeen_ = now;
         nLastState_ = hero->nState;
@@ -235,7 +242,7 @@ int RunnerPlayer::cost(const Jumps& jumps, int nHorizon) const {
             if (block->getBoundingBox().containsPoint(ahead)) bump = true;
         if (bump) {
             speed = Tovan::kPushedBackSpeed * s;
-            if (!bumping) total += kBumpCost;
+            if (!bumping) total += kBumpCost * (1 + static_cast<int>(vecPushedBack_.size()));
         }
         bumping = bump;
         const engine::Rect hero2 = heroBox(y);

@@ -4,6 +4,8 @@
 // and taking the first that comes through unhurt.
 #pragma once
 
+#include <deque>
+
 #include "autoplay/StagePlayer.h"
 
 class EnemyObject;
@@ -22,7 +24,8 @@ class RunnerPlayer final : public StagePlayer {
         int nSecond = -1;
     };
     // What the next frames cost with those jumps: hazards and enemies met in the air, and
-    // blocks run into (lower is better; 0 is a clean run).
+    // blocks run into (lower is better; 0 is a clean run). A block costs more for every time
+    // the hero was pushed back lately: held up long enough, a hurt is the better way on.
     int cost(const Jumps& jumps, int nHorizon) const;
 
   private:
@@ -38,6 +41,8 @@ class RunnerPlayer final : public StagePlayer {
     double fNoPunchBefore_ = 0;  // a planned tap's punch still covers the hero
     double fNoGrumBefore_ = 0;
     int nLastState_ = -1;
+    std::deque<double> vecPushedBack_;  // when the hero was last pushed back by a block
+    bool bPushedBack_ = false;
     double fPunchSeen_ = -1;  // when the current punch was seen to start
 };
 
