@@ -6,17 +6,21 @@
 #include "autoplay/CloudBossPlayer.h"
 #include "autoplay/DarkSunBossPlayer.h"
 #include "autoplay/ForestBossPlayer.h"
+#include "autoplay/IceBossPlayer.h"
 #include "autoplay/MapPlayer.h"
 #include "autoplay/RunnerPlayer.h"
+#include "autoplay/SeaBossPlayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/actors/Counter.h"
 #include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/bosses/BossScene.h"
+#include "game/bosses/LevelFiveMonsterScene.h"
 #include "game/bosses/LevelFourMonsterScene.h"
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
+#include "game/bosses/LevelTwoMonsterScene.h"
 #include "game/flow/SceneRouter.h"
 #include "game/menu/MenuScene.h"
 #include "game/runner/RunnerScene.h"
@@ -128,10 +132,14 @@ std::unique_ptr<StagePlayer> Autoplayer::playerFor(engine::Node* stage, int nCod
         return std::make_unique<RunnerPlayer>(*runner);
     if (auto* forest = dynamic_cast<LevelOneMonsterScene*>(stage))
         return std::make_unique<ForestBossPlayer>(*forest);
+    if (auto* ice = dynamic_cast<LevelTwoMonsterScene*>(stage))
+        return std::make_unique<IceBossPlayer>(*ice);
     if (auto* cloud = dynamic_cast<LevelThreeMonsterScene*>(stage))
         return std::make_unique<CloudBossPlayer>(*cloud);
     if (auto* darkSun = dynamic_cast<LevelFourMonsterScene*>(stage))
         return std::make_unique<DarkSunBossPlayer>(*darkSun);
+    if (auto* sea = dynamic_cast<LevelFiveMonsterScene*>(stage))
+        return std::make_unique<SeaBossPlayer>(*sea);
     return nullptr;
 }
 
