@@ -10,17 +10,11 @@
 namespace autoplay {
 
 namespace {
-// The serpent's emergence, in seconds from its start: up by half the height in kRise, held,
-// down again; the head can be hit from kExposed to kCovered.
-constexpr double kRise = 1.0, kHold = 0.4, kExposed = 0.8, kCovered = 1.6;
-constexpr float kRiseShare = 0.5f;
-// The anchor's throw: sideways by this share of the width and up by the height in its flight,
-// shrinking to this share of its size.
-constexpr float kAnchorSideways = 0.3f;
-constexpr float kAnchorShrink = 0.3f;
-// The head's hit box, as shares of its size.
-constexpr float kHeadLeft = 0.3f, kHeadWidth = 0.3f, kHeadHeight = 0.4f;
-// The boat's bounds (LevelFiveMonsterScene::kBoatLeftmost .. kBoatRightmost), kept clear of.
+using Sea = LevelFiveMonsterScene;
+// The emergence, in seconds from its start (Sea::kHeadRiseSeconds up, held, as long down).
+constexpr double kRise = Sea::kHeadRiseSeconds, kHold = Sea::kHeadHoldSeconds;
+constexpr double kExposed = Sea::kExposedAfter, kCovered = Sea::kExposedAfter + Sea::kExposedFor;
+// The boat's bounds, kept clear of.
 constexpr float kEdgeMargin = 0.01f;
 // The hardest tilt a player gives: one reading moves the boat kSteerPerReading points.
 constexpr double kMaxReading = 1.0;
@@ -44,19 +38,18 @@ bool SeaBossPlayer::throwHits(double now, double delay, float boatX, double emer
     const float shift = boatX - boat->getPositionX();
     const bool facingLeft = boatX > 0.5f * W;
     const engine::Vec2 start(resting.midX() + shift, resting.midY());
-    const float dx = (facingLeft ? -kAnchorSideways : kAnchorSideways) * W;
+    const float dx = (facingLeft ? -Sea::kAnchorSideways : Sea::kAnchorSideways) * W;
     const engine::Size headSize = stage_.head()->getBoundingBox().size;
     const float flight = LevelFiveMonsterScene::kAnchorFlightSeconds;
     for (float tau = 0; tau <= flight; tau += 1.0f / 60) {
         const double t = now + delay + tau - emerged;  // into the emergence
         if (t < kExposed || t > kCovered) continue;
-        const float k = 1 - (1 - kAnchorShrink) * tau / flight;
+        const float k = 1 - (1 - Sea::kAnchorShrink) * tau / flight;
         const engine::Vec2 c = start + engine::Vec2(dx, H) * (tau / flight);
         const engine::Rect box(c.x - resting.size.width * k / 2, c.y - resting.size.height * k / 2,
                                resting.size.width * k, resting.size.height * k);
-        const float hy = head.y + kRiseShare * H * static_cast<float>(headRise(t));
-        const engine::Rect target(head.x - kHeadLeft * headSize.width, hy,
-                                  kHeadWidth * headSize.width, kHeadHeight * headSize.height);
+        const float hy = head.y + Sea::kHeadRise * H * static_cast<float>(headRise(t));
+        const engine::Rect target = Sea::headHitBoxAt({head.x, hy}, headSize);
         // Inside by a margin: the head's frames change size as it moves.
         const engine::Rect inner(target.origin.x + 0.15f * target.size.width,
                                  target.origin.y + 0.15f * target.size.height,
