@@ -31,6 +31,8 @@ namespace {
 constexpr int kMapCode = 0;
 constexpr int kNothing = -1;  // a loading scene, or no scene yet
 constexpr int kBossCount = 5;
+// A won stage's frames are worth drawing from this long before it is due to leave.
+constexpr double kLastFramesSeconds = 0.3;
 
 bool isStage(int nCode) {
     return nCode >= 1 && nCode <= 10;
@@ -63,6 +65,7 @@ struct Autoplayer::Tracked {
     double fStart = 0;
     double fLastProgress = 0;
     double fWonAt = -1;
+    double fLeavesAt = -1;  // when a won stage is due to leave
     int nLastScore = 0;
     int nLastHeroState = Tovan::kRunning;
     int nLastGrumLevel = Grum::kNone;
@@ -74,6 +77,7 @@ Autoplayer::Autoplayer(const Settings& settings)
 Autoplayer::~Autoplayer() = default;
 
 std::vector<PlayerInput> Autoplayer::frame(double now) {
+    fNow_ = now;
     std::vector<PlayerInput> out;
     if (bDone_) {
         out.swap(lifts_);
@@ -175,6 +179,9 @@ void Autoplayer::observe(double now) {
         }
         if (won && t.fWonAt < 0) {
             t.fWonAt = now;
+            // The hero's walk off screen, or the boss's departure, then the stage leaves.
+            t.fLeavesAt = now + (boss ? static_cast<BossScene*>(t.pNode)->world().fDepartureSeconds
+                                      : RunnerScene::kWalkOffSeconds);
             t.record.bWon = true;
             t.record.fSeconds = now - t.fStart;
         }
@@ -228,7 +235,8 @@ void Autoplayer::stop(const std::string& reason, double now) {
 }
 
 bool Autoplayer::wantsDrawing() const {
-    return !bDone_ && tracked_ && isStage(tracked_->nCode) && tracked_->fWonAt >= 0;
+    return !bDone_ && tracked_ && isStage(tracked_->nCode) && tracked_->fWonAt >= 0 &&
+           fNow_ >= tracked_->fLeavesAt - kLastFramesSeconds;
 }
 
 bool Autoplayer::stageOnScreen() const {

@@ -45,7 +45,8 @@ class Autoplayer {
     const AutoplayReport& report() const { return report_; }
     const Settings& settings() const { return settings_; }
 
-    // The stage being played is won and is about to leave: its last frames are worth drawing.
+    // The stage being played is won and about to leave (its walk-off or its boss's departure
+    // nearly over): its last frames are worth drawing.
     bool wantsDrawing() const;
     // The stage the bot tracks is still the running scene's (after a frame, whether what was
     // drawn shows it).
@@ -70,6 +71,7 @@ class Autoplayer {
     int nBossesReplayed_ = 0;         // bosses fought again from the boss window
     bool bReplaying_ = false;         // the boss now being fought was opened from the window
     bool bDone_ = false;
+    double fNow_ = 0;  // the time of the last frame
 };
 
 }  // namespace autoplay
