@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "autoplay/Autoplayer.h"
 #include "desktop/ContentLocator.h"
 #include "desktop/HostFiles.h"
 #include "desktop/HostView.h"
@@ -45,6 +46,8 @@ namespace desktop {
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr int kMinRememberedWidth = 320, kMinRememberedHeight = 180;
+// While a won stage walks off, every this many frames is drawn for its last picture.
+constexpr int64_t kShotEvery = 6;
 
 void complain(const std::string& message) {
     std::fprintf(stderr, "tovan: %s\n", message.c_str());
@@ -66,7 +69,7 @@ int DesktopHost::run(const char* argv0) {
     std::unique_ptr<StopSignals> signals;
     if (options_.headless) signals = std::make_unique<StopSignals>();
     if (int status = setUp(argv0); status != kOk) return status;
-    return finish(options_.headless ? runHeadless() : runWindowed());
+    return finish(finishAutoplay(options_.headless ? runHeadless() : runWindowed()));
 }
 
 int DesktopHost::finish(int status) {
@@ -258,6 +261,17 @@ int DesktopHost::startGame() {
     engine::Director& director = engine::Director::instance();
     firstScene_ = director.getRunningScene();
     gestures_ = std::make_unique<GestureKeys>(director.getWinSize(), bindings_);
+    if (options_.autoplay) {
+        autoplay::Settings settings;
+        settings.fReactionSeconds = options_.reactionMs / 1000.0;
+        // --route of a stage: that stage alone; of the map (or none): the whole game.
+        if (options_.route >= 1) settings.nOnlyStage = options_.route;
+        bot_ = std::make_unique<autoplay::Autoplayer>(settings);
+        if (!options_.autoplayShots.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(options_.autoplayShots, error);
+        }
+    }
     return kOk;
 }
 
@@ -308,8 +322,102 @@ void DesktopHost::deliver(const InputEvent& e) {
     InputQueue::dispatch(e, director.getEventDispatcher(), director.getGameTime());
 }
 
+void DesktopHost::botInput() {
+    // A title card is the host's, not the game's: the bot waits it out like a viewer.
+    if (!bot_ || videos_->isShowing()) return;
+    for (const autoplay::PlayerInput& in :
+         bot_->frame(engine::Director::instance().getGameTime())) {
+        InputEvent e;
+        e.frame = frame_;
+        e.touchId = in.touchId;
+        e.point = in.point;
+        e.x = in.x;
+        e.y = in.y;
+        e.z = in.z;
+        switch (in.kind) {
+            case autoplay::PlayerInput::Kind::Down:
+                e.kind = InputEvent::Kind::Down;
+                break;
+            case autoplay::PlayerInput::Kind::Move:
+                e.kind = InputEvent::Kind::Move;
+                break;
+            case autoplay::PlayerInput::Kind::Up:
+                e.kind = InputEvent::Kind::Up;
+                break;
+            case autoplay::PlayerInput::Kind::Tilt:
+                e.kind = InputEvent::Kind::Tilt;
+                break;
+        }
+        input_.push(e);
+    }
+}
+
+void DesktopHost::botAfterFrame() {
+    if (!bot_) return;
+    const bool shots = !options_.autoplayShots.empty() && offscreen_;
+    if (shots && drawnThisFrame_ && bot_->stageOnScreen())
+        keptFrame_.assign(offscreen_->pixels(),
+                          offscreen_->pixels() +
+                              static_cast<ptrdiff_t>(offscreen_->width()) * offscreen_->height());
+    const std::optional<autoplay::StageRecord> left = bot_->takeLeftStage();
+    if (!left) return;
+    if (shots) {
+        // A stage given up on was never drawn at its end: its frame as it stands now.
+        if (keptFrame_.empty() && bot_->stageOnScreen() && view_) {
+            view_->setDrawing(true);
+            engine::Director::instance().redraw();
+            keptFrame_.assign(offscreen_->pixels(),
+                              offscreen_->pixels() + static_cast<ptrdiff_t>(offscreen_->width()) *
+                                                         offscreen_->height());
+        }
+        saveStageShot(autoplay::AutoplayReport::stageName(left->nCode));
+    }
+    keptFrame_.clear();
+    if (!options_.autoplayReport.empty()) {
+        std::string error;
+        if (!bot_->report().write(options_.autoplayReport, bot_->settings().fReactionSeconds,
+                                  error))
+            complain("--autoplay-report: " + error);
+    }
+}
+
+void DesktopHost::saveStageShot(const std::string& stage) {
+    if (keptFrame_.empty()) return;
+    std::string name = stage;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++stageShots_);
+    const std::string path =
+        (std::filesystem::path(options_.autoplayShots) / (prefix + name + ".png")).string();
+    if (engine::OffscreenRenderer::savePixels(keptFrame_.data(), offscreen_->width(),
+                                              offscreen_->height(), path))
+        engine::log("Host: autoplay: %s", path.c_str());
+    else
+        complain("--autoplay-shots: cannot write " + path);
+}
+
+int DesktopHost::finishAutoplay(int status) {
+    if (!bot_) return status;
+    const autoplay::AutoplayReport& report = bot_->report();
+    const double reaction = bot_->settings().fReactionSeconds;
+    engine::log("Host: autoplay %s", report.bFinished ? "finished" : report.sStopReason.c_str());
+    if (!options_.autoplayReport.empty()) {
+        std::string error;
+        if (!report.write(options_.autoplayReport, reaction, error)) {
+            complain("--autoplay-report: " + error);
+            if (status == kOk) status = kFailed;
+        }
+    }
+    if (!contentFailed_ && !bot_->succeeded() && status == kOk) {
+        std::fputs(report.text(reaction).c_str(), stderr);
+        status = kFailed;
+    }
+    return status;
+}
+
 void DesktopHost::frame(double dt) {
     engine::Director& director = engine::Director::instance();
+    botInput();
     for (const InputEvent& e : input_.takeDue(frame_))
         deliver(e);
     if (!videos_->isShowing()) {
@@ -334,6 +442,7 @@ void DesktopHost::frame(double dt) {
         stats_.write(frame_, dt, work.count(), r ? r->lastFrameStats() : engine::FrameStats{});
     }
     ++frame_;
+    botAfterFrame();
 
     if (options_.route >= 0 && !routed_) {
         // Start-up is over once the first loading scene has given way to the world map.
@@ -500,6 +609,7 @@ int DesktopHost::runWindowed() {
             elapsed += dt;
         }
         if (options_.seconds > 0 && elapsed >= options_.seconds) break;
+        if (bot_ && bot_->finished()) break;
         // Frames are due on a fixed schedule, so time lost to a late wake-up is not lost again.
         const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
         const double wait =
@@ -547,13 +657,20 @@ bool DesktopHost::saveWindowScreenshot() {
 }
 
 int DesktopHost::runHeadless() {
+    // The bot's run goes on until it is done, unless --seconds says otherwise.
+    const double seconds = options_.seconds > 0 ? options_.seconds : Options::kMaxSeconds;
     const auto frames =
-        std::max<int64_t>(static_cast<int64_t>(std::llround(options_.seconds / kHeadlessFrame)), 1);
+        std::max<int64_t>(static_cast<int64_t>(std::llround(seconds / kHeadlessFrame)), 1);
     // Drawing in software is most of a headless frame's cost: unless every frame's draw calls
-    // are wanted (--stats), only the last frame, the one a screenshot keeps, is drawn.
+    // are wanted (--stats), only the last frame, the one a screenshot keeps, is drawn, and for
+    // the bot's pictures a few frames of each won stage's way out.
     const bool drawEveryFrame = stats_.isOpen();
-    while (frame_ < frames && !contentFailed_ && StopSignals::received() == 0) {
-        if (view_) view_->setDrawing(drawEveryFrame || frame_ == frames - 1);
+    const bool stageShots = bot_ && !options_.autoplayShots.empty();
+    while (frame_ < frames && !contentFailed_ && StopSignals::received() == 0 &&
+           !(bot_ && bot_->finished())) {
+        drawnThisFrame_ = drawEveryFrame || frame_ == frames - 1 ||
+                          (stageShots && bot_->wantsDrawing() && frame_ % kShotEvery == 0);
+        if (view_) view_->setDrawing(drawnThisFrame_);
         if (loopHook_) loopHook_(frame_);
         waitForPictures();
         waitForEmbeddingHostsVideo();
@@ -561,6 +678,11 @@ int DesktopHost::runHeadless() {
         frame(kHeadlessFrame);
     }
     if (options_.screenshot.empty() || contentFailed_ || StopSignals::received() != 0) return kOk;
+    if (bot_ && bot_->finished() && view_) {
+        // The bot ended the run before the last frame: that frame is drawn now.
+        view_->setDrawing(true);
+        engine::Director::instance().redraw();
+    }
     if (!offscreen_->saveScreenshot(options_.screenshot)) {
         complain("screenshot: cannot write " + options_.screenshot);
         return kFailed;

@@ -27,6 +27,10 @@
 #include "engine/core/Clock.h"
 #include "engine/render/OffscreenRenderer.h"
 
+namespace autoplay {
+class Autoplayer;
+}
+
 namespace engine {
 class SdlView;
 class View;
@@ -83,6 +87,8 @@ class DesktopHost {
     int64_t framesRun() const { return frame_; }
     const std::string& contentDirectory() const { return content_; }
     const FrameRateDisplay& frameRate() const { return frameRate_; }
+    // The bot of --autoplay (null without).
+    const autoplay::Autoplayer* bot() const { return bot_.get(); }
     size_t padsConnected() const { return pads_.size(); }
     // The window while the game runs (null headless and after the run).
     engine::SdlView* window() const { return window_; }
@@ -108,6 +114,14 @@ class DesktopHost {
     // --route once start-up is over.
     void frame(double dt);
     void deliver(const InputEvent& event);
+    // --autoplay: the bot's inputs of this frame into the queue, before the frame.
+    void botInput();
+    // After the frame: a stage's last drawn frame kept, and saved once the stage is left; the
+    // report rewritten.
+    void botAfterFrame();
+    void saveStageShot(const std::string& stage);
+    // --autoplay-report, and the status the bot's run ends with.
+    int finishAutoplay(int status);
     void pollWindowEvents();
     // True when the event was a gamepad's arrival or departure or a host key.
     bool handleHostEvent(const SDL_Event& event);
@@ -153,6 +167,10 @@ class DesktopHost {
     bool windowShotSaved_ = false;
     std::function<void(int64_t)> loopHook_;
     std::unique_ptr<host::NativeInterface> bridge_;
+    std::unique_ptr<autoplay::Autoplayer> bot_;
+    std::vector<uint32_t> keptFrame_;  // the last drawn frame of the stage being left
+    bool drawnThisFrame_ = false;
+    int stageShots_ = 0;
     bool embedded_ = false;              // an embedding host's bridge is installed
     bool stopWaitingForVideos_ = false;  // one of its videos never ended
 

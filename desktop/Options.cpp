@@ -78,6 +78,12 @@ std::string Options::usage() {
            "                      $XDG_CONFIG_HOME/tovan or ~/.config/tovan)\n"
            "  --fps               show the frame rate and frame time (F3 toggles it)\n"
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
+           "  --autoplay          the bot plays: the whole game, or with --route N that stage;\n"
+           "                      headless, the run ends when it is done (exit 1 if not won)\n"
+           "  --autoplay-report FILE  per stage: time to win, kills, hurts, hits, penalties,\n"
+           "                      Grum calls, and whether it got stuck\n"
+           "  --autoplay-shots DIR    headless: a PNG of each stage's last frame\n"
+           "  --reaction MS       the bot's reaction time (default 200)\n"
            "  --verbose           also log the development traces (collisions, loading counts)\n"
            "  --help              this text\n"
            "keys: F11 or Alt+Enter fullscreen, F3 frame rate, Ctrl+Q quit; the game's keys are\n"
@@ -103,6 +109,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--physics-debug", &out.physicsDebug},
         {"--verbose", &out.verbose},
         {"--fps", &out.fps},
+        {"--autoplay", &out.autoplay},
     };
     const std::map<std::string, Setter> valued = {
         {"--window",
@@ -140,6 +147,14 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--screenshot", text(out.screenshot)},
         {"--script", text(out.script)},
         {"--config", text(out.config)},
+        {"--autoplay-report", text(out.autoplayReport)},
+        {"--autoplay-shots", text(out.autoplayShots)},
+        {"--reaction",
+         [&out](const std::string& v) -> std::string {
+             return parseInteger(v, 0, kMaxReactionMs, out.reactionMs)
+                        ? ""
+                        : "expected whole milliseconds from 0 to " + std::to_string(kMaxReactionMs);
+         }},
     };
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -167,7 +182,11 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         if (std::string problem = v->second(value); !problem.empty())
             return flag + ": " + problem + ", got " + HostFiles::quote(value);
     }
-    if (out.headless && out.seconds == 0) out.seconds = kHeadlessDefaultSeconds;
+    if (!out.autoplay && (!out.autoplayReport.empty() || !out.autoplayShots.empty()))
+        return "--autoplay-report and --autoplay-shots go with --autoplay";
+    if (out.autoplay && !out.script.empty()) return "--autoplay and --script both play: choose one";
+    // The bot's run ends when it is done; a scripted or idle one after a few seconds.
+    if (out.headless && out.seconds == 0 && !out.autoplay) out.seconds = kHeadlessDefaultSeconds;
     return "";
 }
 

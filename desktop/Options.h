@@ -31,12 +31,17 @@ struct Options {
     std::string config;  // --config DIR: settings and keys; empty: the user's configuration folder
     bool fps = false;    // --fps: the frame rate shown over the scene from the start (F3 toggles)
     bool help = false;
+    bool autoplay = false;       // --autoplay: the bot plays
+    std::string autoplayReport;  // --autoplay-report FILE
+    std::string autoplayShots;   // --autoplay-shots DIR: each stage's last frame (headless)
+    int reactionMs = 200;        // --reaction MS: the bot's reaction time
 
     static constexpr double kHeadlessDefaultSeconds = 5;
     static constexpr int kMaxWindowSide = 8192;
     // An 8K screen's worth of pixels: every drawing surface of that size is 130 MB.
     static constexpr long long kMaxWindowArea = 7680LL * 4320;
     static constexpr double kMaxSeconds = 24 * 60 * 60;
+    static constexpr int kMaxReactionMs = 2000;
 
     // Parses the arguments after the program name into out (which keeps its defaults for flags
     // not given). Returns "" on success, else a one-line description of the first problem.

@@ -43,19 +43,22 @@ libs='<(SDL[^>]*|SDL2/[^>]*|pugixml\.hpp|chipmunk/[^>]*|pixman[^>]*)>'
 sdl_backend_headers='^engine/(platform/.*|render/SdlRenderer\.h|render/OffscreenRenderer\.h|audio/SdlAudioEngine\.h)$'
 
 up='an include that points up a layer'
-forbid "$up" '"(game|desktop|content|tests|bench)/' engine
-forbid "$up" '"(desktop|content|tests|bench)/' game
+forbid "$up" '"(game|autoplay|desktop|content|tests|bench)/' engine
+forbid "$up" '"(autoplay|desktop|content|tests|bench)/' game
+forbid "$up" '"(desktop|content|tests|bench)/' autoplay
 forbid "$up" '"(content|tests|bench)/' desktop
 forbid "$up" '"(engine|game|desktop|tests|bench)/' content
-forbid "$up" '"(game|desktop|content|bench|tests/(engine|game|desktop|content))/' tests/support
-forbid "$up" '"(game|desktop|content|bench|tests/(game|desktop|content))/' tests/engine
-forbid "$up" '"(desktop|content|bench|tests/(desktop|content|engine))/' tests/game
-forbid "$up" '"(engine|game|desktop|bench|tests/(engine|game|desktop))/' tests/content
+forbid "$up" '"(game|autoplay|desktop|content|bench|tests/(engine|game|autoplay|desktop|content))/' tests/support
+forbid "$up" '"(game|autoplay|desktop|content|bench|tests/(game|autoplay|desktop|content))/' tests/engine
+forbid "$up" '"(autoplay|desktop|content|bench|tests/(autoplay|desktop|content|engine))/' tests/game
+forbid "$up" '"(desktop|content|bench|tests/(desktop|content|engine))/' tests/autoplay
+forbid "$up" '"(engine|game|autoplay|desktop|bench|tests/(engine|game|autoplay|desktop))/' tests/content
 forbid "$up" '"(content|bench|tests/(content|engine))/' tests/desktop
-forbid "$up" '"(desktop|content|tests/(engine|game|desktop|content))/' bench
+forbid "$up" '"(autoplay|desktop|content|tests/(engine|game|autoplay|desktop|content))/' bench
 forbid 'an include that climbs out of its folder (name it from the layer: "engine/...")' \
-    '"[^"]*\.\./' engine game desktop content tests bench
+    '"[^"]*\.\./' engine game autoplay desktop content tests bench
 forbid 'a library header in the game (the engine wraps what the game needs)' "$libs" game
+forbid 'a library header in the bot (it sees the game and the engine only)' "$libs" autoplay
 headers=$(cxx_files engine | grep -E '\.h$' | grep -vE "$sdl_backend_headers")
 if [ -n "$headers" ]; then
     # shellcheck disable=SC2086

@@ -44,18 +44,20 @@ bool OffscreenRenderer::savePng(SDL_Surface* surface, const std::string& path, s
 }
 
 bool OffscreenRenderer::saveScreenshot(const std::string& path) const {
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    return savePixels(pixels(), width(), height(), path);
+}
+
+bool OffscreenRenderer::savePixels(const uint32_t* src, int w, int h, const std::string& path) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) {
         log("screenshot %s failed: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    const uint32_t* src = pixels();
-    for (int y = 0; y < height(); ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) +
                                                 static_cast<ptrdiff_t>(y) * shot->pitch);
-        for (int x = 0; x < width(); ++x) {
-            const Color4B c = unpremultiplied(src[static_cast<ptrdiff_t>(y) * width() + x]);
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = unpremultiplied(src[static_cast<ptrdiff_t>(y) * w + x]);
             row[x] = static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
                      static_cast<uint32_t>(c.g) << 8 | c.b;
         }

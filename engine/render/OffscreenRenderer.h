@@ -18,6 +18,8 @@ class OffscreenRenderer : public SoftwareRenderer {
 
     // Writes the last frame as a PNG; false (and a log line) on failure.
     bool saveScreenshot(const std::string& path) const;
+    // The same for a frame kept from pixels() (w x h, rows top first).
+    static bool savePixels(const uint32_t* pixels, int w, int h, const std::string& path);
     // Writes any surface as a PNG; false with the reason in error when the file cannot be
     // written whole (a full disk shows only when the file is closed, and counts).
     static bool savePng(SDL_Surface* surface, const std::string& path, std::string& error);

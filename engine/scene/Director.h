@@ -57,6 +57,9 @@ class Director {
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // The running scene drawn again as it stands: no time passes and nothing runs (a picture of
+    // the frame for the host, which must leave the game's state as it was).
+    void redraw() { draw(); }
     uint64_t getTotalFrames() const { return frames_; }
     double getGameTime() const { return gameTime_; }
 

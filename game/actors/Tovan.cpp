@@ -86,24 +86,6 @@ const WorldMotion* motionOf(int nWorld) {
     return &kWorldMotion[nWorld - 1];
 }
 
-// Gravity grows with every tick spent rising or falling; falling off an edge while running is
-// more than three times as fast as coming down from a jump.
-constexpr float kRiseGravity = 9;
-constexpr float kRunningFallGravity = 2.9f;
-constexpr float kJumpingFallGravity = 0.9f;
-constexpr int kFirstStep = 2;
-
-constexpr float kJumpImpulse = 26;
-constexpr float kJumpDelay = 0.1f;
-constexpr float kLandingHeight = 80;  // above the base level, where the landing animation starts
-
-// Scroll speeds the hero sets, in points per tick (scaled).
-constexpr float kRunSpeed = 4;
-constexpr float kJumpSpeed = 5;
-constexpr float kPushedBackSpeed = -9;
-constexpr float kHurtSpeed = 2;
-constexpr float kRecoveryPerSecond = 15;
-
 constexpr const char* kStepSound = "snd/character_step.mp3";
 
 }  // namespace
@@ -272,12 +254,10 @@ void Tovan::update(float dt) {
     const float y = getPositionY();
     const engine::Rect hero(initX() - getW() / 2, y + 50 * s, getW(), getH());
     for (const engine::RefPtr<engine::Sprite>& hazard : pGameLayer->getHazards()) {
-        const engine::Vec2 h = hazard->getPosition();
-        const DangerBox& box = hazard->getTag() == 0 ? world->tagZeroBox : world->otherTagBox;
-        const engine::Rect danger(h.x + box.fX * s, h.y + box.fY * s, box.fW * s, box.fH * s);
-        if (!danger.intersectsRect(hero)) continue;
-        if (box.bAboveFeet && !(y < h.y)) continue;
-        if (hazard->getOpacity() <= world->nHurtAbove) continue;
+        const Danger danger = dangerOf(pGameLayer->getWorldNum(), *hazard);
+        if (!danger.area.intersectsRect(hero)) continue;
+        if (danger.bAboveFeet && !(y < hazard->getPositionY())) continue;
+        if (!danger.bArmed) continue;
         hitAction(0);
         pGameLayer->setScrollSpeed(kHurtSpeed * s);
         engine::logDebug("============= %d", nState);
@@ -287,6 +267,16 @@ void Tovan::update(float dt) {
 
     if (const float fSpeed = pGameLayer->getScrollSpeed(); fSpeed < kRunSpeed * s)
         pGameLayer->setScrollSpeed(fSpeed + dt * kRecoveryPerSecond * s);
+}
+
+Tovan::Danger Tovan::dangerOf(int nWorld, const engine::Sprite& hazard) {
+    const WorldMotion* world = motionOf(nWorld);
+    if (!world) return {};
+    const float s = fScaleY;
+    const engine::Vec2 h = hazard.getPosition();
+    const DangerBox& box = hazard.getTag() == 0 ? world->tagZeroBox : world->otherTagBox;
+    return {engine::Rect(h.x + box.fX * s, h.y + box.fY * s, box.fW * s, box.fH * s),
+            box.bAboveFeet, hazard.getOpacity() > world->nHurtAbove};
 }
 
 void Tovan::landOrFall(float dt) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/content/Animation.h"
+#include "engine/core/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 
@@ -18,6 +19,24 @@ class Tovan : public engine::Layer {
     static constexpr int kPunching = 2;
     static constexpr int kCombo = 3;
     static constexpr int kHurt = 4;
+
+    // His motion, in points scaled by fScaleY. Gravity grows with every tick spent rising or
+    // falling; falling off an edge while running is more than three times as fast as coming
+    // down from a jump.
+    static constexpr float kRiseGravity = 9;
+    static constexpr float kRunningFallGravity = 2.9f;
+    static constexpr float kJumpingFallGravity = 0.9f;
+    static constexpr int kFirstStep = 2;
+    static constexpr float kJumpImpulse = 26;  // points per tick
+    static constexpr float kJumpDelay = 0.1f;  // seconds from the swipe to the impulse
+    // Above the base level, where the landing animation starts.
+    static constexpr float kLandingHeight = 80;
+    // Scroll speeds he sets, in points per tick.
+    static constexpr float kRunSpeed = 4;
+    static constexpr float kJumpSpeed = 5;
+    static constexpr float kPushedBackSpeed = -9;
+    static constexpr float kHurtSpeed = 2;
+    static constexpr float kRecoveryPerSecond = 15;
 
     static Tovan* create();
     // Sets every field to zero, makes the body sprite and starts the footsteps loop. He places
@@ -33,6 +52,16 @@ class Tovan : public engine::Layer {
     // His hit box, whose lower left corner is (initX() - getW() / 2, his y + 50 points scaled).
     static float getW();
     static float getH();
+
+    // What a hazard of world 1..5 does to him: the area of the front layer that hurts, whether
+    // it hurts only while the hazard is above his feet, and whether it can still hurt (each
+    // hazard hurts once, and its opacity keeps the mark). No area (zero size) outside 1..5.
+    struct Danger {
+        engine::Rect area;
+        bool bAboveFeet = false;
+        bool bArmed = false;
+    };
+    static Danger dangerOf(int nWorld, const engine::Sprite& hazard);
 
     // Stops every animation of the body and plays the named one; an unknown name does nothing.
     void doAction(std::string_view name);

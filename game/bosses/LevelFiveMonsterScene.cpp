@@ -46,15 +46,10 @@ constexpr float kAnchorHeight = 0.9f;
 constexpr float kSwell = 0.03f;
 
 // One emergence.
-constexpr float kHeadRise = 0.5f;  // of the height
-constexpr float kHeadRiseSeconds = 1;
-constexpr float kHeadHoldSeconds = 0.4f;
 constexpr float kHeadFramesAfter = 0.7f;
 constexpr int kHeadFrames = 26;
 constexpr int kTailFrames = 19;
 constexpr float kSerpentFrameDelay = 0.04f;
-constexpr float kExposedAfter = 0.8f;
-constexpr float kExposedFor = 0.8f;
 constexpr float kTailRise = 0.17f;  // of the height
 constexpr float kTailRiseAfter = 1.7f;
 constexpr float kTailMoveSeconds = 0.4f;
@@ -67,16 +62,9 @@ constexpr int kHeadPlaceSpan = 40;
 constexpr float kBallRange = 1.5f;
 constexpr float kBallShrink = 0.5f;
 constexpr double kBallTurnOffset = 30;
-// A thrown anchor flies 0.3 W sideways and one height up, turning once every 0.3 s, and shrinks
-// to 0.3 of fScaleY.
-constexpr float kAnchorSideways = 0.3f;
+// A thrown anchor turns once every 0.3 s.
 constexpr float kAnchorTurnSeconds = 0.3f;
-constexpr float kAnchorShrink = 0.3f;
 
-// The head's part that an anchor can hit: left of its centre by 0.3 of its width, from its
-// position up by 0.4 of its height.
-constexpr float kHeadHitWidth = 0.3f;
-constexpr float kHeadHitHeight = 0.4f;
 // The boat's part a ball must reach: the middle fifth of its width, its upper 0.8 from 0.1 up.
 constexpr float kBoatHitHalfWidth = 0.1f;
 constexpr float kBoatHitBottom = 0.1f;
@@ -97,6 +85,11 @@ bool listed(const LevelFiveMonsterScene::SpriteList& list, const Node* node) {
 }
 
 }  // namespace
+
+engine::Rect LevelFiveMonsterScene::headHitBoxAt(Vec2 position, engine::Size size) {
+    return {position.x - kHeadHitWidth * size.width, position.y, kHeadHitWidth * size.width,
+            kHeadHitHeight * size.height};
+}
 
 void LevelFiveMonsterScene::createWorld() {
     const float s = fScaleY;
@@ -295,10 +288,8 @@ bool LevelFiveMonsterScene::scanAnchor(Sprite* pAnchor) {
             return true;
         }
     }
-    const engine::Size head = pMonster->getBoundingBox().size;
-    const engine::Rect hitBox(pMonster->getPositionX() - kHeadHitWidth * head.width,
-                              pMonster->getPositionY(), kHeadHitWidth * head.width,
-                              kHeadHitHeight * head.height);
+    const engine::Rect hitBox =
+        headHitBoxAt(pMonster->getPosition(), pMonster->getBoundingBox().size);
     if (pMonster->getTag() == kHeadExposedTag && hitBox.intersectsRect(anchorBox)) {
         const engine::Size anchor = anchorBox.size;
         // The count, the explosion, the 0.5 s reaction and, at the tenth, the death.

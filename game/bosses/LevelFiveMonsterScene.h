@@ -36,6 +36,22 @@ class LevelFiveMonsterScene final : public BossScene {
     static constexpr float kBoatRightmost = 0.85f;
     // An anchor's flight, and the time from a throw until the next anchor is on the boat.
     static constexpr float kAnchorFlightSeconds = 0.8f;
+    // A thrown anchor flies 0.3 W sideways and one height up, and shrinks to 0.3 of fScaleY.
+    static constexpr float kAnchorSideways = 0.3f;
+    static constexpr float kAnchorShrink = 0.3f;
+    // One emergence: the head rises by half the height in 1 s, holds 0.4 s and sinks as long;
+    // it can be hit from 0.8 s after the start for 0.8 s.
+    static constexpr float kHeadRise = 0.5f;  // of the height
+    static constexpr float kHeadRiseSeconds = 1;
+    static constexpr float kHeadHoldSeconds = 0.4f;
+    static constexpr float kExposedAfter = 0.8f;
+    static constexpr float kExposedFor = 0.8f;
+    // The head's part that an anchor can hit: left of its centre by 0.3 of its width, from its
+    // position up by 0.4 of its height.
+    static constexpr float kHeadHitWidth = 0.3f;
+    static constexpr float kHeadHitHeight = 0.4f;
+    // That part of a head at `position` of that size.
+    static engine::Rect headHitBoxAt(engine::Vec2 position, engine::Size size);
     // A ball's flight, past the boat.
     static constexpr float kBallFlightSeconds = 1.8f;
     // The hero's stun after a ball reaches the boat.

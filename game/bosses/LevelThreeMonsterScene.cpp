@@ -196,20 +196,40 @@ void LevelThreeMonsterScene::driftBands() {
         if (needsRefill(band(nKind), kBands[nKind])) createObstacles(nKind);
 }
 
-void LevelThreeMonsterScene::catchBirds() {
+engine::Rect LevelThreeMonsterScene::catchBoxAt(Vec2 p, bool bFacingRight) {
     const float s = fScaleY;
+    const float ahead = bFacingRight ? kCatchAheadRight : kCatchAheadLeft;
+    return {p.x - ahead * s, p.y - kCatchBelow * s, kCatchWidth * s, kCatchHeight * s};
+}
+
+Vec2 LevelThreeMonsterScene::catchPoint(const Sprite& web) {
+    const engine::Rect box = web.getBoundingBox();
+    return {web.getPositionX() + kWebPoint * box.size.width,
+            web.getPositionY() + kWebPoint * box.size.height};
+}
+
+Vec2 LevelThreeMonsterScene::webVelocity(float fBowTurn) {
+    const float a = radians(kAimBase - fBowTurn);
+    const float fRange = kWebRange * winSize.width;
+    return Vec2(fRange * std::cos(a), fRange * std::sin(a)) * (1 / kWebFlightSeconds);
+}
+
+Vec2 LevelThreeMonsterScene::birdVelocity(const Sprite& bird) {
+    // Facing right it came in on the left, on a line tilted by its turn (createMonster).
+    const float fHeading = bird.isFlippedX() ? -bird.getRotation() : 180 - bird.getRotation();
+    const float a = radians(fHeading);
+    const float fRange = kCrossingRange * winSize.width;
+    return Vec2(fRange * std::cos(a), fRange * std::sin(a)) * (1 / kCrossingSeconds);
+}
+
+void LevelThreeMonsterScene::catchBirds() {
     for (const engine::RefPtr<Sprite>& pWeb : vecWebs) {
         if (pWeb->getTag() != kWebFlyingTag) continue;
         // Where the web was when the scan reached it: a catch changes its picture, not the
         // point that may catch a second bird in the same call.
-        const engine::Rect box = pWeb->getBoundingBox();
-        const Vec2 point(pWeb->getPositionX() + kWebPoint * box.size.width,
-                         pWeb->getPositionY() + kWebPoint * box.size.height);
+        const Vec2 point = catchPoint(*pWeb);
         for (const engine::RefPtr<Sprite>& pBird : vecBirds) {
-            const float ahead = pBird->isFlippedX() ? kCatchAheadRight : kCatchAheadLeft;
-            const engine::Rect catchBox(pBird->getPositionX() - ahead * s,
-                                        pBird->getPositionY() - kCatchBelow * s, kCatchWidth * s,
-                                        kCatchHeight * s);
+            const engine::Rect catchBox = catchBoxAt(pBird->getPosition(), pBird->isFlippedX());
             if (!catchBox.containsPoint(point) || pBird->getOpacity() == kCaughtOpacity) continue;
 
             playVariant("snd/Boss_3/bird_hurt%d.mp3", 2);

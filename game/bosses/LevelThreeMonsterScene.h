@@ -61,6 +61,14 @@ class LevelThreeMonsterScene final : public BossScene {
 
     SpriteList& band(int nKind);
 
+    // What a player sees, for tools such as the bot: the rectangle in which a bird at p
+    // (facing right or not) is caught, the point of a web that catches, and how fast a web
+    // shot at a bow turn and a bird fly (points a second).
+    static engine::Rect catchBoxAt(engine::Vec2 p, bool bFacingRight);
+    static engine::Vec2 catchPoint(const engine::Sprite& web);
+    static engine::Vec2 webVelocity(float fBowTurn);
+    static engine::Vec2 birdVelocity(const engine::Sprite& bird);
+
     // The world's members, in the order the fight knows them.
     engine::Sprite* pBow = nullptr;
     engine::MenuItemSprite* pFireItem = nullptr;

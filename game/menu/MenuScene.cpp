@@ -220,6 +220,7 @@ Vec2 MenuScene::buildButtons() {
         soundSwitch->getPositionX(),
         soundSwitch->getPositionY() + kDragonAboveSwitch * dragon->getBoundingBox().size.height);
     dragon->setEnabled(nStageNum == kAllWorldsBeaten);
+    pDragonButton = dragon;
 
     engine::Menu* buttons = engine::Menu::create(soundSwitch, dragon);
     buttons->setPosition(0, 0);

@@ -45,6 +45,8 @@ class MenuScene : public engine::Layer {
         return vecWorldIcons;
     }
     engine::MenuItemSprite* getBossButton(int index) const { return pBossButtons[index]; }
+    // The dragon button, which opens the boss window once every boss is beaten.
+    engine::MenuItemSprite* getDragonButton() const { return pDragonButton; }
     bool isBossWindowOpen() const { return bBossWindowOpen; }
 
     MenuScene() = default;
@@ -70,5 +72,6 @@ class MenuScene : public engine::Layer {
     engine::Sprite* pPathSprites[kPathLength] = {};
     std::vector<engine::RefPtr<engine::Sprite>> vecWorldIcons;
     engine::MenuItemSprite* pBossButtons[kWorldCount] = {};
+    engine::MenuItemSprite* pDragonButton = nullptr;
     bool bBossWindowOpen = false;
 };

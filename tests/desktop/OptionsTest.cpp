@@ -80,6 +80,22 @@ TEST(Options, HeadlessRunsFiveSecondsUnlessTold) {
     EXPECT_EQ(parsed({"--seconds", "1", "--headless"}).seconds, 1);
 }
 
+TEST(Options, TheBotPlaysUntilItIsDoneWithItsReportShotsAndReactionTime) {
+    const Options plain = parsed({"--autoplay"});
+    EXPECT_TRUE(plain.autoplay);
+    EXPECT_EQ(plain.reactionMs, 200);
+    EXPECT_TRUE(plain.autoplayReport.empty() && plain.autoplayShots.empty());
+    // Headless, no --seconds: the bot's run has no time of its own.
+    EXPECT_EQ(parsed({"--headless", "--autoplay"}).seconds, 0);
+    EXPECT_EQ(parsed({"--headless", "--autoplay", "--seconds", "9"}).seconds, 9);
+    const Options full = parsed(
+        {"--autoplay", "--autoplay-report=/r.txt", "--autoplay-shots", "/s", "--reaction", "0"});
+    EXPECT_EQ(full.autoplayReport, "/r.txt");
+    EXPECT_EQ(full.autoplayShots, "/s");
+    EXPECT_EQ(full.reactionMs, 0);
+    EXPECT_EQ(parsed({"--autoplay", "--reaction", "2000"}).reactionMs, 2000);
+}
+
 TEST(Options, RouteCodesZeroToTenAreAccepted) {
     for (int code = 0; code <= 10; ++code)
         EXPECT_EQ(parsed({"--route", std::to_string(code)}).route, code);
@@ -126,6 +142,13 @@ TEST(Options, BadCommandLinesAreExplained) {
         {{"play"}, "unexpected argument 'play'"},
         {{"--route", "1\x1b[2J\n"}, "got '1\\x1b[2J\\x0a'"},
         {{std::string(200, 'z')}, "zzz...'"},
+        {{"--autoplay", "--reaction", "2001"}, "--reaction: expected whole milliseconds from 0"},
+        {{"--autoplay", "--reaction", "-5"}, "--reaction: expected whole milliseconds"},
+        {{"--autoplay", "--reaction", "0.2"}, "--reaction: expected whole milliseconds"},
+        {{"--autoplay-report", "/r.txt"}, "--autoplay-report and --autoplay-shots go with"},
+        {{"--autoplay-shots", "/s"}, "go with --autoplay"},
+        {{"--autoplay", "--script", "/t.txt"}, "--autoplay and --script both play"},
+        {{"--autoplay=1"}, "--autoplay: takes no value"},
     };
     for (const auto& c : cases) {
         Options o;
@@ -138,9 +161,11 @@ TEST(Options, BadCommandLinesAreExplained) {
 TEST(Options, UsageNamesEveryFlag) {
     const std::string usage = Options::usage();
     for (const char* flag :
-         {"--window", "--fullscreen", "--content", "--mute", "--strict", "--route", "--stats",
-          "--data", "--seconds", "--screenshot", "--skip-videos", "--script", "--headless",
-          "--physics-debug", "--verbose", "--help", "--fps", "--config"})
+         {"--window",         "--fullscreen", "--content",  "--mute",          "--strict",
+          "--route",          "--stats",      "--data",     "--seconds",       "--screenshot",
+          "--skip-videos",    "--script",     "--headless", "--physics-debug", "--verbose",
+          "--help",           "--fps",        "--config",   "--autoplay",      "--autoplay-report",
+          "--autoplay-shots", "--reaction"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -28,6 +28,7 @@ class TempDir {
         path_ = pattern;
     }
     ~TempDir() {
+        if (kept_) return;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -37,9 +38,12 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     // A path inside the folder (nothing is created).
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The folder stays when the object goes: a test's artefacts, for a person to look at.
+    void keep() { kept_ = true; }
 
   private:
     std::filesystem::path path_;
+    bool kept_ = false;
 };
 
 }  // namespace testing_support

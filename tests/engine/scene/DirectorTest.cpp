@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "engine/actions/Actions.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Layer.h"
 #include "tests/engine/TestNodes.h"
 #include "tests/support/TestDriver.h"
@@ -88,6 +90,29 @@ TEST(DirectorPause, StopsActionsAndSchedulesButNotTasks) {
     driver.steps(10);
     EXPECT_EQ(ticks, 10);
     EXPECT_NEAR(scene->getPositionX(), 10, 1e-3);
+}
+
+TEST(DirectorRedraw, DrawsTheSceneAsItStandsAndRunsNothing) {
+    TestDriver driver({40, 30});
+    std::unique_ptr<OffscreenRenderer> screen = OffscreenRenderer::create({40, 30});
+    driver.view()->setRenderer(screen.get());
+    Scene* scene = Scene::create();
+    LayerColor* colour = LayerColor::create({200, 10, 10, 255});
+    scene->addChild(colour);
+    driver.director().runWithScene(scene);
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, "t");
+    colour->runAction(MoveBy::create(1, {60, 0}));
+    driver.director().replaceScene(Scene::create());
+    const uint64_t frames = driver.director().getTotalFrames();
+
+    driver.director().redraw();
+    EXPECT_EQ(screen->pixelAt(5, 5), (Color4B{200, 10, 10, 255}));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(colour->getPositionX(), 0);
+    EXPECT_EQ(driver.director().getRunningScene(), scene);  // the replace waits for a frame
+    EXPECT_EQ(driver.director().getTotalFrames(), frames);
+    driver.view()->setRenderer(nullptr);
 }
 
 TEST(DirectorThreads, TasksFromOtherThreadsRunOnTheGameThreadInOrder) {
