@@ -4,6 +4,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -19,6 +23,10 @@
 namespace engine {
 
 namespace {
+#if defined(__GLIBC__)
+constexpr int kOwnMappingBytes = 256 * 1024;
+#endif
+
 // Frees a decoded surface that never reached the game thread (a task dropped by a reset).
 struct SurfaceHolder {
     explicit SurfaceHolder(SDL_Surface* s) : surface(s), opaque(s && SdlTexture::premultiply(s)) {}
@@ -54,6 +62,14 @@ TextureCache::TextureCache() {
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24,
                           SDL_PIXELFORMAT_BGR24})
         SDL_AllocFormat(format);
+#if defined(__GLIBC__)
+    // A decoded picture is megabytes. The C library would raise its mapping threshold to the
+    // size of the first such block freed and from then on keep pictures (and the decoder's
+    // intermediate copies) in its per-thread heaps, where freed blocks stay resident between
+    // live ones: a fixed threshold keeps every large block in a mapping of its own, given back
+    // to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
     const unsigned cores = availableCores();
     // SDL keeps each thread's error text; the workers free theirs as they end.
     workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
