@@ -27,16 +27,18 @@ namespace {
 constexpr int kOwnMappingBytes = 256 * 1024;
 #endif
 
-// Frees a decoded surface that never reached the game thread (a task dropped by a reset).
+// A picture decoded and premultiplied on a worker; frees the surface if it never reached the
+// game thread (a task dropped by a reset).
 struct SurfaceHolder {
-    explicit SurfaceHolder(SDL_Surface* s) : surface(s), opaque(s && SdlTexture::premultiply(s)) {}
+    explicit SurfaceHolder(const std::string& path)
+        : surface(SdlTexture::decodePremultiplied(path, opaque)) {}
     ~SurfaceHolder() {
         if (surface) SDL_FreeSurface(surface);
     }
     SurfaceHolder(const SurfaceHolder&) = delete;
     SurfaceHolder& operator=(const SurfaceHolder&) = delete;
+    bool opaque = false;
     SDL_Surface* surface;
-    bool opaque;
 };
 }  // namespace
 
@@ -90,7 +92,9 @@ Texture* TextureCache::addImage(const std::string& file) {
         ContentError::report("picture", file, "not found");
         return nullptr;
     }
-    SdlTexture* texture = SdlTexture::create(SdlTexture::decodeFile(path));
+    bool opaque = false;
+    SdlTexture* texture =
+        SdlTexture::createPremultiplied(SdlTexture::decodePremultiplied(path, opaque), opaque);
     if (texture) texture->setSourceFile(path);
     if (!texture) {
         ContentError::report("picture", file, std::string("cannot be decoded: ") + IMG_GetError());
@@ -121,7 +125,7 @@ void TextureCache::addImageAsync(const std::string& file, Completion completion)
     pending->completions.push_back(std::move(completion));
     pending_[file] = pending;
     workers_->submit([this, pending, path] {
-        auto surface = std::make_shared<SurfaceHolder>(SdlTexture::decodeFile(path));
+        auto surface = std::make_shared<SurfaceHolder>(path);
         std::string error = surface->surface ? std::string() : std::string(IMG_GetError());
         Director::instance().runOnGameThread([this, pending, surface, error, path] {
             SDL_Surface* owned = std::exchange(surface->surface, nullptr);
