@@ -42,8 +42,9 @@ for world in 1 2 3 4 5; do
         echo "world $world, $kind: $(( (b - a) / 2400 )) instructions per gameTimer tick"
     done
 done
-# Whole drawn frames (update and software drawing at 1363x768) of the map and the played stages.
-for code in 0 1 2 3 4 5; do
+# Whole drawn frames (update and software drawing at 1363x768) of the map, the played runner
+# stages and the boss stages.
+for code in $(./build/bench/runner_bench --drawn-codes); do
     a=$(count ./build/bench/runner_bench --drawn-frames "$code" 30)
     b=$(count ./build/bench/runner_bench --drawn-frames "$code" 90)
     echo "code $code, drawn frame: $(( (b - a) / 60 )) instructions per frame"
