@@ -227,8 +227,12 @@ std::string describeSites(double per, int depth, size_t maxSites) {
     std::stable_sort(
         sites.begin(), sites.end(),
         [](const AllocationSite& a, const AllocationSite& b) { return a.count > b.count; });
-    std::string text;
+    uint64_t total = unrecorded;
+    for (const AllocationSite& site : sites)
+        total += site.count;
     char number[32];
+    std::snprintf(number, sizeof number, "%8.3f  ", static_cast<double>(total) / per);
+    std::string text = number + std::string("in all\n");
     for (size_t i = 0; i < sites.size() && i < maxSites; ++i) {
         std::snprintf(number, sizeof number, "%8.3f  ", static_cast<double>(sites[i].count) / per);
         text += number;
