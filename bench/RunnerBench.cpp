@@ -7,10 +7,12 @@
 //   runner_bench --full-ticks WORLD N       as --ticks, with the hero and 20 live enemies
 //   runner_bench --full-sprites             nodes and heap blocks after 1 and 10 minutes of play
 //   runner_bench --drawn-frames CODE N      fixed work for callgrind: N whole frames (update and
-//                                           software drawing at 1363x768) of the map (code 0)
-//                                           or a played runner stage (1..5)
-// BM_DrawnFrame draws a real frame of the map and of each played runner stage through the
-// engine's software renderer, with the allocations (malloc and new) of each frame.
+//                                           software drawing at 1363x768) of the map (code 0),
+//                                           a played runner stage (1..5) or a boss stage (6..10)
+//   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
+// BM_DrawnFrame draws a real frame of the map, of each played runner stage and of each boss
+// stage through the engine's software renderer, with the allocations (malloc and new) of each
+// frame.
 // The full population keeps the hero, who jumps whenever he is on his feet and punches between
 // jumps (a scripted player), and tops the spawner's list up to 20 enemies of the world's mix;
 // the kill count is held at 0 so the stage is never won.
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -66,8 +69,11 @@ int countNodes(const engine::Node* root) {
 // The drawn benchmarks' frame; the view draws nothing while it is null.
 std::unique_ptr<engine::OffscreenRenderer> gScreen;
 
-// A headless stage of the world, opened as the loading scene opens it; without `bKeepHero`
-// the hero is taken off.
+constexpr int kWorlds = 5;
+
+// A headless stage of the world (or the map, code 0, or a boss stage, codes 6..10), opened as
+// the loading scene opens it; without `bKeepHero` the runner's hero is taken off. Null for the
+// map and the boss stages.
 RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     engine::Director& d = engine::Director::instance();
     d.reset();
@@ -80,6 +86,8 @@ RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     winSize = d.getWinSize();
     fScaleX = fScaleY = fScaleN = fScaleRetina = 1;
     nStageNum = nNextStage = nWorld;
+    bDragonStage = nWorld > kWorlds;
+    if (bDragonStage) nStageNum = nWorld - kWorlds;
     for (int code : {0, nWorld})
         for (const std::string& stem : AssetGroups::stems(code)) {
             engine::TextureCache::instance().addImage(AssetGroups::picture(stem));
@@ -90,7 +98,7 @@ RunnerScene* openStage(int nWorld, bool bKeepHero = false) {
     d.runWithScene(scene);
     // The forest asks for its video; the bench does not wait for one.
     WrapperClass::resumeAfterVideo();
-    if (nWorld == 0) return nullptr;
+    if (nWorld == 0 || bDragonStage) return nullptr;
     auto* stage = static_cast<RunnerScene*>(scene->getChildren().front());
     if (!bKeepHero) {
         stage->pTovan->removeFromParent();
@@ -187,7 +195,8 @@ void BM_GameTimer(benchmark::State& state) {
 }
 BENCHMARK(BM_GameTimer)->DenseRange(1, 5)->ArgName("world")->Unit(benchmark::kMicrosecond);
 
-// The map (code 0), or a runner stage played for 10 s by the scripted player, drawn every frame.
+// The map (code 0), a runner stage played for 10 s by the scripted player, or a boss stage
+// (the boss attacks, nobody touches the screen), drawn every frame.
 struct DrawnScene {
     RunnerScene* stage = nullptr;
     int64_t nTick = 0;
@@ -206,7 +215,20 @@ struct DrawnScene {
         if (stage) play(stage, nTick++);
         engine::Director::instance().mainLoop(kFrame);
     }
+    void recordAllocationSites() {
+        bench::startRecordingSites();
+        for (int i = 0; i < kSiteFrames; ++i)
+            frame();
+        bench::stopRecordingSites();
+    }
+    // Allocation sites: frames recorded, callers shown per stack, stacks listed.
+    static constexpr int kSiteFrames = 600;
+    static constexpr int kSiteDepth = 6;
+    static constexpr size_t kSiteLines = 12;
 };
+
+// The allocation sites of each drawn case's last run.
+std::map<int64_t, std::string> gSitesByCode;
 
 void BM_DrawnFrame(benchmark::State& state) {
     DrawnScene scene(static_cast<int>(state.range(0)));
@@ -221,9 +243,31 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["bands"] = gScreen->bandCount();
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocationCount() - allocations) / static_cast<double>(frames);
+    // Where they come from, over frames of their own after the timed ones; printed after the
+    // table (the last run of each case is the one kept).
+    scene.recordAllocationSites();
+    gSitesByCode[state.range(0)] = bench::describeSites(
+        DrawnScene::kSiteFrames, DrawnScene::kSiteDepth, DrawnScene::kSiteLines);
+}
+
+void printAllocationSites() {
+    if (gSitesByCode.empty()) return;
+    std::printf(
+        "\nAllocations per drawn frame by call stack, innermost caller first. (runner_bench) is a "
+        "function\nwithout an exported name; [a thread's start] under pixman is a band of the "
+        "software renderer\nmaking its image over a picture region drawn for the first time.\n");
+    for (const auto& [code, sites] : gSitesByCode)
+        std::printf("\ncode %lld, allocations per drawn frame by caller (%d frames):\n%s",
+                    static_cast<long long>(code), DrawnScene::kSiteFrames, sites.c_str());
+}
+
+// The map, every runner stage and every boss stage the routing table has a scene for.
+void drawnCodes(benchmark::internal::Benchmark* b) {
+    for (int code = 0; code < SceneRouter::kCodeCount; ++code)
+        if (SceneRouter::hasScene(code)) b->Arg(code);
 }
 BENCHMARK(BM_DrawnFrame)
-    ->DenseRange(0, 5)
+    ->Apply(drawnCodes)
     ->ArgName("code")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -296,10 +340,16 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(bench::allocationCount() - allocations));
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--drawn-codes") == 0) {
+        for (int code = 0; code < SceneRouter::kCodeCount; ++code)
+            if (SceneRouter::hasScene(code)) std::printf("%d\n", code);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--sprites") == 0) return printSpriteCounts();
     if (argc == 2 && std::strcmp(argv[1], "--full-sprites") == 0) return printPlayedCounts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printAllocationSites();
     return 0;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVAN_BENCH=ON >/dev/null
 cmake --build build -j "${JOBS:-$(nproc)}" --target core_bench core_frames media_bench media_frames \
-    runner_bench physics_bench raster_bench campaign_bench tovan_content_pack
+    runner_bench physics_bench raster_bench campaign_bench tovan_content_pack tovan
 
 display=()
 [ -z "${DISPLAY:-}" ] && display=(xvfb-run -a -s '-screen 0 1920x1080x24')
@@ -22,6 +22,8 @@ taskset -c 0 ./build/bench/raster_bench
 ./build/bench/physics_bench --tunnel
 # The whole game played by the bot, on the two cores CI has.
 taskset -c 0,1 ./build/bench/campaign_bench
+# Start-up to the world map's first frame, headless, on two cores.
+python3 bench/startup.py --build build
 
 count() {  # program args... -> instructions
     local out
@@ -42,8 +44,9 @@ for world in 1 2 3 4 5; do
         echo "world $world, $kind: $(( (b - a) / 2400 )) instructions per gameTimer tick"
     done
 done
-# Whole drawn frames (update and software drawing at 1363x768) of the map and the played stages.
-for code in 0 1 2 3 4 5; do
+# Whole drawn frames (update and software drawing at 1363x768) of the map, the played runner
+# stages and the boss stages.
+for code in $(./build/bench/runner_bench --drawn-codes); do
     a=$(count ./build/bench/runner_bench --drawn-frames "$code" 30)
     b=$(count ./build/bench/runner_bench --drawn-frames "$code" 90)
     echo "code $code, drawn frame: $(( (b - a) / 60 )) instructions per frame"

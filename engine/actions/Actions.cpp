@@ -251,6 +251,7 @@ Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
 
 bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
     double end = 0;
+    steps_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         double d = a->getDuration();

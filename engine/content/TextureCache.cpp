@@ -4,6 +4,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -19,16 +23,22 @@
 namespace engine {
 
 namespace {
-// Frees a decoded surface that never reached the game thread (a task dropped by a reset).
+#if defined(__GLIBC__)
+constexpr int kOwnMappingBytes = 256 * 1024;
+#endif
+
+// A picture decoded and premultiplied on a worker; frees the surface if it never reached the
+// game thread (a task dropped by a reset).
 struct SurfaceHolder {
-    explicit SurfaceHolder(SDL_Surface* s) : surface(s), opaque(s && SdlTexture::premultiply(s)) {}
+    explicit SurfaceHolder(const std::string& path)
+        : surface(SdlTexture::decodePremultiplied(path, opaque)) {}
     ~SurfaceHolder() {
         if (surface) SDL_FreeSurface(surface);
     }
     SurfaceHolder(const SurfaceHolder&) = delete;
     SurfaceHolder& operator=(const SurfaceHolder&) = delete;
+    bool opaque = false;
     SDL_Surface* surface;
-    bool opaque;
 };
 }  // namespace
 
@@ -54,6 +64,14 @@ TextureCache::TextureCache() {
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB24,
                           SDL_PIXELFORMAT_BGR24})
         SDL_AllocFormat(format);
+#if defined(__GLIBC__)
+    // A decoded picture is megabytes. The C library would raise its mapping threshold to the
+    // size of the first such block freed and from then on keep pictures (and the decoder's
+    // intermediate copies) in its per-thread heaps, where freed blocks stay resident between
+    // live ones: a fixed threshold keeps every large block in a mapping of its own, given back
+    // to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
     const unsigned cores = availableCores();
     // SDL keeps each thread's error text; the workers free theirs as they end.
     workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
@@ -74,7 +92,9 @@ Texture* TextureCache::addImage(const std::string& file) {
         ContentError::report("picture", file, "not found");
         return nullptr;
     }
-    SdlTexture* texture = SdlTexture::create(SdlTexture::decodeFile(path));
+    bool opaque = false;
+    SdlTexture* texture =
+        SdlTexture::createPremultiplied(SdlTexture::decodePremultiplied(path, opaque), opaque);
     if (texture) texture->setSourceFile(path);
     if (!texture) {
         ContentError::report("picture", file, std::string("cannot be decoded: ") + IMG_GetError());
@@ -105,7 +125,7 @@ void TextureCache::addImageAsync(const std::string& file, Completion completion)
     pending->completions.push_back(std::move(completion));
     pending_[file] = pending;
     workers_->submit([this, pending, path] {
-        auto surface = std::make_shared<SurfaceHolder>(SdlTexture::decodeFile(path));
+        auto surface = std::make_shared<SurfaceHolder>(path);
         std::string error = surface->surface ? std::string() : std::string(IMG_GetError());
         Director::instance().runOnGameThread([this, pending, surface, error, path] {
             SDL_Surface* owned = std::exchange(surface->surface, nullptr);

@@ -63,33 +63,93 @@ SdlTexture* SdlTexture::createPremultiplied(SDL_Surface* surface, bool opaque) {
     return texture;
 }
 
+namespace {
+uint32_t* rowOf(SDL_Surface* surface, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<ptrdiff_t>(y) * surface->pitch);
+}
+
+// One pass over a 32-bit surface: red and blue bytes swapped (R, G, B, A bytes to ARGB) and/or
+// colours multiplied by alpha. Gives the bits set in every pixel (alpha 255 there: all opaque).
+template <bool kSwapRedBlue, bool kPremultiply>
+uint32_t convertPixels(SDL_Surface* surface) {
+    uint32_t all = 0xffffffffu;
+    for (int y = 0; y < surface->h; ++y) {
+        uint32_t* row = rowOf(surface, y);
+        for (int x = 0; x < surface->w; ++x) {
+            uint32_t p = row[x];
+            if constexpr (kSwapRedBlue)
+                p = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
+            all &= p;
+            if constexpr (kPremultiply) {
+                const uint32_t a = p >> 24;
+                if (a == 0) {
+                    p = 0;
+                } else if (a != 255) {
+                    // Red and blue, then green, times alpha over 255, rounded to nearest: t / 255
+                    // is (t + 128 + ((t + 128) >> 8)) >> 8 for every product of two bytes.
+                    uint32_t rb = (p & 0x00ff00ffu) * a + 0x00800080u;
+                    rb = ((rb + (rb >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+                    uint32_t g = (p & 0x0000ff00u) * a + 0x00008000u;
+                    g = ((g + (g >> 8 & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+                    p = a << 24 | rb | g;
+                }
+            }
+            row[x] = p;
+        }
+    }
+    return all;
+}
+
+// A surface in the byte order R, G, B, A (what the PNG decoder gives for pictures with alpha)
+// described again as ARGB over the same pixels, which the new description takes over; its
+// pixels still need their red and blue swapped. Saves a second picture-sized block, the
+// clearing of it and a copy. nullptr (and the input kept) when the pixels cannot be taken over.
+SDL_Surface* adoptAsArgb(SDL_Surface* surface) {
+    constexpr Uint32 kNotOwnable = SDL_PREALLOC | SDL_RLEACCEL | SDL_DONTFREE;
+    if (surface->format->format != SDL_PIXELFORMAT_ABGR8888 || (surface->flags & kNotOwnable) ||
+        surface->refcount != 1 || surface->pitch % 4 != 0)
+        return nullptr;
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(
+        surface->pixels, surface->w, surface->h, 32, surface->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return nullptr;
+    // The pixels change hands: the new description frees them as the old one would have.
+    argb->flags = (argb->flags & ~SDL_PREALLOC) | (surface->flags & SDL_SIMD_ALIGNED);
+    surface->flags = (surface->flags & ~SDL_SIMD_ALIGNED) | SDL_PREALLOC;
+    SDL_FreeSurface(surface);
+    return argb;
+}
+}  // namespace
+
 SDL_Surface* SdlTexture::decodeFile(const std::string& path) {
     return toArgb(IMG_Load(path.c_str()));
 }
 
+SDL_Surface* SdlTexture::decodePremultiplied(const std::string& path, bool& opaque) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return nullptr;
+    if (SDL_Surface* argb = adoptAsArgb(decoded)) {
+        opaque = (convertPixels<true, true>(argb) >> 24) == 255;
+        return argb;
+    }
+    decoded = toArgb(decoded);
+    if (decoded) opaque = premultiply(decoded);
+    return decoded;
+}
+
 SDL_Surface* SdlTexture::toArgb(SDL_Surface* surface) {
     if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    if (SDL_Surface* argb = adoptAsArgb(surface)) {
+        convertPixels<true, false>(argb);
+        return argb;
+    }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(surface);
     return converted;
 }
 
 bool SdlTexture::premultiply(SDL_Surface* surface) {
-    uint32_t all = 0xffffffffu;
-    for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                static_cast<ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            all &= p;
-            if (a == 255) continue;
-            auto scale = [a](uint32_t v) { return (v * a + 127) / 255; };
-            row[x] = a << 24 | scale((p >> 16) & 0xff) << 16 | scale((p >> 8) & 0xff) << 8 |
-                     scale(p & 0xff);
-        }
-    }
-    return (all >> 24) == 255;
+    return (convertPixels<false, true>(surface) >> 24) == 255;
 }
 
 void SdlTexture::setReleaseAfterUpload(bool release) {
@@ -108,14 +168,15 @@ SdlTexture::~SdlTexture() {
 bool SdlTexture::restoreSurface() {
     if (surface_) return true;
     if (sourceFile_.empty()) return false;
-    SDL_Surface* decoded = decodeFile(sourceFile_);
+    bool opaque = false;
+    SDL_Surface* decoded = decodePremultiplied(sourceFile_, opaque);
     if (!decoded || decoded->w != width_ || decoded->h != height_) {
         log("picture %s cannot be decoded again: %s", sourceFile_.c_str(),
             decoded ? "its size changed" : IMG_GetError());
         if (decoded) SDL_FreeSurface(decoded);
         return false;
     }
-    opaque_ = premultiply(decoded);
+    opaque_ = opaque;
     surface_ = decoded;
     return true;
 }

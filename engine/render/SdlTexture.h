@@ -24,6 +24,9 @@ class SdlTexture : public Texture {
     static SdlTexture* createPremultiplied(SDL_Surface* surface, bool opaque);
     // Decodes a picture file as straight-alpha ARGB; nullptr when it cannot be read.
     static SDL_Surface* decodeFile(const std::string& path);
+    // Decodes a picture file as premultiplied ARGB in one pass over its pixels; nullptr when it
+    // cannot be read. `opaque` is set to whether every pixel is opaque.
+    static SDL_Surface* decodePremultiplied(const std::string& path, bool& opaque);
     // Converts any surface to the engine's 32-bit ARGB layout (frees the input).
     static SDL_Surface* toArgb(SDL_Surface* surface);
     // Multiplies an ARGB surface's colours by their alpha in place; true when every pixel is

@@ -25,8 +25,12 @@ constexpr double kEpsilon = 1.0 / 512;
 // A picture shown scaled over at least this many pixels is drawn from a copy scaled once.
 constexpr double kScaledCopyMinPixels = 128.0 * 128.0;
 constexpr int kScaledCopyMaxSide = 8192;
-// Cached images and scaled copies not drawn for this many frames are let go.
+// Scaled copies (pixels of their own) not drawn for this many frames are let go.
 constexpr uint64_t kKeepUnusedFrames = 120;
+// A band's images over pictures' regions are small descriptions over pixels the pictures own:
+// kept for a minute unused, so the frames of an animation cycle, and the enemies that come back
+// every few seconds, find theirs again rather than making and freeing them as they go.
+constexpr uint64_t kKeepUnusedSourceFrames = 3600;
 constexpr uint64_t kSweepEvery = 60;
 constexpr unsigned kMaxBands = 8;
 constexpr size_t kInitialCommands = 4096;
@@ -210,7 +214,7 @@ struct Band {
 
     void sweep(uint64_t frame) {
         for (auto it = sources.begin(); it != sources.end();) {
-            if (it->second.lastUsed + kKeepUnusedFrames < frame) {
+            if (it->second.lastUsed + kKeepUnusedSourceFrames < frame) {
                 pixman_image_unref(it->second.image);
                 it = sources.erase(it);
             } else {

@@ -2,6 +2,7 @@
 // content errors: the sprite shows the missing-picture box and a frame is left out.
 #include "game/app/Common.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -103,6 +104,7 @@ engine::Sprite* Common::newSpriteFromPlist_Y(const char* name, float fx, float f
 
 engine::Animation* Common::newAnimation(const char* format, int count, float delay, bool restore) {
     std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
         numbers.push_back(i);
     return animate(format, numbers, delay, restore);
@@ -110,6 +112,7 @@ engine::Animation* Common::newAnimation(const char* format, int count, float del
 
 engine::Animation* Common::newAnimation1(const char* format, int count, float delay, bool restore) {
     std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = count; i >= 1; --i)
         numbers.push_back(i);
     return animate(format, numbers, delay, restore);
@@ -118,6 +121,7 @@ engine::Animation* Common::newAnimation1(const char* format, int count, float de
 engine::Animation* Common::newAnimation2(const char* format, int first, int last, float delay,
                                          bool restore) {
     std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(std::max(last - first + 1, 0)));
     for (int i = first; i <= last; ++i)
         numbers.push_back(i);
     return animate(format, numbers, delay, restore);

@@ -17,10 +17,21 @@ const std::array<std::vector<std::string>, AssetGroups::kCodeCount> kGroups = {{
     {"level_four_dragon"},
     {"level_five_monster1", "level_five_monster2", "level_five_monster3", "level_five_monster4"},
 }};
+
+// The world map's sky, map and boss-window shade: full-screen pictures drawn as loose files.
+const std::array<std::vector<std::string>, AssetGroups::kCodeCount> kLoosePictures = {{
+    {"sky.png", "house_tower_written.png", "black-pause.png"},
+}};
 }  // namespace
 
 const std::vector<std::string>& AssetGroups::stems(int code) {
     static const std::vector<std::string> kNone;
     if (code < 0 || code >= kCodeCount) return kNone;
     return kGroups[static_cast<size_t>(code)];
+}
+
+const std::vector<std::string>& AssetGroups::loosePictures(int code) {
+    static const std::vector<std::string> kNone;
+    if (code < 0 || code >= kCodeCount) return kNone;
+    return kLoosePictures[static_cast<size_t>(code)];
 }

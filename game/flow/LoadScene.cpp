@@ -153,16 +153,20 @@ void LoadScene::releaseGroup(int code) {
     }
 }
 
+void LoadScene::requestPicture(const std::string& picture) {
+    observe(CacheCall::RequestTexture, picture);
+    // The completion keeps the layer alive: it may come after the scene has gone.
+    engine::RefPtr<LoadScene> self(this);
+    engine::TextureCache::instance().addImageAsync(
+        picture, [self](engine::Texture* texture) { self->loadingTextureFinished(texture); });
+    ++nPendingLoads;
+}
+
 void LoadScene::preloadGroup(int code) {
-    for (const std::string& stem : AssetGroups::stems(code)) {
-        const std::string picture = AssetGroups::picture(stem);
-        observe(CacheCall::RequestTexture, picture);
-        // The completion keeps the layer alive: it may come after the scene has gone.
-        engine::RefPtr<LoadScene> self(this);
-        engine::TextureCache::instance().addImageAsync(
-            picture, [self](engine::Texture* texture) { self->loadingTextureFinished(texture); });
-        ++nPendingLoads;
-    }
+    for (const std::string& stem : AssetGroups::stems(code))
+        requestPicture(AssetGroups::picture(stem));
+    for (const std::string& picture : AssetGroups::loosePictures(code))
+        requestPicture(picture);
     engine::logDebug("Before schedule num is %d", nPendingLoads);
     schedule([this](float dt) { checkIsDataLoaded(dt); }, kPollKey, kPollInterval);
     if (routing::isBossCode(code) && code <= routing::bossCode(routing::kWorldCount))

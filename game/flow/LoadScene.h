@@ -1,6 +1,7 @@
 // The loading scene every scene change but a restart passes through: a white screen that
-// releases the atlas group of nPrevStage, requests the group of nNextStage, polls until every
-// picture has arrived, registers the frame lists and opens the scene of nNextStage.
+// releases the atlas group of nPrevStage, requests the group of nNextStage (its atlases, then its
+// loose pictures), polls until every picture has arrived, registers the frame lists and opens the
+// scene of nNextStage.
 #pragma once
 
 #include <cstdint>
@@ -58,4 +59,5 @@ class LoadScene : public engine::LayerColor {
   private:
     void releaseGroup(int code);
     void preloadGroup(int code);
+    void requestPicture(const std::string& picture);
 };

@@ -44,11 +44,26 @@ const std::vector<std::vector<std::string>> kGroups = {
     {"level_five_monster1", "level_five_monster2", "level_five_monster3", "level_five_monster4"},
 };
 
+// The loose pictures the world map opens with, requested after group 0's atlases; no other
+// group has any.
+const std::vector<std::string> kMapLoosePictures = {"sky.png", "house_tower_written.png",
+                                                    "black-pause.png"};
+
 std::vector<CacheEvent> eventsFor(Call call, const std::vector<std::string>& stems,
                                   const char* extension) {
     std::vector<CacheEvent> events;
     for (const std::string& s : stems)
         events.push_back({call, s + extension});
+    return events;
+}
+
+// The requests of group `code`: its atlases' pictures in the table's order, then its loose
+// pictures.
+std::vector<CacheEvent> requestsFor(int code) {
+    std::vector<CacheEvent> events = eventsFor(Call::RequestTexture, kGroups[code], ".png");
+    if (code == 0)
+        for (const std::string& picture : kMapLoosePictures)
+            events.push_back({Call::RequestTexture, picture});
     return events;
 }
 
@@ -143,12 +158,15 @@ TEST_F(LoadSceneTest, StartUpReleasesNothingAndOpensTheWorldMapOnceGroupZeroHasA
     runScene(LoadScene::createScene());
     EXPECT_TRUE(eventsOf(Call::RemoveFrames).empty());
     EXPECT_TRUE(eventsOf(Call::RemoveTexture).empty());
-    EXPECT_EQ(eventsOf(Call::RequestTexture), eventsFor(Call::RequestTexture, kGroups[0], ".png"));
+    EXPECT_EQ(eventsOf(Call::RequestTexture), requestsFor(0));
     ASSERT_TRUE(waitForPendingLoads());
     driver().advance(0.2);
     EXPECT_EQ(runningName(), "routed 0");
     EXPECT_EQ(eventsOf(Call::AddFrames), eventsFor(Call::AddFrames, kGroups[0], ".plist"));
     EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("pawn.png"), nullptr);
+    // The map's loose pictures came from the workers too: the map finds them decoded.
+    for (const std::string& picture : kMapLoosePictures)
+        EXPECT_NE(engine::TextureCache::instance().getTextureForKey(picture), nullptr) << picture;
     EXPECT_TRUE(host().videoRequests().empty());
 }
 
@@ -168,7 +186,7 @@ TEST_P(LoadSceneReleaseTest, ReleasesTheGroupFramesThenPicturesInTableOrder) {
     std::vector<CacheEvent> expected = eventsFor(Call::RemoveFrames, kGroups[code], ".plist");
     for (const CacheEvent& e : eventsFor(Call::RemoveTexture, kGroups[code], ".png"))
         expected.push_back(e);
-    for (const CacheEvent& e : eventsFor(Call::RequestTexture, kGroups[0], ".png"))
+    for (const CacheEvent& e : requestsFor(0))
         expected.push_back(e);
     EXPECT_EQ(events_, expected);
     for (const std::string& stem : kGroups[code])
@@ -206,7 +224,7 @@ TEST_P(LoadScenePreloadTest, RequestsPicturesAndRegistersFrameListsInTableOrder)
     nPrevStage = 100;
     nNextStage = code;
     runScene(LoadScene::createScene());
-    EXPECT_EQ(events_, eventsFor(Call::RequestTexture, kGroups[code], ".png"));
+    EXPECT_EQ(events_, requestsFor(code));
     ASSERT_TRUE(waitForPendingLoads());
     if (boss) {
         ASSERT_EQ(videos, std::vector<int>{code - 2});

@@ -100,6 +100,8 @@ void GameFixture::loadGroup(int code) {
         engine::TextureCache::instance().addImage(AssetGroups::picture(stem));
         engine::SpriteFrameCache::instance().addSpriteFramesWithFile(AssetGroups::frameList(stem));
     }
+    for (const std::string& picture : AssetGroups::loosePictures(code))
+        engine::TextureCache::instance().addImage(picture);
 }
 
 void GameFixture::runScene(engine::Scene* scene) {

@@ -56,7 +56,8 @@ class GameFixture : public ::testing::Test {
     void restartDriver(engine::Size window, float pixelScale = 1);
     // Installs a host without the named methods (a host that lacks them).
     void installHostWithout(const std::vector<std::string>& missingMethods);
-    // Loads the pictures and registers the frame lists of asset group `code` (0..10) at once.
+    // Loads the pictures (atlases and loose ones) and registers the frame lists of asset group
+    // `code` (0..10) at once.
     void loadGroup(int code);
     // Runs the scene (or replaces the running one) and steps one frame.
     void runScene(engine::Scene* scene);
