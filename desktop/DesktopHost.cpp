@@ -19,7 +19,6 @@
 #include "desktop/HostView.h"
 #include "desktop/StagePause.h"
 #include "desktop/StageRoute.h"
-#include "desktop/StateHash.h"
 #include "desktop/StopSignals.h"
 #include "desktop/TouchScript.h"
 #include "engine/audio/AudioEngine.h"
@@ -38,6 +37,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/FontCache.h"
 #include "game/app/NativeEntry.h"
+#include "game/app/StateHash.h"
 #include "game/host/NativeInterface.h"
 
 #ifndef TOVAN_BUILD_PACK_DIR

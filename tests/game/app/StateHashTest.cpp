@@ -1,10 +1,9 @@
-// The state hash sees what the game's course is made of: each value a node carries, the globals
-// and the saved progress change it; the same state always hashes the same.
+// The game's state hash sees what the game's course is made of: each value a node carries, the
+// globals and the saved progress change it; the same state always hashes the same.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "desktop/StateHash.h"
 #include "engine/content/SpriteFrame.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
@@ -12,24 +11,12 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
+#include "game/app/StateHash.h"
+#include "tests/game/support/GameFixture.h"
 
 namespace {
 
-using desktop::StateHash;
-
-class StateHashTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        resetGlobals();
-        engine::KeyValueStore::setInstance(engine::KeyValueStore::inMemory(
-            {{engine::KeyValueStore::Entry::Kind::Integer, "curLevel", 2}}));
-    }
-    void TearDown() override {
-        engine::AutoreleasePool::instance().drain();
-        engine::KeyValueStore::setInstance(nullptr);
-        resetGlobals();
-    }
-};
+class StateHashTest : public game_testing::GameFixture {};
 
 // A layer with a sprite and a node under it.
 struct Tree {
@@ -87,12 +74,16 @@ TEST_F(StateHashTest, TheGlobalsAndTheProgressChangeTheHash) {
         {"a stored level", [] { engine::KeyValueStore::instance().setInteger("curLevel", 3); }},
         {"a stored flag", [] { engine::KeyValueStore::instance().setBool("seen", true); }},
     };
+    store().setInteger("curLevel", 2);
     const uint64_t same = StateHash::compute();
     EXPECT_EQ(StateHash::compute(), same);
     for (const auto& c : cases) {
-        SetUp();
+        resetGlobals();
+        store().setInteger("curLevel", 2);
+        store().setBool("seen", false);
+        const uint64_t before = StateHash::compute();
         c.change();
-        EXPECT_NE(StateHash::compute(), same) << c.what;
+        EXPECT_NE(StateHash::compute(), before) << c.what;
     }
 }
 

@@ -10,13 +10,9 @@ namespace engine {
 class Node;
 }
 
-namespace desktop {
-
 class StateHash {
   public:
     static uint64_t compute();
     // The part of one node and everything under it.
     static uint64_t ofTree(const engine::Node* node);
 };
-
-}  // namespace desktop

@@ -1,5 +1,5 @@
 // Hashing the game's state: 64-bit FNV-1a over the values, in a fixed order.
-#include "desktop/StateHash.h"
+#include "game/app/StateHash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +14,6 @@
 #include "engine/text/Label.h"
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
-
-namespace desktop {
 
 namespace {
 
@@ -108,5 +106,3 @@ uint64_t StateHash::compute() {
     h.add(world ? world->stateHash() : 0);
     return h.value();
 }
-
-}  // namespace desktop
