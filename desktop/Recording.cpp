@@ -29,12 +29,6 @@ std::string exact(T v) {
     return std::string(buffer, result.ptr);
 }
 
-std::string hex(uint64_t v) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(v));
-    return buffer;
-}
-
 bool toInteger(const std::string& s, long long low, long long high, long long& out) {
     const bool negative = !s.empty() && s[0] == '-';
     if (s.size() <= (negative ? 1u : 0u) || s.size() > 20) return false;
@@ -427,17 +421,23 @@ std::string eventText(const Recording::Event& e) {
             t += "step " + exact(e.step);
             break;
         case Kind::Hash:
-            t += "hash " + std::to_string(e.second) + " " + hex(e.hash);
+            t += "hash " + std::to_string(e.second) + " " + Recording::hashText(e.hash);
             break;
     }
     return t + "\n";
 }
 
 std::string endText(int64_t frames, uint64_t hash) {
-    return "end " + std::to_string(frames) + " " + hex(hash) + "\n";
+    return "end " + std::to_string(frames) + " " + Recording::hashText(hash) + "\n";
 }
 
 }  // namespace
+
+std::string Recording::hashText(uint64_t hash) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+    return buffer;
+}
 
 std::string Recording::text() const {
     std::string t = headerText(*this);

@@ -92,6 +92,8 @@ struct Recording {
                      std::string& error);
     // The whole recording as text (the header, the events, the end line).
     std::string text() const;
+    // A state hash as the format writes it: 16 lower-case hex digits.
+    static std::string hashText(uint64_t hash);
 };
 
 // Writes a recording as the run goes, each item as it happens. Items that come before the

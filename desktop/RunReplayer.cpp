@@ -1,17 +1,12 @@
 // Feeding a recorded run back to the game.
 #include "desktop/RunReplayer.h"
 
-#include <cstdio>
-
 namespace desktop {
 
 namespace {
 using Kind = Recording::Event::Kind;
-
 std::string hex(uint64_t v) {
-    char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(v));
-    return buffer;
+    return Recording::hashText(v);
 }
 }  // namespace
 
