@@ -201,18 +201,40 @@ SDL_Event key(SDL_Keycode code, bool down) {
     return e;
 }
 
+SDL_Event click(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = 400;
+    e.button.y = 300;
+    return e;
+}
+
+SDL_Event focus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return e;
+}
+
 TEST_F(RecordReplayTest, AGameRecordedInTheWindowReplaysHeadlessToTheSameHashes) {
     live.headless = false;
     live.config = at("config");
-    live.seconds = 0;  // the hook closes the window
+    live.seconds = 0;         // the hook closes the window
+    live.skipVideos = false;  // the player clicks the title cards away
+    live.route = 2;           // the ice runner stage
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     int64_t liveFrames = 0, playing = -1;
     {
         DesktopHost host(live);
-        // Once the stage plays, the keys punch (X) and jump (Space) in turn for some 300 turns of
-        // the loop, each turn as long as the machine makes it.
+        // Clicks skip the cards; once the stage plays, the keys punch (X) and jump (Space) in
+        // turn for some 300 turns of the loop, each as long as the machine makes it; then the
+        // window loses its focus (the stage pauses) and gets it back.
         host.setLoopHook([&](int64_t turn) {
             if (playing < 0) {
+                if (host.videos().isShowing() && turn % 10 == 0) push(click(true));
+                if (turn % 10 == 2) push(click(false));
                 if (desktop::StagePause::isStagePlaying()) playing = turn;
                 if (turn > 5000) push(SDL_Event{SDL_QUIT});
                 return;
@@ -220,7 +242,9 @@ TEST_F(RecordReplayTest, AGameRecordedInTheWindowReplaysHeadlessToTheSameHashes)
             const int64_t t = turn - playing;
             if (t % 20 == 0) push(key(t % 60 == 0 ? SDLK_SPACE : SDLK_x, true));
             if (t % 20 == 4) push(key(t % 60 == 4 ? SDLK_SPACE : SDLK_x, false));
-            if (t == 300) push(SDL_Event{SDL_QUIT});
+            if (t == 300) push(focus(false));
+            if (t == 310) push(focus(true));
+            if (t == 330) push(SDL_Event{SDL_QUIT});
         });
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
         liveFrames = host.framesRun();
@@ -229,8 +253,9 @@ TEST_F(RecordReplayTest, AGameRecordedInTheWindowReplaysHeadlessToTheSameHashes)
     const std::string liveHashes = readText(live.stateHash);
     ASSERT_FALSE(liveHashes.empty());
     const std::string recording = readText(live.record);
-    EXPECT_NE(recording.find("\nsteps recorded\n"), std::string::npos);
-    EXPECT_NE(recording.find(" began 900 "), std::string::npos) << "no key's touch recorded";
+    for (const char* item :
+         {"\nsteps recorded\n", " skip\n", " began 900 ", " background\n", " foreground\n"})
+        EXPECT_NE(recording.find(item), std::string::npos) << item << " not recorded";
 
     EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
     EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
