@@ -114,6 +114,36 @@ TEST_F(RecordReplayTest, AReplayOfARecordedRunnerStageGivesTheSameHashesEverySec
     EXPECT_NE(recording.find(" clock "), std::string::npos);
 }
 
+// Every scene, played for a few seconds with taps, swipes, drags and tilts, replays exactly:
+// whatever a stage draws at random or reads from the clock goes through the recording.
+class EveryScene : public RecordReplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryScene, ARecordedRunOfItReplaysToTheSameHashes) {
+    live.route = GetParam();
+    live.seconds = 4;
+    std::string script;
+    for (int f = 30; f < 240; f += 15) {
+        script += std::to_string(f) + " tilt " + (f % 60 == 0 ? "0.4" : "-0.3") + " 0 0\n";
+        if (f % 45 == 0)
+            script +=
+                std::to_string(f) + " down 700 400\n" + std::to_string(f + 2) + " up 700 400\n";
+        if (f % 90 == 30)
+            script += std::to_string(f) + " down 300 200\n" + std::to_string(f + 3) +
+                      " move 300 500\n" + std::to_string(f + 6) + " up 300 600\n";
+    }
+    live.script = write("player.txt", script);
+    {
+        DesktopHost host(live);
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    const std::string liveHashes = readText(live.stateHash);
+    ASSERT_EQ(linesOf(liveHashes).size(), 4u) << liveHashes;
+    EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
+    EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, EveryScene, ::testing::Range(0, 11));
+
 TEST_F(RecordReplayTest, AChangedInputLeavesTheRecordedRunFromTheSecondItShowsIn) {
     live.seconds = 6;
     live.script = write("player.txt", playerScript(60, 360));
