@@ -71,6 +71,13 @@ class RecordReplayTest : public ::testing::Test {
         std::ofstream(at(name)) << text;
         return at(name);
     }
+    // Plays the live run (recorded, its hashes written); its frames, or -1 when it failed.
+    int64_t playLive() {
+        DesktopHost host(live);
+        const int status = host.run(nullptr);
+        EXPECT_EQ(status, DesktopHost::kOk);
+        return status == DesktopHost::kOk ? host.framesRun() : -1;
+    }
     // Replays the recording headless; the run's status.
     int replay(const std::string& recording, const std::string& hashes) {
         Options o;
@@ -94,10 +101,7 @@ class RecordReplayTest : public ::testing::Test {
 TEST_F(RecordReplayTest, AReplayOfARecordedRunnerStageGivesTheSameHashesEverySecond) {
     live.seconds = 8;
     live.script = write("player.txt", playerScript(60, 480));
-    {
-        DesktopHost host(live);
-        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    }
+    ASSERT_GT(playLive(), 0);
     const std::string liveHashes = readText(live.stateHash);
     ASSERT_EQ(linesOf(liveHashes).size(), 8u) << liveHashes;
 
@@ -132,10 +136,7 @@ TEST_P(EveryScene, ARecordedRunOfItReplaysToTheSameHashes) {
                       " move 300 500\n" + std::to_string(f + 6) + " up 300 600\n";
     }
     live.script = write("player.txt", script);
-    {
-        DesktopHost host(live);
-        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    }
+    ASSERT_GT(playLive(), 0);
     const std::string liveHashes = readText(live.stateHash);
     ASSERT_EQ(linesOf(liveHashes).size(), 4u) << liveHashes;
     EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
@@ -147,10 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, EveryScene, ::testing::Range(0, 11));
 TEST_F(RecordReplayTest, AChangedInputLeavesTheRecordedRunFromTheSecondItShowsIn) {
     live.seconds = 6;
     live.script = write("player.txt", playerScript(60, 360));
-    {
-        DesktopHost host(live);
-        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    }
+    ASSERT_GT(playLive(), 0);
     const std::vector<std::string> liveHashes = linesOf(readText(live.stateHash));
     ASSERT_EQ(liveHashes.size(), 6u);
 
@@ -176,10 +174,7 @@ TEST_F(RecordReplayTest, AChangedInputLeavesTheRecordedRunFromTheSecondItShowsIn
 TEST_F(RecordReplayTest, AReplayThatReadsTheClockWhereTheRecordedRunDidNotStops) {
     live.seconds = 3;
     live.script = write("player.txt", playerScript(60, 180));
-    {
-        DesktopHost host(live);
-        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    }
+    ASSERT_GT(playLive(), 0);
     // Without the tap's lift the game never reads the clock for the combo at frame 63.
     std::string changed = readText(live.record);
     const std::string lift = "\n63 ended 1 700 300\n";
@@ -192,10 +187,7 @@ TEST_F(RecordReplayTest, AReplayThatReadsTheClockWhereTheRecordedRunDidNotStops)
 
 TEST_F(RecordReplayTest, ARecordingOfAnotherBuildOrFormatOrCutShortIsRefusedBeforeItPlays) {
     live.seconds = 1;
-    {
-        DesktopHost host(live);
-        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
-    }
+    ASSERT_GT(playLive(), 0);
     const std::string good = readText(live.record);
     const std::string build = Recording::currentBuild();
     ASSERT_NE(good.find(build), std::string::npos);
