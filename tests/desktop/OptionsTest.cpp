@@ -75,7 +75,8 @@ TEST(Options, AReplayRunsHeadlessOnWhatItsRecordingHolds) {
                                                   {"--script", "/t.txt"},
                                                   {"--record", "/r2.txt"},
                                                   {"--data", "/d"},
-                                                  {"--fullscreen"}}) {
+                                                  {"--fullscreen"},
+                                                  {"--autoplay"}}) {
         std::vector<std::string> args = {"--replay", "/r.txt"};
         args.insert(args.end(), extra.begin(), extra.end());
         Options bad;

@@ -1,7 +1,7 @@
 // Recorded runs of the real game played back: a headless replay reaches the recorded run's state
-// hash at every second, in a window or headless alike; a replay whose input was changed leaves
-// the recorded run where the change shows and says so; a recording the program cannot trust is
-// refused.
+// hash at every second, recorded in a window or headless, from a script or the bot (a stage or
+// the whole game); a replay whose input was changed leaves the recorded run where the change
+// shows and says so; a recording the program cannot trust is refused.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -209,6 +209,33 @@ TEST_F(RecordReplayTest, ARecordingOfAnotherBuildOrFormatOrCutShortIsRefusedBefo
             << c.what;
         EXPECT_EQ(replayFrames, 0) << c.what;
     }
+}
+
+TEST_F(RecordReplayTest, ARecordedRunOfTheBotReplaysWithTheBotOffToTheSameHashes) {
+    live.autoplay = true;  // it plays the forest runner stage until it has won it
+    const int64_t liveFrames = playLive();
+    ASSERT_GT(liveFrames, 0);
+    const std::string liveHashes = readText(live.stateHash);
+    ASSERT_GE(linesOf(liveHashes).size(), 10u) << "a stage won in under 10 s";
+    EXPECT_NE(readText(live.record).find(" ended "), std::string::npos)
+        << "the bot's touches recorded";
+
+    EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
+    EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
+    EXPECT_EQ(replayFrames, liveFrames);
+}
+
+TEST_F(RecordReplayTest, TheBotsWholeGameRecordedReplaysToTheSameHashes) {
+    live.autoplay = true;
+    live.route = -1;  // from the empty save to the end, and every boss again
+    const int64_t liveFrames = playLive();
+    ASSERT_GT(liveFrames, 0);
+    const std::string liveHashes = readText(live.stateHash);
+    ASSERT_GE(linesOf(liveHashes).size(), 600u) << "the whole game in under 10 minutes";
+
+    EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
+    EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
+    EXPECT_EQ(replayFrames, liveFrames);
 }
 
 void push(SDL_Event e) {
