@@ -10,6 +10,7 @@
 //                                           software drawing at 1363x768) of the map (code 0),
 //                                           a played runner stage (1..5) or a boss stage (6..10)
 //   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
+// BM_StateHash hashes the state of a played stage, as --record and --replay do every second.
 // BM_DrawnFrame draws a real frame of the map, of each played runner stage and of each boss
 // stage through the engine's software renderer, with the allocations (malloc and new) of each
 // frame.
@@ -42,6 +43,7 @@
 #include "game/actors/EnemyObject.h"
 #include "game/actors/Tovan.h"
 #include "game/app/Globals.h"
+#include "game/app/StateHash.h"
 #include "game/flow/AssetGroups.h"
 #include "game/flow/SceneRouter.h"
 #include "game/host/WrapperClass.h"
@@ -194,6 +196,19 @@ void BM_GameTimer(benchmark::State& state) {
     engine::Director::instance().reset();
 }
 BENCHMARK(BM_GameTimer)->DenseRange(1, 5)->ArgName("world")->Unit(benchmark::kMicrosecond);
+
+// The state hash that a recorded or replayed run takes once per second of game time, on a played
+// stage with its full population.
+void BM_StateHash(benchmark::State& state) {
+    int64_t nTick = 0;
+    RunnerScene* stage = steadyPlayedStage(static_cast<int>(state.range(0)), nTick);
+    uint64_t hash = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hash ^= StateHash::compute());
+    state.counters["nodes"] = countNodes(stage);
+    engine::Director::instance().reset();
+}
+BENCHMARK(BM_StateHash)->DenseRange(1, 5)->ArgName("world")->Unit(benchmark::kMicrosecond);
 
 // The map (code 0), a runner stage played for 10 s by the scripted player, or a boss stage
 // (the boss attacks, nobody touches the screen), drawn every frame.

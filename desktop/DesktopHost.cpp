@@ -4,10 +4,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -35,6 +37,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/FontCache.h"
 #include "game/app/NativeEntry.h"
+#include "game/app/StateHash.h"
 #include "game/host/NativeInterface.h"
 
 #ifndef TOVAN_BUILD_PACK_DIR
@@ -78,6 +81,15 @@ int DesktopHost::finish(int status) {
         complain(error);
         if (status == kOk) status = kFailed;
     }
+    if (stateHashes_) {
+        const bool failed = std::ferror(stateHashes_) != 0;
+        if (std::fclose(stateHashes_) != 0 || failed) {
+            complain("--state-hash: cannot write " + options_.stateHash);
+            if (status == kOk) status = kFailed;
+        }
+        stateHashes_ = nullptr;
+    }
+    if (recordingFailed_ && status == kOk) status = kFailed;
     if (contentFailed_) {
         std::lock_guard<std::mutex> lock(contentMutex_);
         complain("stopped on a content error (--strict): " + contentProblem_);
@@ -88,6 +100,13 @@ int DesktopHost::finish(int status) {
                  " after " + std::to_string(frame_) + " frames");
         return kSignalled + signal;
     }
+    if (replayer_ && replayer_->diverged()) {
+        complain("--replay: " + options_.replay + ": " + replayer_->divergence());
+        return kDiverged;
+    }
+    if (replayer_ && status == kOk)
+        engine::log("Host: replayed %s: %lld frames, the same state throughout",
+                    options_.replay.c_str(), static_cast<long long>(frame_));
     return status;
 }
 
@@ -123,6 +142,32 @@ int DesktopHost::openFiles(const char* argv0) {
     }
     for (const InputEvent& e : script_)
         input_.push(e);
+    if (!options_.replay.empty()) {
+        Recording recording;
+        if (!Recording::load(options_.replay, Recording::currentBuild(), recording, error)) {
+            complain("--replay: " + error);
+            return kBadUsage;
+        }
+        options_.window = recording.window;
+        options_.route = recording.route;
+        options_.skipVideos = recording.videosSkipped;
+        replayer_ = std::make_unique<RunReplayer>(std::move(recording), frame_);
+    }
+    if (!options_.record.empty()) {
+        recorder_ = std::make_unique<RunRecorder>(frame_, options_.headless ? &clock_ : nullptr);
+        if (!recorder_->open(options_.record, error)) {
+            complain("--record: " + error);
+            return kBadUsage;
+        }
+    }
+    if (!options_.stateHash.empty()) {
+        stateHashes_ = std::fopen(options_.stateHash.c_str(), "w");
+        if (!stateHashes_) {
+            complain("--state-hash: cannot write " + options_.stateHash + ": " +
+                     std::strerror(errno));
+            return kBadUsage;
+        }
+    }
     if (!options_.stats.empty() && !stats_.open(options_.stats, error)) {
         complain(error);
         return kBadUsage;
@@ -169,9 +214,13 @@ void DesktopHost::installServices() {
             });
     }
     engine::ContentPath::setSearchPaths({content_});
-    if (!options_.data.empty())
+    if (replayer_)
+        engine::KeyValueStore::setInstance(
+            engine::KeyValueStore::inMemory(replayer_->recording().store));
+    else if (!options_.data.empty())
         engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(options_.data));
     logStore();
+    recordingHeader_.store = engine::KeyValueStore::instance().entries();
     if (options_.mute || options_.headless) {
         engine::AudioEngine::setInstance(std::make_unique<engine::SilentAudioEngine>());
     } else {
@@ -180,7 +229,13 @@ void DesktopHost::installServices() {
         engine::AudioEngine::setInstance(std::move(audio));
     }
     engine::AudioEngine::instance().setSearchRoot(content_);
-    if (options_.headless) engine::Clock::setSource(&clock_);
+    if (replayer_)
+        engine::Clock::setSource(replayer_.get());
+    else if (recorder_)
+        engine::Clock::setSource(recorder_.get());
+    else if (options_.headless)
+        engine::Clock::setSource(&clock_);
+    if (recorder_) engine::Director::instance().getEventDispatcher().setObserver(recorder_.get());
     frameRate_.setShown(options_.fps);
 
     videos_ = std::make_unique<VideoPlayer>(endOfVideo, options_.skipVideos);
@@ -208,6 +263,9 @@ void DesktopHost::logStore() const {
         case engine::KeyValueStore::Access::NoDirectory:
             engine::log("Host: progress is not saved this time (%s cannot be used)", path);
             break;
+        case engine::KeyValueStore::Access::MemoryOnly:
+            engine::log("Host: progress as the recording started it, kept in memory only");
+            break;
     }
 }
 
@@ -216,7 +274,8 @@ engine::View* DesktopHost::makeView() {
     if (options_.headless) {
         offscreen_ = engine::OffscreenRenderer::create(options_.window);
         if (!offscreen_) return nullptr;
-        auto* headless = engine::HeadlessView::create(kWindowTitle, options_.window);
+        auto* headless = engine::HeadlessView::create(
+            kWindowTitle, options_.window, replayer_ ? replayer_->recording().pixelScale : 1);
         engine::log("Host: renderer software (%u bands): headless", offscreen_->bandCount());
         headless->setRenderer(offscreen_.get());
         inner = headless;
@@ -226,6 +285,17 @@ engine::View* DesktopHost::makeView() {
     }
     view_ = HostView::create(inner);
     view_->setOverlay([this](engine::Renderer& r) { drawOverlay(r); });
+    if (recorder_) {
+        Recording& h = recordingHeader_;
+        h.build = Recording::currentBuild();
+        const engine::Size points = inner->getFrameSize();
+        h.window = {std::round(points.width), std::round(points.height)};
+        h.pixelScale = points.width > 0 ? inner->getFrameSizeInPixels().width / points.width : 1;
+        h.videosSkipped = options_.skipVideos;
+        h.route = options_.route;
+        h.recordedSteps = !options_.headless;
+        recorder_->writeHeader(h);
+    }
     return view_;
 }
 
@@ -283,10 +353,12 @@ void DesktopHost::enterBackground() {
     if (gestures_) gestures_->releaseAll();
     // A save that failed earlier gets another chance while the player is away.
     engine::KeyValueStore::instance().flush();
+    if (recorder_) recorder_->note(Recording::Event::Kind::Background);
     if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void DesktopHost::enterForeground() {
+    if (recorder_) recorder_->note(Recording::Event::Kind::Foreground);
     if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 
@@ -307,7 +379,7 @@ void DesktopHost::deliver(const InputEvent& e) {
     if (videos_->isShowing()) {
         // A finger that goes down on a card skips it; the rest of that touch is the card's too.
         if (e.kind == InputEvent::Kind::Down) {
-            videos_->skip();
+            skipCard();
             swallowedTouches_.insert(e.touchId);
         }
         // Fingers down before the card appeared still lift in the game.
@@ -320,6 +392,69 @@ void DesktopHost::deliver(const InputEvent& e) {
         return;
     }
     InputQueue::dispatch(e, director.getEventDispatcher(), director.getGameTime());
+}
+
+void DesktopHost::skipCard() {
+    if (videos_->skip() && recorder_) recorder_->note(Recording::Event::Kind::Skip);
+}
+
+void DesktopHost::playRecordedInput(int64_t frame) {
+    using Kind = Recording::Event::Kind;
+    engine::EventDispatcher& input = engine::Director::instance().getEventDispatcher();
+    engine::Application* app = engine::Application::getInstance();
+    for (const Recording::Event* e : replayer_->takeInputDue(frame)) {
+        switch (e->kind) {
+            case Kind::Touches:
+                input.dispatchTouches(e->phase, e->touches);
+                break;
+            case Kind::Tilt:
+                input.dispatchAcceleration(e->acceleration);
+                break;
+            case Kind::Key:
+                input.dispatchKey(static_cast<engine::KeyCode>(e->key), e->pressed);
+                break;
+            case Kind::Skip:
+                videos_->skip();
+                break;
+            case Kind::Background:
+                if (app) app->applicationDidEnterBackground();
+                break;
+            case Kind::Foreground:
+                if (app) app->applicationWillEnterForeground();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DesktopHost::hashState() {
+    if (!recorder_ && !replayer_ && !stateHashes_) return;
+    const auto second =
+        static_cast<int64_t>(std::floor(engine::Director::instance().getGameTime()));
+    if (second <= hashedSecond_) return;
+    hashedSecond_ = second;
+    const uint64_t hash = StateHash::compute();
+    if (stateHashes_)
+        std::fprintf(stateHashes_, "%lld %lld %016llx\n", static_cast<long long>(second),
+                     static_cast<long long>(frame_), static_cast<unsigned long long>(hash));
+    if (recorder_) recorder_->hash(second, hash);
+    if (replayer_) replayer_->checkHash(second, hash);
+}
+
+void DesktopHost::endRecording() {
+    if (recordingEnded_) return;
+    recordingEnded_ = true;
+    if (replayer_ && !replayer_->diverged() && frame_ >= replayer_->recording().frames) {
+        // Input that came after the last frame (the window closed in the same turn).
+        playRecordedInput(frame_);
+        replayer_->checkEnd(StateHash::compute());
+    }
+    std::string error;
+    if (recorder_ && !recorder_->finish(StateHash::compute(), error)) {
+        complain("--record: " + error);
+        recordingFailed_ = true;
+    }
 }
 
 void DesktopHost::botInput() {
@@ -417,10 +552,12 @@ int DesktopHost::finishAutoplay(int status) {
 
 void DesktopHost::frame(double dt) {
     engine::Director& director = engine::Director::instance();
+    if (recorder_ && !options_.headless) recorder_->step(dt);
+    if (replayer_) playRecordedInput(frame_);
     botInput();
     for (const InputEvent& e : input_.takeDue(frame_))
         deliver(e);
-    if (!videos_->isShowing()) {
+    if (!videos_->isShowing() && !replayer_) {
         if (deviceTilt_ && window_) {
             const int display = SDL_GetWindowDisplayIndex(window_->window());
             gestures_->setDeviceTilt(
@@ -429,18 +566,20 @@ void DesktopHost::frame(double dt) {
         gestures_->tick(director.getEventDispatcher(), director.getGameTime(), dt);
     }
     videos_->update(dt);
-    // Headless runs are repeatable: an end reported this frame is queued before the frame runs.
-    if (options_.headless) videos_->joinHooks();
+    // Headless and recorded runs are repeatable: an end reported this frame is queued before
+    // the frame runs.
+    if (repeatable()) videos_->joinHooks();
 
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop(static_cast<float>(dt));
     const std::chrono::duration<double> work = std::chrono::steady_clock::now() - start;
-    if (options_.headless) videos_->joinHooks();
+    if (repeatable()) videos_->joinHooks();
     frameRate_.frame(dt, work.count());
     if (stats_.isOpen()) {
         engine::Renderer* r = view_ ? view_->getRenderer() : nullptr;
         stats_.write(frame_, dt, work.count(), r ? r->lastFrameStats() : engine::FrameStats{});
     }
+    hashState();
     ++frame_;
     botAfterFrame();
 
@@ -577,7 +716,7 @@ void DesktopHost::pollWindowEvents() {
         }
         if (handleHostEvent(e)) continue;
         if (videos_->isShowing() && isInput(e)) {
-            if (skipsCard(e)) videos_->skip();
+            if (skipsCard(e)) skipCard();
             continue;
         }
         if (leavesFullscreen(e)) {
@@ -597,6 +736,9 @@ int DesktopHost::runWindowed() {
     engine::FramePacer pacer;
     for (int64_t turn = 0; !quit_ && !contentFailed_; ++turn) {
         if (loopHook_) loopHook_(turn);
+        // While recording, pictures arrive between frames as they do headless, so that a
+        // headless replay sees them at the same frames.
+        if (recorder_) waitForPictures();
         pollWindowEvents();
         if (quit_) break;
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -616,6 +758,7 @@ int DesktopHost::runWindowed() {
             pacer.waitBefore(now, director.isAnimating() ? director.getAnimationInterval() : 0.05);
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    endRecording();
     if (options_.screenshot.empty() || contentFailed_) return kOk;
     // One more frame, with no time passing, read back before it is shown.
     windowShotPath_ = options_.screenshot;
@@ -660,23 +803,27 @@ int DesktopHost::runHeadless() {
     // The bot's run goes on until it is done, unless --seconds says otherwise.
     const double seconds = options_.seconds > 0 ? options_.seconds : Options::kMaxSeconds;
     const auto frames =
-        std::max<int64_t>(static_cast<int64_t>(std::llround(seconds / kHeadlessFrame)), 1);
+        replayer_
+            ? replayer_->recording().frames
+            : std::max<int64_t>(static_cast<int64_t>(std::llround(seconds / kHeadlessFrame)), 1);
     // Drawing in software is most of a headless frame's cost: unless every frame's draw calls
     // are wanted (--stats), only the last frame, the one a screenshot keeps, is drawn, and for
     // the bot's pictures a few frames of each won stage's way out.
     const bool drawEveryFrame = stats_.isOpen();
     const bool stageShots = bot_ && !options_.autoplayShots.empty();
     while (frame_ < frames && !contentFailed_ && StopSignals::received() == 0 &&
-           !(bot_ && bot_->finished())) {
+           !(replayer_ && replayer_->diverged()) && !(bot_ && bot_->finished())) {
         drawnThisFrame_ = drawEveryFrame || frame_ == frames - 1 ||
                           (stageShots && bot_->wantsDrawing() && frame_ % kShotEvery == 0);
         if (view_) view_->setDrawing(drawnThisFrame_);
         if (loopHook_) loopHook_(frame_);
         waitForPictures();
         waitForEmbeddingHostsVideo();
-        clock_.advance(kHeadlessFrame);
-        frame(kHeadlessFrame);
+        const double dt = replayer_ ? replayer_->stepOf(frame_, kHeadlessFrame) : kHeadlessFrame;
+        clock_.advance(dt);
+        frame(dt);
     }
+    endRecording();
     if (options_.screenshot.empty() || contentFailed_ || StopSignals::received() != 0) return kOk;
     if (bot_ && bot_->finished() && view_) {
         // The bot ended the run before the last frame: that frame is drawn now.
@@ -767,7 +914,8 @@ void DesktopHost::tearDown() {
         SDL_GameControllerClose(pad);
     pads_.clear();
     deviceTilt_.reset();
-    if (options_.headless) engine::Clock::setSource(nullptr);
+    if (options_.headless || recorder_) engine::Clock::setSource(nullptr);
+    director.getEventDispatcher().setObserver(nullptr);
     if (options_.strict) {
         engine::ContentError::setStrictHandler(nullptr);
         engine::ContentError::setStrict(false);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,9 @@
 #include "desktop/HostSettings.h"
 #include "desktop/InputQueue.h"
 #include "desktop/Options.h"
+#include "desktop/Recording.h"
+#include "desktop/RunRecorder.h"
+#include "desktop/RunReplayer.h"
 #include "desktop/TitleCard.h"
 #include "desktop/VideoPlayer.h"
 #include "engine/core/Clock.h"
@@ -51,6 +55,7 @@ class DesktopHost {
     static constexpr int kFailed = 1;    // no window, the game did not start, a file not written
     static constexpr int kBadUsage = 2;  // a bad flag, script, content directory or stats file
     static constexpr int kContentError = 3;  // --strict and a content error
+    static constexpr int kDiverged = 4;      // --replay left the recorded run
     // A headless run stopped by SIGINT or SIGTERM ends with 128 + the signal's number, as a
     // shell reports a program the signal ended.
     static constexpr int kSignalled = 128;
@@ -114,6 +119,17 @@ class DesktopHost {
     // --route once start-up is over.
     void frame(double dt);
     void deliver(const InputEvent& event);
+    // Ends the title card on screen at the player's request.
+    void skipCard();
+    // The recorded input due by that frame (--replay).
+    void playRecordedInput(int64_t frame);
+    // After a frame: the state's hash, once per second of game time, for --state-hash,
+    // --record and --replay.
+    void hashState();
+    // After the last frame: the recording's end line, the replay's last checks.
+    void endRecording();
+    // Frames that depend on nothing but the recorded run: headless, or recording in the window.
+    bool repeatable() const { return options_.headless || recorder_ != nullptr; }
     // --autoplay: the bot's inputs of this frame into the queue, before the frame.
     void botInput();
     // After the frame: a stage's last drawn frame kept, and saved once the stage is left; the
@@ -167,6 +183,13 @@ class DesktopHost {
     bool windowShotSaved_ = false;
     std::function<void(int64_t)> loopHook_;
     std::unique_ptr<host::NativeInterface> bridge_;
+    std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<RunReplayer> replayer_;
+    Recording recordingHeader_;
+    bool recordingEnded_ = false;
+    bool recordingFailed_ = false;
+    std::FILE* stateHashes_ = nullptr;
+    int64_t hashedSecond_ = 0;
     std::unique_ptr<autoplay::Autoplayer> bot_;
     std::vector<uint32_t> keptFrame_;  // the last drawn frame of the stage being left
     bool drawnThisFrame_ = false;

@@ -74,6 +74,10 @@ std::string Options::usage() {
            "  --physics-debug     draw every physics shape's outline and every joint\n"
            "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
            "Z'\n"
+           "  --record FILE       record the run (clock readings, input, time steps) for --replay\n"
+           "  --replay FILE       play a recorded run back headless; a replay that leaves the\n"
+           "                      recording's state hashes ends with status 4\n"
+           "  --state-hash FILE   write the state's hash once per second of game time\n"
            "  --config DIR        the host's settings.ini and keys.ini (default:\n"
            "                      $XDG_CONFIG_HOME/tovan or ~/.config/tovan)\n"
            "  --fps               show the frame rate and frame time (F3 toggles it)\n"
@@ -147,6 +151,9 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--screenshot", text(out.screenshot)},
         {"--script", text(out.script)},
         {"--config", text(out.config)},
+        {"--record", text(out.record)},
+        {"--replay", text(out.replay)},
+        {"--state-hash", text(out.stateHash)},
         {"--autoplay-report", text(out.autoplayReport)},
         {"--autoplay-shots", text(out.autoplayShots)},
         {"--reaction",
@@ -185,6 +192,21 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
     if (!out.autoplay && (!out.autoplayReport.empty() || !out.autoplayShots.empty()))
         return "--autoplay-report and --autoplay-shots go with --autoplay";
     if (out.autoplay && !out.script.empty()) return "--autoplay and --script both play: choose one";
+    if (!out.replay.empty()) {
+        // A replay plays what the recording holds: its window, route, videos, progress, input
+        // and length, with nobody playing along.
+        const std::vector<std::pair<std::string, bool>> fromTheRecording = {
+            {"--window", out.windowGiven},     {"--route", out.route >= 0},
+            {"--skip-videos", out.skipVideos}, {"--seconds", out.seconds > 0},
+            {"--script", !out.script.empty()}, {"--record", !out.record.empty()},
+            {"--data", !out.data.empty()},     {"--fullscreen", out.fullscreen},
+            {"--autoplay", out.autoplay},
+        };
+        for (const auto& [flag, given] : fromTheRecording)
+            if (given) return "--replay: " + flag + " cannot be given; the recording decides";
+        out.headless = true;
+        return "";
+    }
     // The bot's run ends when it is done; a scripted or idle one after a few seconds.
     if (out.headless && out.seconds == 0 && !out.autoplay) out.seconds = kHeadlessDefaultSeconds;
     return "";

@@ -24,7 +24,7 @@ case "${1:-}" in
     *) seconds=$1 ;;
 esac
 jobs=${JOBS:-4}
-targets=(frame_list store touch_script manifest)
+targets=(frame_list store touch_script manifest recording)
 
 bash scripts/setup.sh
 werror=OFF

@@ -16,6 +16,10 @@ void Clock::timeOfDay(int64_t* seconds, int64_t* microseconds) {
         s->timeOfDay(seconds, microseconds);
         return;
     }
+    systemTimeOfDay(seconds, microseconds);
+}
+
+void Clock::systemTimeOfDay(int64_t* seconds, int64_t* microseconds) {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     *seconds = tv.tv_sec;

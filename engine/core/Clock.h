@@ -20,6 +20,8 @@ class Clock {
     static int64_t timeSeconds();
     // nullptr restores the system clock. The source is not owned.
     static void setSource(ClockSource* source);
+    // The system clock's reading, whatever source is installed.
+    static void systemTimeOfDay(int64_t* seconds, int64_t* microseconds);
 };
 
 // A clock that moves only when told to.

@@ -45,6 +45,8 @@ void EventDispatcher::collectListeners(EventListener::Kind k1, EventListener::Ki
 }
 
 void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
+    if (observer_ && depth_ == 0) observer_->touches(phase, points);
+    const Depth depth(depth_);
     // A scene transition takes no new touches; those in progress still move and end.
     if (phase == Phase::Began && Director::instance().isInTransition()) return;
     const std::vector<ActiveTouch*> active = trackTouches(phase, points);
@@ -137,6 +139,8 @@ void EventDispatcher::deliverToGestures(Phase phase, const Listeners& listeners,
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
+    if (observer_ && depth_ == 0) observer_->acceleration(acceleration);
+    const Depth depth(depth_);
     collectListeners(EventListener::Kind::Acceleration, EventListener::Kind::Acceleration);
     std::vector<RefPtr<EventListener>> listeners = ordered_;
     for (auto& l : listeners) {
@@ -147,6 +151,8 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    if (observer_ && depth_ == 0) observer_->key(key, pressed);
+    const Depth depth(depth_);
     collectListeners(EventListener::Kind::Keyboard, EventListener::Kind::Keyboard);
     std::vector<RefPtr<EventListener>> listeners = ordered_;
     for (auto& l : listeners) {

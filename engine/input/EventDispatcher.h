@@ -20,6 +20,20 @@ class EventDispatcher {
   public:
     enum class Phase { Began, Moved, Ended, Cancelled };
 
+    // Sees every event handed to the dispatcher from outside, before any listener does and
+    // whether or not one takes it (a host recording the player's input). Events a listener
+    // dispatches while handling another are not shown: they happen again on their own when the
+    // outer event is dispatched once more.
+    class Observer {
+      public:
+        virtual ~Observer() = default;
+        virtual void touches(Phase phase, const std::vector<TouchPoint>& points) = 0;
+        virtual void acceleration(const Acceleration& acceleration) = 0;
+        virtual void key(KeyCode key, bool pressed) = 0;
+    };
+    // Not owned; nullptr for none.
+    void setObserver(Observer* observer) { observer_ = observer; }
+
     void dispatchTouches(Phase phase, const std::vector<TouchPoint>& points);
     void dispatchAcceleration(const Acceleration& acceleration);
     void dispatchKey(KeyCode key, bool pressed);
@@ -50,8 +64,17 @@ class EventDispatcher {
                            const std::vector<ActiveTouch*>& active);
     static std::vector<Touch*> unswallowed(const std::vector<ActiveTouch*>& active);
 
+    // Counts the dispatches under way, so that only the outermost one is observed.
+    struct Depth {
+        explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+        ~Depth() { --depth_; }
+        int& depth_;
+    };
+
     std::vector<RefPtr<EventListener>> ordered_;
     std::map<int, ActiveTouch> touches_;
+    Observer* observer_ = nullptr;
+    int depth_ = 0;
 };
 
 }  // namespace engine

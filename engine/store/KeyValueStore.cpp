@@ -77,6 +77,50 @@ KeyValueStore::KeyValueStore(const std::string& directory, const std::string& fi
     load();
 }
 
+KeyValueStore::KeyValueStore(MemoryTag)
+    : path_("(memory)"), doc_(std::make_unique<pugi::xml_document>()), access_(Access::MemoryOnly) {
+    doc_->append_child(kRoot);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::inMemory(const std::vector<Entry>& entries) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(MemoryTag{}));
+    for (const Entry& e : entries) {
+        if (e.kind == Entry::Kind::Integer)
+            store->setInteger(e.key, e.value);
+        else
+            store->setBool(e.key, e.value != 0);
+    }
+    return store;
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
+    std::vector<Entry> out;
+    for (pugi::xml_node node : doc_->child(kRoot).children()) {
+        const char* key = node.attribute("key").value();
+        if (node.type() != pugi::node_element || *key == 0) continue;
+        const std::string text = trimmed(node.child_value());
+        Entry e;
+        e.key = key;
+        if (std::strcmp(node.name(), kInteger) == 0) {
+            const char* end = text.data() + text.size();
+            const auto [ptr, err] = std::from_chars(text.data(), end, e.value);
+            if (text.empty() || err != std::errc() || ptr != end) continue;
+        } else if (std::strcmp(node.name(), kBool) == 0) {
+            e.kind = Entry::Kind::Bool;
+            if (text == "true" || text == "1")
+                e.value = 1;
+            else if (text != "false" && text != "0")
+                continue;
+        } else {
+            continue;
+        }
+        // Only the first entry of a key is ever read.
+        if (findEntry(*doc_, e.key) != node) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
 KeyValueStore::~KeyValueStore() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -280,6 +324,10 @@ bool KeyValueStore::flush() {
 }
 
 bool KeyValueStore::write() {
+    if (access_ == Access::MemoryOnly) {
+        dirty_ = false;
+        return true;
+    }
     if (access_ == Access::InUse || access_ == Access::Unreadable) return false;
     std::ostringstream out;
     doc_->save(out, "  ");

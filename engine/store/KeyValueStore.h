@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -51,6 +52,16 @@ class KeyValueStore {
         InUse,        // another store holds the lock: read only, never written
         Unreadable,   // could not be read or set aside: left as it is, values in memory only
         NoDirectory,  // the directory could not be made: values in memory only
+        MemoryOnly,   // made with inMemory(): there is no file
+    };
+
+    // One integer or boolean entry (a boolean's value is 0 or 1).
+    struct Entry {
+        enum class Kind { Integer, Bool };
+        Kind kind = Kind::Integer;
+        std::string key;
+        int value = 0;
+        bool operator==(const Entry&) const = default;
     };
 
     // Opens (and creates when needed) directory/fileName and reads what it holds.
@@ -65,6 +76,13 @@ class KeyValueStore {
     static void setInstance(std::unique_ptr<KeyValueStore> store);
     // $XDG_DATA_HOME/tovan, else ~/.local/share/tovan.
     static std::string defaultDirectory();
+    // A store with no file, starting from these entries: a replayed game plays on its recorded
+    // progress and leaves the player's file alone.
+    static std::unique_ptr<KeyValueStore> inMemory(const std::vector<Entry>& entries);
+
+    // The entries the game can read, in the file's order: elements of other kinds and values
+    // that do not read as their kind are left out.
+    std::vector<Entry> entries() const;
 
     int getInteger(const std::string& key, int defaultValue = 0) const;
     void setInteger(const std::string& key, int value);
@@ -80,6 +98,8 @@ class KeyValueStore {
     void setWriteHook(WriteHook hook) { hook_ = std::move(hook); }
 
   private:
+    struct MemoryTag {};
+    explicit KeyValueStore(MemoryTag);
     void load();
     // Takes the lock, or leaves the store read only when another holds it.
     void lock();

@@ -34,7 +34,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
             {"--screenshot", "/x.png"}, {"--script", "/t.txt"}, {"--config", "/k"},
-            {"--renderer", "software"},
+            {"--renderer", "software"}, {"--record", "/r.txt"}, {"--state-hash", "/h.txt"},
         };
         for (const auto& [flag, value] : valued) {
             if (inlineValues) {
@@ -58,6 +58,30 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         EXPECT_EQ(o.screenshot, "/x.png");
         EXPECT_EQ(o.script, "/t.txt");
         EXPECT_EQ(o.renderer, engine::RendererChoice::Software);
+        EXPECT_EQ(o.record, "/r.txt");
+        EXPECT_EQ(o.stateHash, "/h.txt");
+    }
+}
+
+TEST(Options, AReplayRunsHeadlessOnWhatItsRecordingHolds) {
+    const Options o = parsed({"--replay", "/r.txt", "--state-hash", "/h.txt", "--strict"});
+    EXPECT_EQ(o.replay, "/r.txt");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seconds, 0) << "the recording's length";
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--window", "800x480"},
+                                                  {"--route", "3"},
+                                                  {"--skip-videos"},
+                                                  {"--seconds", "2"},
+                                                  {"--script", "/t.txt"},
+                                                  {"--record", "/r2.txt"},
+                                                  {"--data", "/d"},
+                                                  {"--fullscreen"},
+                                                  {"--autoplay"}}) {
+        std::vector<std::string> args = {"--replay", "/r.txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Options bad;
+        EXPECT_EQ(Options::parse(args, bad),
+                  "--replay: " + extra[0] + " cannot be given; the recording decides");
     }
 }
 
@@ -161,11 +185,13 @@ TEST(Options, BadCommandLinesAreExplained) {
 TEST(Options, UsageNamesEveryFlag) {
     const std::string usage = Options::usage();
     for (const char* flag :
-         {"--window",         "--fullscreen", "--content",  "--mute",          "--strict",
-          "--route",          "--stats",      "--data",     "--seconds",       "--screenshot",
-          "--skip-videos",    "--script",     "--headless", "--physics-debug", "--verbose",
-          "--help",           "--fps",        "--config",   "--autoplay",      "--autoplay-report",
-          "--autoplay-shots", "--reaction"})
+         {"--window",     "--fullscreen",    "--content",         "--mute",
+          "--strict",     "--route",         "--stats",           "--data",
+          "--seconds",    "--screenshot",    "--skip-videos",     "--script",
+          "--headless",   "--physics-debug", "--verbose",         "--help",
+          "--fps",        "--config",        "--record",          "--replay",
+          "--state-hash", "--autoplay",      "--autoplay-report", "--autoplay-shots",
+          "--reaction"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

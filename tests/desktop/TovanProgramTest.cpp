@@ -143,6 +143,21 @@ TEST_F(TovanProgramTest, BadCommandLinesAndFilesEndWithAMessageAndTheirStatus) {
          "screenshot: cannot write /dev/full"},
         {"a screenshot in no folder", headless({"--screenshot", at("no/such/shot.png")}), 1,
          "screenshot: cannot write"},
+        {"a full disk for the recording", headless({"--record", "/dev/full"}), 1,
+         "--record: cannot write /dev/full"},
+        {"a recording in no folder", headless({"--record", at("no/such/run.txt")}), 2,
+         "--record: cannot write"},
+        {"state hashes in no folder", headless({"--state-hash", at("no/such/hashes.txt")}), 2,
+         "--state-hash: cannot write"},
+        {"a missing recording", {"--replay", at("none.txt")}, 2, "No such file or directory"},
+        {"a touch script to replay",
+         {"--replay", file("taps.txt", "1 down 5 5\n")},
+         2,
+         "taps.txt: line 1: not a recording of this game"},
+        {"a recording of another build",
+         {"--replay", file("other.txt", "tovan recording 1 build 00ff\n")},
+         2,
+         "other.txt: line 1: recorded by another build of the game (build 00ff"},
     };
     for (const auto& c : cases) {
         Program tovan(c.args);
@@ -153,6 +168,25 @@ TEST_F(TovanProgramTest, BadCommandLinesAndFilesEndWithAMessageAndTheirStatus) {
         // Nothing the files held reaches the terminal raw.
         EXPECT_EQ(tovan.output().find('\x1b'), std::string::npos) << c.what;
     }
+}
+
+TEST_F(TovanProgramTest, ARunRecordedByTheProgramReplaysOnIt) {
+    {
+        Program tovan(headless({"--route", "1", "--seconds", "2", "--record", at("run.txt"),
+                                "--state-hash", at("live.txt")}));
+        ASSERT_TRUE(tovan.started());
+        ASSERT_EQ(tovan.finish(), 0) << tovan.output();
+    }
+    Program tovan({"--replay", at("run.txt"), "--state-hash", at("replay.txt")});
+    ASSERT_TRUE(tovan.started());
+    EXPECT_EQ(tovan.finish(), 0) << tovan.output();
+    EXPECT_NE(tovan.output().find("120 frames, the same state throughout"), std::string::npos)
+        << tovan.output();
+    std::ifstream live(at("live.txt")), replayed(at("replay.txt"));
+    const std::string a((std::istreambuf_iterator<char>(live)), {});
+    const std::string b((std::istreambuf_iterator<char>(replayed)), {});
+    EXPECT_EQ(a.substr(0, 2), "1 ");
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(TovanProgramTest, TheLogSaysWhereProgressIsKeptOnlyWhereItCanBe) {

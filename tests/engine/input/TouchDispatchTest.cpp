@@ -175,3 +175,54 @@ TEST(AccelerationDispatch, OnlyLayersThatSwitchedItOnHearIt) {
     EXPECT_EQ(on->x, 0.25);
     EXPECT_EQ(offLayer->heard, 0);
 }
+
+namespace {
+
+// Notes each event it is shown; a layer may dispatch another while handling one.
+struct Watcher : EventDispatcher::Observer {
+    std::string* journal;
+    explicit Watcher(std::string* j) : journal(j) {}
+    void touches(EventDispatcher::Phase phase, const std::vector<TouchPoint>& points) override {
+        *journal += "seen" + std::to_string(static_cast<int>(phase)) + ":" +
+                    std::to_string(points.size()) + " ";
+    }
+    void acceleration(const Acceleration& a) override {
+        *journal += "tilt" + std::to_string(static_cast<int>(a.x)) + " ";
+    }
+    void key(KeyCode k, bool pressed) override {
+        *journal += "key" + std::to_string(static_cast<int>(k)) + (pressed ? "+ " : "- ");
+    }
+};
+
+class Relay : public Layer {
+  public:
+    bool onTouchBegan(Touch*) override {
+        // A listener that makes input of its own: the observer is not shown it.
+        Director::instance().getEventDispatcher().dispatchAcceleration({9, 0, 0, 0});
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(TouchDispatch, TheObserverSeesEveryOutsideEventBeforeTheListenersAndNothingNested) {
+    Fixture f;
+    Watcher watcher(&f.journal);
+    EventDispatcher& input = f.driver.director().getEventDispatcher();
+    input.setObserver(&watcher);
+    auto* relay = makeAutoreleased<Relay>();
+    relay->setTouchMode(Mode::OneByOne);
+    relay->setTouchEnabled(true);
+    f.scene->addChild(relay, 20);
+    f.add("button", 10, Mode::OneByOne, true, true);
+    f.gesture();
+    input.dispatchAcceleration({2, 0, 0, 0});
+    input.dispatchKey(KeyCode::Back, true);
+    // A lift of a finger nobody holds reaches no listener, and is seen all the same.
+    input.dispatchTouches(EventDispatcher::Phase::Ended, {{5, {1, 1}}});
+    input.setObserver(nullptr);
+    f.gesture();
+    EXPECT_EQ(f.journal,
+              "seen0:1 buttonb+ seen1:1 buttonm seen2:1 buttone tilt2 key4096+ seen2:1 "
+              "buttonb+ buttonm buttone ");
+}

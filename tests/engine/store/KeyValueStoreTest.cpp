@@ -442,5 +442,42 @@ TEST_F(StoreDirectory, InstanceIsTheOneTheHostInstalled) {
     KeyValueStore::setInstance(nullptr);
 }
 
+TEST_F(StoreValues, EntriesAreTheValuesTheGameCanReadInTheFilesOrder) {
+    writeFile(file(),
+              "<?xml version=\"1.0\"?>\n<store>\n"
+              "  <integer key=\"curLevel\"> 4 </integer>\n"
+              "  <string key=\"playerName\">Ada</string>\n"
+              "  <bool key=\"starAnimState\">true</bool>\n"
+              "  <integer key=\"broken\">4x</integer>\n"
+              "  <bool key=\"sound\">0</bool>\n"
+              "  <integer key=\"curLevel\">5</integer>\n"
+              "  <bool key=\"maybe\">perhaps</bool>\n"
+              "  <integer>3</integer>\n"
+              "</store>\n");
+    using Kind = KeyValueStore::Entry::Kind;
+    const std::vector<KeyValueStore::Entry> expected = {
+        {Kind::Integer, "curLevel", 4}, {Kind::Bool, "starAnimState", 1}, {Kind::Bool, "sound", 0}};
+    EXPECT_EQ(open()->entries(), expected);
+    EXPECT_EQ(ContentError::count(), 0) << "listing reads nothing the game would";
+}
+
+TEST_F(StoreValues, AStoreInMemoryStartsFromItsEntriesAndWritesNoFile) {
+    using Kind = KeyValueStore::Entry::Kind;
+    const std::vector<KeyValueStore::Entry> start = {{Kind::Integer, "curLevel", 3},
+                                                     {Kind::Bool, "starAnimState", 1}};
+    auto store = KeyValueStore::inMemory(start);
+    EXPECT_EQ(store->access(), KeyValueStore::Access::MemoryOnly);
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(store->getInteger("curLevel", 1), 3);
+    EXPECT_TRUE(store->getBool("starAnimState", false));
+    store->setInteger("curLevel", 6);
+    EXPECT_EQ(store->getInteger("curLevel", 1), 6);
+    EXPECT_TRUE(store->flush()) << "nothing is left to save";
+    EXPECT_EQ(store->entries(),
+              (std::vector<KeyValueStore::Entry>{{Kind::Integer, "curLevel", 6}, start[1]}));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+    EXPECT_FALSE(Log::contains("Store:"));
+}
+
 }  // namespace
 }  // namespace engine
