@@ -567,11 +567,14 @@ TEST_F(WindowedHostTest, CtrlQLeavesAtOnce) {
 
 TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings) {
     const fs::path settings = dir / "config" / "settings.ini";
-    options.seconds = 0.3;
+    // Each run ends itself after its turns: a run of so many seconds could end before them on
+    // a loaded machine, whose first frames can take most of that time.
+    options.seconds = 0;
     {
         DesktopHost host(options);
         host.setLoopHook([&](int64_t turn) {
             if (turn == 2) SDL_SetWindowSize(host.window()->window(), 900, 500);
+            if (turn == 4) push(SDL_Event{SDL_QUIT});
         });
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     }
@@ -593,6 +596,7 @@ TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings
                 seen.fullscreen = host.window()->isFullscreen();
             }
             if (turn == 2 && pressF11) push(keyDown(SDLK_F11));
+            if (turn == 4) push(SDL_Event{SDL_QUIT});
         });
         EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
         return seen;
