@@ -567,11 +567,14 @@ TEST_F(WindowedHostTest, CtrlQLeavesAtOnce) {
 
 TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings) {
     const fs::path settings = dir / "config" / "settings.ini";
-    options.seconds = 0.3;
+    // Each run ends itself after its turns: a run of so many seconds could end before them on
+    // a loaded machine, whose first frames can take most of that time.
+    options.seconds = 0;
     {
         DesktopHost host(options);
         host.setLoopHook([&](int64_t turn) {
             if (turn == 2) SDL_SetWindowSize(host.window()->window(), 900, 500);
+            if (turn == 4) push(SDL_Event{SDL_QUIT});
         });
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
     }
@@ -593,6 +596,7 @@ TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings
                 seen.fullscreen = host.window()->isFullscreen();
             }
             if (turn == 2 && pressF11) push(keyDown(SDLK_F11));
+            if (turn == 4) push(SDL_Event{SDL_QUIT});
         });
         EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
         return seen;
@@ -656,9 +660,24 @@ void WindowedHostTest::playLosingFocus(int route) {
     int64_t playing = -1;
     struct Seen {
         bool paused, animating;
+        std::string state;  // what else was true then, for a failure's message
     };
     std::vector<Seen> seen;
     DesktopHost host(options);
+    auto describe = [&](int64_t t) {
+        engine::Director& director = engine::Director::instance();
+        engine::Scene* running = director.getRunningScene();
+        std::ostringstream out;
+        out << std::boolalpha << "turn " << t << " of the stage (in play from the map's turn "
+            << playing << "), frame " << host.framesRun() << ", game time "
+            << director.getGameTime() << " s: stage running "
+            << (running && !running->getChildren().empty() && running->getChildren()[0] == stage)
+            << ", in play " << desktop::StagePause::isStagePlaying() << ", in transition "
+            << director.isInTransition() << ", loop paused " << director.isPaused()
+            << ", pause button shown " << stage->pPauseItem->isVisible() << " enabled "
+            << stage->pPauseItem->isEnabled() << ", card showing " << host.videos().isShowing();
+        return out.str();
+    };
     runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
         if (playing < 0) {
             if (!desktop::StagePause::isStagePlaying()) return turn < 3000;
@@ -679,20 +698,21 @@ void WindowedHostTest::playLosingFocus(int route) {
             push(e);
         }
         if (t == 4 || t == 6 || t == 14 || t == 16 || t == 80)
-            seen.push_back(
-                {stage->pauseOverlay.isPaused(), engine::Director::instance().isAnimating()});
+            seen.push_back({stage->pauseOverlay.isPaused(),
+                            engine::Director::instance().isAnimating(), describe(t)});
         return t < 80;
     });
     ASSERT_GE(playing, 0) << "the stage never came";
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_FALSE(seen[0].paused);
-    EXPECT_TRUE(seen[1].paused) << "pressed as the focus went";
-    EXPECT_FALSE(seen[1].animating);
-    EXPECT_TRUE(seen[2].paused);
-    EXPECT_TRUE(seen[3].animating) << "back in the foreground";
-    EXPECT_TRUE(seen[3].paused) << "the overlay waits for the player";
-    EXPECT_TRUE(seen[4].paused);
-    EXPECT_TRUE(stage->pauseOverlay.isWaitingForChoice());
+    EXPECT_FALSE(seen[0].paused) << seen[0].state;
+    EXPECT_TRUE(seen[1].paused) << "pressed as the focus went; before: " << seen[0].state
+                                << "; after: " << seen[1].state;
+    EXPECT_FALSE(seen[1].animating) << seen[1].state;
+    EXPECT_TRUE(seen[2].paused) << seen[2].state;
+    EXPECT_TRUE(seen[3].animating) << "back in the foreground; " << seen[3].state;
+    EXPECT_TRUE(seen[3].paused) << "the overlay waits for the player; " << seen[3].state;
+    EXPECT_TRUE(seen[4].paused) << seen[4].state;
+    EXPECT_TRUE(stage->pauseOverlay.isWaitingForChoice()) << seen[4].state;
 }
 
 TEST_F(WindowedHostTest, AGamepadPluggedInWhilePlayingWorksAndItsUnplugIsNoticed) {
