@@ -234,6 +234,10 @@ void Autoplayer::stop(const std::string& reason, double now) {
         lifts_.push_back(lift);
 }
 
+void Autoplayer::runEnded(const std::string& reason) {
+    stop(reason, fNow_);
+}
+
 bool Autoplayer::wantsDrawing() const {
     return !bDone_ && tracked_ && isStage(tracked_->nCode) && tracked_->fWonAt >= 0 &&
            fNow_ >= tracked_->fLeavesAt - kLastFramesSeconds;

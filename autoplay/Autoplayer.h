@@ -53,6 +53,9 @@ class Autoplayer {
     bool stageOnScreen() const;
     // The record of a stage that has just been left (once per stage).
     std::optional<StageRecord> takeLeftStage();
+    // The run ends before the bot is done (the window closed, the run's time is up): the stage
+    // being played goes into the report as not won, with its time so far, and `reason`.
+    void runEnded(const std::string& reason);
 
   private:
     struct Tracked;

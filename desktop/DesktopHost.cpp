@@ -533,6 +533,7 @@ void DesktopHost::saveStageShot(const std::string& stage) {
 
 int DesktopHost::finishAutoplay(int status) {
     if (!bot_) return status;
+    if (!bot_->finished()) bot_->runEnded("the run ended before the bot was done");
     const autoplay::AutoplayReport& report = bot_->report();
     const double reaction = bot_->settings().fReactionSeconds;
     engine::log("Host: autoplay %s", report.bFinished ? "finished" : report.sStopReason.c_str());

@@ -150,6 +150,24 @@ TEST_F(AutoplayTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain)
     EXPECT_EQ(pictures, expected.size());
 }
 
+TEST_F(AutoplayTest, ARunThatEndsMidStageReportsTheStageAsNotWon) {
+    options.route = 1;
+    options.seconds = 4;
+    DesktopHost host(options);
+    EXPECT_EQ(host.run(nullptr), DesktopHost::kFailed);
+    const std::vector<StageRecord>& stages = host.bot()->report().vecStages;
+    ASSERT_EQ(stages.size(), 1u) << reportText();
+    EXPECT_EQ(stages.front().nCode, 1);
+    EXPECT_FALSE(stages.front().bWon);
+    // The stage opened after the loading scene, so it had part of the run's time.
+    EXPECT_GT(stages.front().fSeconds, 0);
+    EXPECT_LT(stages.front().fSeconds, options.seconds);
+    const std::string report = reportText();
+    EXPECT_NE(report.find("forest runner"), std::string::npos) << report;
+    EXPECT_NE(report.find("stopped: the run ended before the bot was done"), std::string::npos)
+        << report;
+}
+
 TEST_F(AutoplayTest, WithoutAStageToGoOnTheBotStopsAndSaysWhy) {
     // The map with an ice world whose boss is missing: nothing the bot can win leads on.
     const SceneRouter::Factory ice = SceneRouter::setFactory(7, nullptr);
