@@ -1,6 +1,7 @@
 // The boss frame: creation in its fixed order, the boss timer, hits, the reaction, the death, the
 // departure, the pause's boss side and the exit to the map.
 #include "game/bosses/BossScene.h"
+#include "game/app/Sound.h"
 
 #include <algorithm>
 
@@ -173,7 +174,7 @@ Node* BossScene::addEdgeBox(engine::Vec2 size, engine::Vec2 centre, float fThick
 
 void BossScene::die() {
     bDying = true;
-    if (world().pDeathSound) playEffect(world().pDeathSound);
+    if (world().pDeathSound) sound::play(world().pDeathSound);
     unschedule(kTimerKey);
     // Frozen, the stage plays no pending reaction and takes no more input.
     if (world().bPauseStageAtDeath) freeze();

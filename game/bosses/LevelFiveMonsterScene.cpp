@@ -1,6 +1,7 @@
 // The sea boss: the sea and its swells, the boat and its steering, the anchor, the serpent's
 // emergences and dragon balls, and the scans that find hits, meetings and balls at the boat.
 #include "game/bosses/LevelFiveMonsterScene.h"
+#include "game/app/Sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,7 +159,7 @@ void LevelFiveMonsterScene::faceTheMiddle() {
 }
 
 void LevelFiveMonsterScene::emerge() {
-    playVariant("snd/Boss_5/monster_appear%d.mp3", 2);
+    sound::playVariant("snd/Boss_5/monster_appear%d.mp3", 2);
     pMonster->setOpacity(255);
     pTail->setOpacity(255);
     const float x =
@@ -231,7 +232,7 @@ bool LevelFiveMonsterScene::touchBegan(engine::Touch* /*touch*/) {
 void LevelFiveMonsterScene::throwAnchor() {
     if (bAnchorFlying || vecAnchors.empty()) return;
     bAnchorFlying = true;
-    playEffect("snd/Boss_5/throw_anchor.mp3");
+    sound::play("snd/Boss_5/throw_anchor.mp3");
     pTovanSprite->setSpriteFrame("tovan-throw.png");
     Sprite* pAnchor = vecAnchors.front().get();
     pAnchor->setTag(kAnchorFlyingTag);
@@ -323,7 +324,7 @@ void LevelFiveMonsterScene::scanBallsAtBoat() {
 }
 
 void LevelFiveMonsterScene::hitTovan(Node* /*node*/) {
-    playVariant("snd/character_hurt%d.mp3", 3);
+    sound::playVariant("snd/character_hurt%d.mp3", 3);
     pTovanSprite->setSpriteFrame("tovan-hit.png");
     pTovanSprite->setColor(kHurtTint);
     pTovanSprite->setTag(kHeroStunnedTag);
@@ -336,8 +337,8 @@ void LevelFiveMonsterScene::resumeTovan(Node* /*node*/) {
 }
 
 void LevelFiveMonsterScene::showHurt() {
-    playVariant("snd/Boss_5/anchor_hit%d.mp3", 2);
-    playVariant("snd/Boss_5/monster_hurt%d.mp3", 2);
+    sound::playVariant("snd/Boss_5/anchor_hit%d.mp3", 2);
+    sound::playVariant("snd/Boss_5/monster_hurt%d.mp3", 2);
     holdRed({pMonster, pTail});
     pTail->setOpacity(0);
     pMonster->setSpriteFrame("dragon-hit.png");

@@ -8,6 +8,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Random.h"
+#include "game/app/Sound.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -97,7 +98,7 @@ engine::MenuItemSprite* LevelFourMonsterScene::buildThrowButton(int nLane) {
 }
 
 void LevelFourMonsterScene::doMonsterAction() {
-    playVariant(kRoar, kSoundVariants);
+    sound::playVariant(kRoar, kSoundVariants);
     const float h = pMonster->getBoundingBox().size.height;
     pMonster->setPosition(kLanes[randomBelow(3)] * winSize.width, winSize.height + kDiveStart * h);
     pMouth->setRotation(kJawShut);
@@ -112,7 +113,7 @@ void LevelFourMonsterScene::doMonsterAction() {
 }
 
 void LevelFourMonsterScene::shootRock(Node* sender) {
-    playVariant(kLaunch, kSoundVariants);
+    sound::playVariant(kLaunch, kSoundVariants);
     engine::Sprite* pStone = engine::Sprite::createWithSpriteFrameName(kStoneFrame);
     pStone->setScale(fScaleY);
     pStone->setPosition(sender->getPosition());
@@ -162,8 +163,8 @@ void LevelFourMonsterScene::checkHits() {
 }
 
 void LevelFourMonsterScene::showHurt() {
-    playVariant(kStoneHit, kSoundVariants);
-    playVariant(kHurt, kSoundVariants);
+    sound::playVariant(kStoneHit, kSoundVariants);
+    sound::playVariant(kHurt, kSoundVariants);
     holdRed({pMonster, pMouth});
     pMonster->setSpriteFrame(kDragonHurtFrame);
 }

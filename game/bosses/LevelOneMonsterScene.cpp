@@ -1,6 +1,7 @@
 // The forest boss: the physics stage, the dragon's rise, the log drops, the shakes, the drags and
 // the taps.
 #include "game/bosses/LevelOneMonsterScene.h"
+#include "game/app/Sound.h"
 
 #include <cstdio>
 
@@ -174,7 +175,7 @@ void LevelOneMonsterScene::doMonsterAction() {
 
 void LevelOneMonsterScene::addWoodArray(Node* /*node*/) {
     if (vecLogs.size() >= static_cast<size_t>(kDropLimit)) return;
-    playEffect(kLogsFallSound);
+    sound::play(kLogsFallSound);
     for (int i = 0; i < kLogColumns; ++i)
         for (int j = 0; j < kLogRows; ++j)
             vecLogs.emplace_back(makeLog(i, j));
@@ -209,7 +210,7 @@ engine::Sprite* LevelOneMonsterScene::makeLog(int nColumn, int nRow) {
 void LevelOneMonsterScene::doScreenShake(Node* /*node*/) {
     nShakeCount = kShakeSteps;
     schedule([this](float dt) { shakeScreen(dt); }, kShakeKey, kShakeInterval);
-    playVariant(kRoarSound, kRoarSounds);
+    sound::playVariant(kRoarSound, kRoarSounds);
 }
 
 void LevelOneMonsterScene::shakeScreen(float /*dt*/) {
@@ -305,7 +306,7 @@ void LevelOneMonsterScene::touchEnded(engine::Touch* touch) {
     if (mapDragNodes.count(touch->getId()) == 0) return;
     releaseDrag(touch->getId());
     // The log flies on with the speed the drag gave it.
-    playVariant(kReleaseSound, kReleaseSounds);
+    sound::playVariant(kReleaseSound, kReleaseSounds);
 }
 
 void LevelOneMonsterScene::releaseDrag(int nTouchId) {
@@ -316,7 +317,7 @@ void LevelOneMonsterScene::releaseDrag(int nTouchId) {
 }
 
 void LevelOneMonsterScene::showHurt() {
-    playVariant(kHurtSound, kHurtSounds);
+    sound::playVariant(kHurtSound, kHurtSounds);
     holdRed({pMonster, pPawLeft, pPawRight, pWingLeft, pWingRight});
     char name[32];
     std::snprintf(name, sizeof name, kHurtFrame, 1 + randomBelow(kHurtFrames));

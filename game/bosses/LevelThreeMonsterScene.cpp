@@ -12,6 +12,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Random.h"
+#include "game/app/Sound.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -232,7 +233,7 @@ void LevelThreeMonsterScene::catchBirds() {
             const engine::Rect catchBox = catchBoxAt(pBird->getPosition(), pBird->isFlippedX());
             if (!catchBox.containsPoint(point) || pBird->getOpacity() == kCaughtOpacity) continue;
 
-            playVariant("snd/Boss_3/bird_hurt%d.mp3", 2);
+            sound::playVariant("snd/Boss_3/bird_hurt%d.mp3", 2);
             pWeb->setTag(kWebHeldTag);
             pWeb->stopAllActions();
             pBird->stopAllActions();
@@ -286,13 +287,13 @@ void LevelThreeMonsterScene::createMonster() {
 }
 
 void LevelThreeMonsterScene::playSound(Node* /*node*/) {
-    playVariant("snd/Boss_3/bird_scream%d.mp3", 2);
+    sound::playVariant("snd/Boss_3/bird_scream%d.mp3", 2);
 }
 
 void LevelThreeMonsterScene::shootWeb(Node* /*sender*/) {
     if (bShooting || vecWebs.empty()) return;
     bShooting = true;
-    playVariant("snd/Boss_3/character_shot%d.mp3", 2);
+    sound::playVariant("snd/Boss_3/character_shot%d.mp3", 2);
     const float a = radians(kAimBase - pBow->getRotation());
     Sprite* pWeb = vecWebs.front().get();
     pWeb->setTag(kWebFlyingTag);

@@ -1,6 +1,7 @@
 // The ice boss: the arena with its edges, the dragon and its leg, the hero's shield, the spits,
 // the rocks under physics, the finger's vertical control and the boss timer's scan.
 #include "game/bosses/LevelTwoMonsterScene.h"
+#include "game/app/Sound.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -121,13 +122,13 @@ void LevelTwoMonsterScene::createWorld() {
 void LevelTwoMonsterScene::listenForBounces(engine::PhysicsWorld* pPhysics) {
     if (!pPhysics) return;
     pPhysics->addContactListener(this, [](const engine::PhysicsContact& /*contact*/) {
-        playEffect(kBounceSound);
+        sound::play(kBounceSound);
         return true;
     });
 }
 
 void LevelTwoMonsterScene::doMonsterAction() {
-    playVariant(kSpitSound, kSpitSounds);
+    sound::playVariant(kSpitSound, kSpitSounds);
     pMonster->runAction(engine::Spawn::create(
         engine::Animate::create(
             Common::newAnimation(kSpitFrames, kSpitFrameCount, kSpitFrameDelay, false)),
@@ -203,7 +204,7 @@ void LevelTwoMonsterScene::removeRock(size_t i) {
 }
 
 void LevelTwoMonsterScene::hitTovan(Node* /*node*/) {
-    playEffect(kShieldSound);
+    sound::play(kShieldSound);
     pShield->setSpriteFrame(kShieldHitFrame);
 }
 
@@ -212,7 +213,7 @@ void LevelTwoMonsterScene::resumeTovan(Node* /*node*/) {
 }
 
 void LevelTwoMonsterScene::showHurt() {
-    playVariant(kHurtSound, kHurtSounds);
+    sound::playVariant(kHurtSound, kHurtSounds);
     holdRed({pMonster, pLeg});
     pMonster->setSpriteFrame(kDragonHurtFrame);
 }

@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void PauseOverlay::pause(PauseList list) {
     if (state != State::Playing) return;
     if (bSoundStatus) audio().pauseMusic();
     if (bSoundStatus) audio().pauseAllEffects();
-    if (bSoundStatus) audio().playEffect(kClickSound, false, 1, 0, 1);
+    sound::play(kClickSound);
     buttons.pPauseDim->setVisible(true);
     buttons.pPauseItem->setVisible(false);
     for (const engine::RefPtr<engine::MenuItem>& pWeapon : list.vecWeapons)
@@ -70,7 +71,7 @@ void PauseOverlay::popIn() {
 bool PauseOverlay::choose(Choice choice, std::function<void()> followUp) {
     if (state != State::Waiting) return false;
     state = State::Leaving;
-    if (bSoundStatus) audio().playEffect(kClickSound, false, 1, 0, 1);
+    sound::play(kClickSound);
     if (choice == Choice::Menu) {
         if (bSoundStatus) audio().stopAllEffects();
         if (bSoundStatus) audio().stopMusic();

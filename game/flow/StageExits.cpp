@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
@@ -100,9 +101,9 @@ void StageExits::leaveForBoss(int nWorld) {
 
 void StageExits::restart(int nCode, SceneFactory createScene) {
     stopAllSound();
-    const RestartSound& sound = restartSound(nCode);
-    if (bSoundStatus) audio().playMusic(sound.pMusic, true);
-    if (sound.pAmbient && bSoundStatus) audio().playEffect(sound.pAmbient, true, 1, 0, 1);
+    const RestartSound& sounds = restartSound(nCode);
+    if (bSoundStatus) audio().playMusic(sounds.pMusic, true);
+    if (sounds.pAmbient) sound::play(sounds.pAmbient, true);
     nStageNum = worldOf(nCode);
     bShowLevelAnim = false;
     engine::Scene* pFresh = nullptr;

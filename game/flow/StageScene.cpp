@@ -4,7 +4,6 @@
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
-#include "game/app/Sound.h"
 #include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
 
@@ -79,12 +78,4 @@ void StageScene::doRestartGame(Node* /*node*/) {
     unschedule(pTimer);
     // The routing table holds each stage's createScene, so the new stage is of this class.
     StageExits::restart(nCode, SceneRouter::getFactory(nCode));
-}
-
-void StageScene::playEffect(const char* pPath) {
-    sound::play(pPath);
-}
-
-void StageScene::playVariant(const char* pFormat, int nVariants) {
-    sound::playVariant(pFormat, nVariants);
 }

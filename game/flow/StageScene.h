@@ -59,11 +59,6 @@ class StageScene : public engine::Layer {
     virtual PauseOverlay::PauseList pauseList() = 0;
 
     const char* timerKey() const { return pTimer; }
-    // One effect, while the sound is on.
-    static void playEffect(const char* pPath);
-    // One of n numbered effects (the format's %d is 1..n). The variant is drawn whether or not
-    // the sound is on, so a stage plays out the same with the sound off.
-    static void playVariant(const char* pFormat, int nVariants);
 
   private:
     int nCode;

@@ -1,6 +1,7 @@
 // The sea runner stage.
 #include "game/runner/LevelFiveScene.h"
 
+#include "game/app/Sound.h"
 namespace {
 // Opacity marks of a sea hazard: fresh, and woken (its sound played).
 constexpr uint8_t kFresh = 255;
@@ -19,7 +20,7 @@ LevelFiveScene* LevelFiveScene::create() {
 
 bool LevelFiveScene::wakeHazard(engine::Sprite* pHazard) {
     if (pHazard->getOpacity() != kFresh) return false;
-    playEffect(hazardRowForTag(pHazard->getTag()).pWakeSound);
+    sound::play(hazardRowForTag(pHazard->getTag()).pWakeSound);
     pHazard->setOpacity(kWoken);
     return true;
 }

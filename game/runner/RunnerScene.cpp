@@ -374,7 +374,7 @@ const RunnerWorld::HazardRow& RunnerScene::hazardRowForTag(int nTag) const {
 bool RunnerScene::wakeHazard(Sprite* pHazard) {
     if (pHazard->getTag() != 0) return false;
     pHazard->setTag(1);
-    playEffect(world().vecHazards.front().pWakeSound);
+    sound::play(world().vecHazards.front().pWakeSound);
     return true;
 }
 
