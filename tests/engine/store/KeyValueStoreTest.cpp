@@ -4,6 +4,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,6 +274,22 @@ TEST_F(StoreAtomicWrite, CrashBeforeEachStepLeavesOldOrNewContents) {
     }
 }
 
+// Reads the counter values a writer child acknowledged, one int each, until the pipe has no
+// more: with `wait` it waits for the first (or the child's end; two minutes at most, so a child
+// that never writes fails the test instead of hanging it), else it takes what is there.
+std::vector<int> readAcknowledged(int fd, bool wait) {
+    std::vector<int> values;
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, wait && values.empty() ? 120'000 : 0) <= 0) break;
+        int value = 0;
+        const ssize_t n = ::read(fd, &value, sizeof value);
+        if (n != static_cast<ssize_t>(sizeof value)) break;  // end of the pipe
+        values.push_back(value);
+    }
+    return values;
+}
+
 TEST_F(StoreAtomicWrite, SurvivesBeingKilledMidWrite) {
     // A store big enough that a write takes a while, so kills land inside writes too.
     {
@@ -285,28 +302,43 @@ TEST_F(StoreAtomicWrite, SurvivesBeingKilledMidWrite) {
     int lastSeen = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
+        int acks[2];
+        ASSERT_EQ(::pipe(acks), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(acks[0]);
             KeyValueStore store(dir_.path().string());
-            for (int i = store.getInteger("counter", 0) + 1;; ++i)
+            for (int i = store.getInteger("counter", 0) + 1;; ++i) {
                 store.setInteger("counter", i);
+                if (store.flush() && ::write(acks[1], &i, sizeof i) != sizeof i) ::_exit(1);
+            }
         }
+        ::close(acks[1]);
+        // The kill comes at a random moment after the child's first acknowledged write, however
+        // slowly a loaded machine lets it start.
+        std::vector<int> acknowledged = readAcknowledged(acks[0], true);
         std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
+        for (int value : readAcknowledged(acks[0], false))
+            acknowledged.push_back(value);
+        ::close(acks[0]);
+        ASSERT_FALSE(acknowledged.empty()) << "the child acknowledged a write before its end";
 
         ContentError::reset();
         auto store = open();
         const int counter = store->getInteger("counter", -1);
-        EXPECT_GE(counter, lastSeen) << "old or new contents, never older";
+        // The last value it acknowledged, or the one it was writing when it died.
+        EXPECT_GE(counter, acknowledged.back());
+        EXPECT_LE(counter, acknowledged.back() + 1);
+        EXPECT_GT(counter, lastSeen) << "every round wrote on from the last";
         EXPECT_TRUE(store->getBool("padding199", false));
         EXPECT_EQ(ContentError::count(), 0);
         lastSeen = counter;
     }
-    EXPECT_GT(lastSeen, 0) << "the children did write";
 }
 
 using StoreSecondCopy = StoreTest;
