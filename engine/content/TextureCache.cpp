@@ -104,6 +104,15 @@ Texture* TextureCache::addImage(const std::string& file) {
     return texture;
 }
 
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> names;
+    names.reserve(textures_.size());
+    for (const auto& entry : textures_)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void TextureCache::addImageAsync(const std::string& file, Completion completion) {
     if (Texture* cached = getTextureForKey(file)) {
         if (completion) completion(cached);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Renderer.h"
 
@@ -38,6 +39,8 @@ class TextureCache {
     void removeAllTextures();
 
     size_t textureCount() const { return textures_.size(); }
+    // The names of the cached pictures, sorted.
+    std::vector<std::string> keys() const;
     size_t pendingLoadCount() const { return pending_.size(); }
     unsigned workerThreadCount() const;
 

@@ -80,11 +80,6 @@ engine::Action* swell(float fMove, float fPause, bool bPauseFirst) {
     return engine::RepeatForever::create(engine::Sequence::create(steps));
 }
 
-bool listed(const LevelFiveMonsterScene::SpriteList& list, const Node* node) {
-    return std::any_of(list.begin(), list.end(),
-                       [node](const engine::RefPtr<Sprite>& p) { return p.get() == node; });
-}
-
 }  // namespace
 
 engine::Rect LevelFiveMonsterScene::headHitBoxAt(Vec2 position, engine::Size size) {
@@ -267,28 +262,23 @@ void LevelFiveMonsterScene::removeSprite(Node* node) {
 }
 
 void LevelFiveMonsterScene::checkHits() {
-    // The scan walks copies of the lists: a removal erases from the lists themselves, and the
-    // scan goes on with the entry that followed the removed one.
-    const SpriteList anchors = vecAnchors;
-    for (const engine::RefPtr<Sprite>& pAnchor : anchors) {
-        if (!listed(vecAnchors, pAnchor.get())) continue;
-        if (scanAnchor(pAnchor.get())) return;
-    }
+    // A removal erases from the lists themselves; the walks go on with the entry that followed.
+    if (anchorWalk.over(vecAnchors, [this](Sprite* pAnchor) { return scanAnchor(pAnchor); }))
+        return;
     scanBallsAtBoat();
 }
 
 bool LevelFiveMonsterScene::scanAnchor(Sprite* pAnchor) {
     const engine::Rect anchorBox = pAnchor->getBoundingBox();
-    const SpriteList balls = vecDragonBalls;
-    for (const engine::RefPtr<Sprite>& pBall : balls) {
-        if (!listed(vecDragonBalls, pBall.get())) continue;
-        if (pAnchor->getTag() == kAnchorFlyingTag &&
-            anchorBox.intersectsRect(pBall->getBoundingBox())) {
-            removeSprite(pBall.get());
-            removeSprite(pAnchor);
-            return true;
-        }
-    }
+    const bool bMet = ballWalk.over(vecDragonBalls, [&](Sprite* pBall) {
+        if (pAnchor->getTag() != kAnchorFlyingTag ||
+            !anchorBox.intersectsRect(pBall->getBoundingBox()))
+            return false;
+        removeSprite(pBall);
+        removeSprite(pAnchor);
+        return true;
+    });
+    if (bMet) return true;
     const engine::Rect hitBox =
         headHitBoxAt(pMonster->getPosition(), pMonster->getBoundingBox().size);
     if (pMonster->getTag() == kHeadExposedTag && hitBox.intersectsRect(anchorBox)) {
@@ -306,10 +296,8 @@ void LevelFiveMonsterScene::scanBallsAtBoat() {
                             pBoat->getPositionY() + kBoatHitBottom * boat.size.height,
                             2 * kBoatHitHalfWidth * boat.size.width,
                             kBoatHitHeight * boat.size.height);
-    const SpriteList balls = vecDragonBalls;
-    for (const engine::RefPtr<Sprite>& pBall : balls) {
-        if (!listed(vecDragonBalls, pBall.get())) continue;
-        if (!deck.intersectsRect(pBall->getBoundingBox())) continue;
+    ballWalk.over(vecDragonBalls, [&](Sprite* pBall) {
+        if (!deck.intersectsRect(pBall->getBoundingBox())) return false;
         takePenalty();
         // A ball during the stun starts it again: the hero is stunned 0.5 s after each ball.
         stopActionByTag(kStunTag);
@@ -319,8 +307,9 @@ void LevelFiveMonsterScene::scanBallsAtBoat() {
             engine::CallFunc::create([this](Node* node) { resumeTovan(node); }));
         pStun->setTag(kStunTag);
         runAction(pStun);
-        removeSprite(pBall.get());
-    }
+        removeSprite(pBall);
+        return false;
+    });
 }
 
 void LevelFiveMonsterScene::hitTovan(Node* /*node*/) {

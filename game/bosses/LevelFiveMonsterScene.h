@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "game/bosses/BossScene.h"
+#include "game/bosses/SpriteWalk.h"
 
 class LevelFiveMonsterScene final : public BossScene {
   public:
@@ -99,6 +100,8 @@ class LevelFiveMonsterScene final : public BossScene {
     bool bAnchorFlying = false;  // thrown, and the next one is not on the boat yet
     SpriteList vecAnchors;       // element 0 rests on the boat, or is the one in flight
     SpriteList vecDragonBalls;   // in flight, the newest first
+    SpriteWalk anchorWalk;       // the scan over the anchors
+    SpriteWalk ballWalk;         // the scans over the balls (one at a time)
 
   protected:
     void createWorld() override;

@@ -1,7 +1,7 @@
 // The atlas groups of the routing codes 0..10: for each code the atlas stems in the order their
 // pictures are requested, released and their frame lists registered, and the loose pictures
 // (drawn whole, without a frame list) its scene opens with, requested after the atlases so that
-// they too are decoded on the workers.
+// they too are decoded on the workers and released with the group.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The loading scene: release, requests, the 0.1 s poll and the switch through the routing table.
 #include "game/flow/LoadScene.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/content/SpriteFrameCache.h"
@@ -146,11 +147,17 @@ void LoadScene::releaseGroup(int code) {
         observe(CacheCall::RemoveFrames, list);
         engine::SpriteFrameCache::instance().removeSpriteFramesFromFile(list);
     }
-    for (const std::string& stem : stems) {
-        const std::string picture = AssetGroups::picture(stem);
+    auto release = [](const std::string& picture) {
         observe(CacheCall::RemoveTexture, picture);
         engine::TextureCache::instance().removeTextureForKey(picture);
-    }
+    };
+    for (const std::string& stem : stems)
+        release(AssetGroups::picture(stem));
+    // The map's pictures stay: group 0 is never released.
+    const auto& mapPictures = AssetGroups::loosePictures(0);
+    for (const std::string& picture : AssetGroups::loosePictures(code))
+        if (std::find(mapPictures.begin(), mapPictures.end(), picture) == mapPictures.end())
+            release(picture);
 }
 
 void LoadScene::requestPicture(const std::string& picture) {

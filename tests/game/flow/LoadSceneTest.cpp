@@ -2,6 +2,7 @@
 // the boss videos and the switch through the routing table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,29 @@ const std::vector<std::vector<std::string>> kGroups = {
     {"level_five_monster1", "level_five_monster2", "level_five_monster3", "level_five_monster4"},
 };
 
-// The loose pictures the world map opens with, requested after group 0's atlases; no other
-// group has any.
-const std::vector<std::string> kMapLoosePictures = {"sky.png", "house_tower_written.png",
-                                                    "black-pause.png"};
+// Every group's loose pictures, requested after its atlases.
+const std::vector<std::vector<std::string>> kLoose = {
+    {"sky.png", "house_tower_written.png", "black-pause.png", "sound on.png", "sound off.png"},
+    {"sky.png", "night.png", "trees_back.png", "slide ground.png", "ground.png", "fog2.png",
+     "leaf.png"},
+    {"sky2.png", "night.png", "ice_back_layer.png", "slide ground2.png", "ground.png", "fog2.png",
+     "ice-sprite.png"},
+    {"sky2.png", "yellow.png", "ground.png", "fog2.png", "clouds-sprite.png"},
+    {"sky_dark_sun.png", "backlayer.png", "slide ground3.png", "ground_layer.png",
+     "sand_ground_layer.png", "dark-sun-sprite.png"},
+    {"sky.png", "night.png", "wave1.png", "wave3.png", "wave2.png", "black sea terrain.png",
+     "ground.png", "fire.png"},
+    {"background_forest.png", "ground1.png"},
+    {"background-icedragon.png", "ground1.png"},
+    {"sky2.png"},
+    {"back-stage.png", "ground_layer.png", "slide ground3.png"},
+    {"sky.png", "ground1.png", "black sea terrain.png", "static-wave.png", "wave-dragon1.png",
+     "wave-dragon2.png"},
+};
+
+bool isMapPicture(const std::string& picture) {
+    return std::find(kLoose[0].begin(), kLoose[0].end(), picture) != kLoose[0].end();
+}
 
 std::vector<CacheEvent> eventsFor(Call call, const std::vector<std::string>& stems,
                                   const char* extension) {
@@ -61,9 +81,19 @@ std::vector<CacheEvent> eventsFor(Call call, const std::vector<std::string>& ste
 // pictures.
 std::vector<CacheEvent> requestsFor(int code) {
     std::vector<CacheEvent> events = eventsFor(Call::RequestTexture, kGroups[code], ".png");
-    if (code == 0)
-        for (const std::string& picture : kMapLoosePictures)
-            events.push_back({Call::RequestTexture, picture});
+    for (const std::string& picture : kLoose[code])
+        events.push_back({Call::RequestTexture, picture});
+    return events;
+}
+
+// The release of group `code`: its frame lists, its atlases, then its loose pictures but the
+// map's.
+std::vector<CacheEvent> releasesFor(int code) {
+    std::vector<CacheEvent> events = eventsFor(Call::RemoveFrames, kGroups[code], ".plist");
+    for (const CacheEvent& e : eventsFor(Call::RemoveTexture, kGroups[code], ".png"))
+        events.push_back(e);
+    for (const std::string& picture : kLoose[code])
+        if (!isMapPicture(picture)) events.push_back({Call::RemoveTexture, picture});
     return events;
 }
 
@@ -165,7 +195,7 @@ TEST_F(LoadSceneTest, StartUpReleasesNothingAndOpensTheWorldMapOnceGroupZeroHasA
     EXPECT_EQ(eventsOf(Call::AddFrames), eventsFor(Call::AddFrames, kGroups[0], ".plist"));
     EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("pawn.png"), nullptr);
     // The map's loose pictures came from the workers too: the map finds them decoded.
-    for (const std::string& picture : kMapLoosePictures)
+    for (const std::string& picture : kLoose[0])
         EXPECT_NE(engine::TextureCache::instance().getTextureForKey(picture), nullptr) << picture;
     EXPECT_TRUE(host().videoRequests().empty());
 }
@@ -183,15 +213,18 @@ TEST_P(LoadSceneReleaseTest, ReleasesTheGroupFramesThenPicturesInTableOrder) {
     nNextStage = 0;
     runScene(LoadScene::createScene());
 
-    std::vector<CacheEvent> expected = eventsFor(Call::RemoveFrames, kGroups[code], ".plist");
-    for (const CacheEvent& e : eventsFor(Call::RemoveTexture, kGroups[code], ".png"))
-        expected.push_back(e);
+    std::vector<CacheEvent> expected = releasesFor(code);
     for (const CacheEvent& e : requestsFor(0))
         expected.push_back(e);
     EXPECT_EQ(events_, expected);
     for (const std::string& stem : kGroups[code])
         EXPECT_EQ(engine::TextureCache::instance().getTextureForKey(stem + ".png"), nullptr)
             << stem;
+    // The stage's own loose pictures go with it; the map's stay.
+    for (const std::string& picture : kLoose[code])
+        EXPECT_EQ(engine::TextureCache::instance().getTextureForKey(picture) != nullptr,
+                  isMapPicture(picture))
+            << picture;
     EXPECT_GT(framesWithGroup, framesOfGroupZero);
     EXPECT_EQ(engine::SpriteFrameCache::instance().frameCount(), framesOfGroupZero);
     // Group 0 was in the cache: every completion came at once, and the first poll switches.
@@ -228,7 +261,7 @@ TEST_P(LoadScenePreloadTest, RequestsPicturesAndRegistersFrameListsInTableOrder)
     ASSERT_TRUE(waitForPendingLoads());
     if (boss) {
         ASSERT_EQ(videos, std::vector<int>{code - 2});
-        EXPECT_EQ(requestsAtVideo, kGroups[code].size());
+        EXPECT_EQ(requestsAtVideo, kGroups[code].size() + kLoose[code].size());
         EXPECT_TRUE(driver().director().isPaused());
         driver().advance(0.5);
         EXPECT_TRUE(eventsOf(Call::AddFrames).empty()) << "the poll ran during the video";
@@ -259,21 +292,23 @@ TEST_F(LoadSceneTest, AGroupAlreadyCachedDipsTheCountToMinusOneAndEvensItOut) {
     int finishedAtZero = 0;
     for (const std::string& l : lines)
         if (l.find("Finished loading item, remaining 0") != std::string::npos) ++finishedAtZero;
-    EXPECT_EQ(finishedAtZero, 2);
+    EXPECT_EQ(finishedAtZero, static_cast<int>(kGroups[1].size() + kLoose[1].size()));
     EXPECT_TRUE(engine::Log::contains("Before schedule num is 0"));
 }
 
-TEST_F(LoadSceneTest, GroupNineCountsOneRequestAndSwitchesAfterItsCompletion) {
+TEST_F(LoadSceneTest, GroupNineCountsItsFourRequestsAndSwitchesAfterTheirCompletion) {
     nPrevStage = 100;
     nNextStage = 9;
     runScene(LoadScene::createScene());
-    EXPECT_TRUE(engine::Log::contains("Before schedule num is 1"));
+    EXPECT_TRUE(engine::Log::contains("Before schedule num is 4"));
     LoadScene* layer = runningLoadScene();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(host().videoRequests(), std::vector<int>{7});
     ASSERT_TRUE(waitForPendingLoads());
     EXPECT_EQ(layer->getPendingLoads(), 0);
-    EXPECT_TRUE(engine::Log::contains("Finished loading item, remaining 1"));
+    for (int remaining = 4; remaining >= 1; --remaining)
+        EXPECT_TRUE(
+            engine::Log::contains("Finished loading item, remaining " + std::to_string(remaining)));
     endVideo();
     driver().advance(0.2);
     EXPECT_EQ(runningName(), "routed 9");
@@ -328,8 +363,14 @@ TEST_F(LoadSceneTest, ClearingTheCloudRunnerReleasesItsAssetsAndTheCloudBossRequ
         {Call::RemoveTexture, "level_three_assets.png"},
         {Call::RemoveTexture, "level_three_monster.png"},
         {Call::RemoveTexture, "level_three_monster1.png"},
+        {Call::RemoveTexture, "sky2.png"},
+        {Call::RemoveTexture, "yellow.png"},
+        {Call::RemoveTexture, "ground.png"},
+        {Call::RemoveTexture, "fog2.png"},
+        {Call::RemoveTexture, "clouds-sprite.png"},
         {Call::RequestTexture, "level_three_dragon.png"},
         {Call::RequestTexture, "level_three_assets.png"},
+        {Call::RequestTexture, "sky2.png"},
     };
     EXPECT_EQ(events_, expected);
     EXPECT_EQ(host().videoRequests(), std::vector<int>{6});
@@ -337,6 +378,7 @@ TEST_F(LoadSceneTest, ClearingTheCloudRunnerReleasesItsAssetsAndTheCloudBossRequ
     endVideo();
     driver().advance(0.2);
     EXPECT_NE(engine::TextureCache::instance().getTextureForKey("level_three_assets.png"), nullptr);
+    EXPECT_NE(engine::TextureCache::instance().getTextureForKey("sky2.png"), nullptr);
 }
 
 TEST_F(LoadSceneTest, ABossStageOpensOnlyAfterTheVideoHasEnded) {

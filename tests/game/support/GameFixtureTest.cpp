@@ -21,8 +21,8 @@ TEST_F(GameFixtureTest, StartsWithEmptyCachesStoreAndRecordings) {
 
 TEST_F(GameFixtureTest, LoadGroupRegistersTheWorldMapFrames) {
     loadGroup(0);
-    // Five atlases and the map's three loose pictures.
-    EXPECT_EQ(engine::TextureCache::instance().textureCount(), 8u);
+    // Five atlases and the map's five loose pictures.
+    EXPECT_EQ(engine::TextureCache::instance().textureCount(), 10u);
     EXPECT_NE(engine::TextureCache::instance().getTextureForKey("sky.png"), nullptr);
     EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("pawn.png"), nullptr);
     EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("run01.png"), nullptr);
