@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FramePacer.h"
+#include "engine/platform/FrameDamage.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/View.h"
 
@@ -48,6 +50,10 @@ class SdlView : public View {
     SDL_Renderer* sdlRenderer() const { return presenter_; }
     // True when frames are drawn by the GPU through OpenGL.
     bool isAccelerated() const { return gpu_ != nullptr; }
+    // True when software frames go straight into the window's surface (shown pixel for pixel);
+    // then the rectangles the last frame showed again, none when it changed nothing.
+    bool showsFramesDirectly() const;
+    const std::vector<PixelRect>& shownDamage() const;
     // Why the renderer in use was chosen ("asked for", "the OpenGL driver is llvmpipe ...").
     const std::string& rendererReason() const { return reason_; }
 
