@@ -262,6 +262,7 @@ bool SdlView::open(const Options& options) {
     pixelSize_ = Size(static_cast<float>(pw), static_cast<float>(ph));
     if (gpu) {
         gpu_ = std::make_unique<SdlRenderer>(presenter_, frameSize_, false);
+        syncToRefresh();
     } else {
         software_ = std::make_unique<WindowFrame>(window_, presenter_, frameSize_, pw, ph);
         if (!software_->ok()) {
@@ -273,7 +274,8 @@ bool SdlView::open(const Options& options) {
     SdlTexture::setReleaseAfterUpload(gpu);
     log("window %dx%d points, %dx%d pixels", w, h, pw, ph);
     if (gpu)
-        log("renderer opengl: %s", reason_.c_str());
+        log("renderer opengl: %s%s", reason_.c_str(),
+            vsync_ ? ", frames wait for the display's refresh" : "");
     else
         log("renderer software (%u bands): %s", software_->bandCount(), reason_.c_str());
     return true;
@@ -297,6 +299,20 @@ void SdlView::present() {
         software_->present();
     else
         SDL_RenderPresent(presenter_);
+}
+
+void SdlView::setAnimationInterval(double seconds) {
+    interval_ = seconds;
+    syncToRefresh();
+}
+
+void SdlView::syncToRefresh() {
+    if (!gpu_) return;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                        FramePacer::refreshKeepsPace(mode.refresh_rate, interval_);
+    vsync_ = SDL_RenderSetVSync(presenter_, wanted ? 1 : 0) == 0 && wanted;
 }
 
 bool SdlView::showsFramesDirectly() const {
