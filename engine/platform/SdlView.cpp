@@ -90,29 +90,39 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     WindowFrame& operator=(const WindowFrame&) = delete;
     bool ok() const { return texture_ != nullptr; }
 
-    void endFrame() override {
-        SoftwareRenderer::endFrame();
-        SDL_Surface* surface = directSurface();
-        direct_ = surface != nullptr;
-        if (direct_) {
-            // A new surface (the window was remade) holds nothing yet.
-            const bool whole = wholeNext_ || surface != shown_ || surface->pixels != shownPixels_;
-            FrameDamage::update(pixels(), width(), static_cast<uint32_t*>(surface->pixels),
-                                surface->pitch / 4, width(), height(), whole, damage_);
-            shown_ = surface;
-            shownPixels_ = surface->pixels;
-            wholeNext_ = false;
-            return;
-        }
-        // The surface now holds a letterboxed frame: the next direct one starts afresh.
-        wholeNext_ = true;
-        // The frame is opaque (drawn over an opaque clear), so premultiplied is straight here.
-        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
-        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
-        SDL_RenderClear(presenter_);
-        SDL_RenderCopy(presenter_, texture_, nullptr, nullptr);
+    // The frame's quads are kept until its end: a frame that asks for exactly what the last one
+    // drew (the same clear, the same quads in the same order, the same pictures with the same
+    // pixels) is not drawn again, as its pixels are still in the frame.
+    void beginFrame(Color4B clear) override {
+        clear_ = clear;
+        quads_.clear();
+    }
+    void drawQuad(Texture* texture, const Vertex (&corners)[4]) override {
+        Quad q;
+        q.texture = texture;
+        q.pixels = texture ? texture->pixelsId() : 0;
+        std::memcpy(q.corners, corners, sizeof corners);
+        quads_.push_back(q);
     }
 
+    void endFrame() override {
+        const bool same = drawn_ && clear_ == drawnClear_ && quads_.size() == drawnQuads_.size() &&
+                          std::equal(quads_.begin(), quads_.end(), drawnQuads_.begin(), sameQuad);
+        redrawn_ = !same;
+        if (redrawn_) {
+            SoftwareRenderer::beginFrame(clear_);
+            for (const Quad& q : quads_)
+                SoftwareRenderer::drawQuad(q.texture, q.corners);
+            SoftwareRenderer::endFrame();
+            std::swap(quads_, drawnQuads_);
+            drawnClear_ = clear_;
+            drawn_ = true;
+            // Pictures may be let go once the frame is over; only their pixel ids are compared.
+            for (Quad& q : drawnQuads_)
+                q.texture = nullptr;
+        }
+        show();
+    }
     void present() {
         if (!direct_) {
             SDL_RenderPresent(presenter_);
@@ -136,7 +146,48 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     const std::vector<PixelRect>& damage() const { return damage_; }
     bool isDirect() const { return direct_; }
 
+    // Whether the last frame was drawn, not taken as it was from the one before.
+    bool redrawn() const { return redrawn_; }
+
   private:
+    struct Quad {
+        Texture* texture;  // valid until the frame's end
+        uint64_t pixels;   // the picture's pixels, 0 for a solid quad
+        Vertex corners[4];
+    };
+    // Bytewise: a corner equal in value but not in bits (0 and -0) counts as changed.
+    static bool sameQuad(const Quad& a, const Quad& b) {
+        return a.pixels == b.pixels && std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
+    }
+
+    // Brings the window's surface up to date with the frame, or the streaming texture when the
+    // frame is letterboxed.
+    void show() {
+        SDL_Surface* surface = directSurface();
+        direct_ = surface != nullptr;
+        if (direct_) {
+            // A new surface (the window was remade) holds nothing yet.
+            const bool whole = wholeNext_ || surface != shown_ || surface->pixels != shownPixels_;
+            if (!redrawn_ && !whole) {
+                damage_.clear();  // the surface holds this very frame already
+                return;
+            }
+            FrameDamage::update(pixels(), width(), static_cast<uint32_t*>(surface->pixels),
+                                surface->pitch / 4, width(), height(), whole, damage_);
+            shown_ = surface;
+            shownPixels_ = surface->pixels;
+            wholeNext_ = false;
+            return;
+        }
+        // The surface now holds a letterboxed frame: the next direct one starts afresh.
+        wholeNext_ = true;
+        // The frame is opaque (drawn over an opaque clear), so premultiplied is straight here.
+        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
+        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+        SDL_RenderClear(presenter_);
+        SDL_RenderCopy(presenter_, texture_, nullptr, nullptr);
+    }
+
     // The window's surface when the frame can be copied into it as it is.
     SDL_Surface* directSurface() const {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -150,6 +201,10 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     SDL_Window* window_;
     SDL_Renderer* presenter_;
     SDL_Texture* texture_ = nullptr;
+    Color4B clear_, drawnClear_;
+    std::vector<Quad> quads_, drawnQuads_;  // this frame's, and the last one drawn
+    bool drawn_ = false;
+    bool redrawn_ = false;
     bool direct_ = false;
     bool wholeNext_ = true;
     const SDL_Surface* shown_ = nullptr;
@@ -317,6 +372,10 @@ void SdlView::syncToRefresh() {
 
 bool SdlView::showsFramesDirectly() const {
     return software_ && software_->isDirect();
+}
+
+bool SdlView::lastFrameRedrawn() const {
+    return !software_ || software_->redrawn();
 }
 
 const std::vector<PixelRect>& SdlView::shownDamage() const {

@@ -57,6 +57,9 @@ class SdlView : public View {
     // then the rectangles the last frame showed again, none when it changed nothing.
     bool showsFramesDirectly() const;
     const std::vector<PixelRect>& shownDamage() const;
+    // False when the last software frame asked for exactly what the one before drew, and its
+    // pixels were taken as they were instead of being drawn again.
+    bool lastFrameRedrawn() const;
     // Why the renderer in use was chosen ("asked for", "the OpenGL driver is llvmpipe ...").
     const std::string& rendererReason() const { return reason_; }
 
