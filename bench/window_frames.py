@@ -87,6 +87,8 @@ def run(args, code, mode, display, data, seconds=None):
         except (FileNotFoundError, ProcessLookupError, ValueError, IndexError):
             pass
         time.sleep(0.1)
+    if not os.path.exists(stats):
+        sys.exit(f"no frame statistics (exit status {status}): " + " ".join(cmd))
     frames = []
     with open(stats) as f:
         for line in f:
