@@ -11,7 +11,7 @@ The X server (Xvfb, 24-bit) runs on the same cores as the game, as it would shar
 cores with it. Codes default to every routing code."""
 import argparse
 import os
-import statistics
+import signal
 import subprocess
 import sys
 import tempfile
@@ -130,6 +130,8 @@ def main():
     parser.add_argument("--display", type=int, default=0)
     args = parser.parse_args()
     modes = args.modes.split(",")
+    # Stopped from outside, the X server is still taken down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     display = args.display or free_display()
     server = start_xvfb(display, args.cpus, args.size) if "window" in modes else None
     try:
