@@ -272,6 +272,14 @@ bool SdlView::openSoftware() {
     // GPU, on every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!presenter_) {
+        // A window system with no surface of its own to give (SDL's Wayland driver) has only
+        // SDL's texture one.
+        log("no window surface of the window system's own (%s): SDL's texture one instead",
+            SDL_GetError());
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     return presenter_ != nullptr;
 }
 
