@@ -24,6 +24,9 @@ taskset -c 0 ./build/bench/raster_bench
 taskset -c 0,1 ./build/bench/campaign_bench
 # Start-up to the world map's first frame, headless, on two cores.
 python3 bench/startup.py --build build
+# Frame times of the map and every stage in a window under Xvfb (no GPU) and headless with
+# every frame drawn, on two cores.
+python3 bench/window_frames.py --build build --cpus 0,1
 
 count() {  # program args... -> instructions
     local out

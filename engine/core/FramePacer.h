@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -24,6 +25,17 @@ class FramePacer {
     }
     // The next frame's start is counted from now (after a pause or a stall).
     void restart() { started_ = false; }
+
+    // Whether waiting for the display's refresh keeps this pace: the interval is a whole number
+    // of refreshes (60 frames a second on a 60 or 120 Hz display, 59.94 Hz included, not on
+    // 144 Hz, where waiting for the refresh would show frames unevenly). The deadlines still
+    // apply, so a driver that does not really wait cannot make frames come faster.
+    static bool refreshKeepsPace(double refreshHz, double interval) {
+        if (refreshHz <= 0 || interval <= 0) return false;
+        const double refreshes = refreshHz * interval;
+        const double whole = static_cast<double>(static_cast<long>(refreshes + 0.5));
+        return whole >= 1 && std::abs(refreshes - whole) <= 0.01 * whole;
+    }
 
   private:
     bool started_ = false;

@@ -68,12 +68,17 @@ bool isSoftwareGl(const std::string& name) {
 
 }  // namespace
 
-// The software frame of a window: drawn by the engine's rasteriser, then copied into a streaming
-// texture of the presenting SDL renderer, letterboxed like the GPU's frames.
+// The software frame of a window, drawn by the engine's rasteriser. When the window shows it
+// pixel for pixel in a format that is the frame's own but for the unused alpha byte, the frame
+// goes straight into the window's surface: only the pixels that changed since the last frame are
+// copied and only their rectangles are shown again (SDL then sends the window system just those,
+// through shared memory where it can), and a frame that changed nothing is not shown at all.
+// Otherwise (a resized or fullscreen window, another pixel format) it is copied into a
+// streaming texture of the presenting SDL renderer and letterboxed like the GPU's frames.
 class SdlView::WindowFrame : public SoftwareRenderer {
   public:
-    WindowFrame(SDL_Renderer* presenter, Size logicalSize, int w, int h)
-        : SoftwareRenderer(logicalSize, w, h), presenter_(presenter) {
+    WindowFrame(SDL_Window* window, SDL_Renderer* presenter, Size logicalSize, int w, int h)
+        : SoftwareRenderer(logicalSize, w, h), window_(window), presenter_(presenter) {
         texture_ = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, w, h);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
@@ -85,8 +90,97 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     WindowFrame& operator=(const WindowFrame&) = delete;
     bool ok() const { return texture_ != nullptr; }
 
+    // The frame's quads are kept until its end: a frame that asks for exactly what the last one
+    // drew (the same clear, the same quads in the same order, the same pictures with the same
+    // pixels) is not drawn again, as its pixels are still in the frame.
+    void beginFrame(Color4B clear) override {
+        clear_ = clear;
+        quads_.clear();
+    }
+    void drawQuad(Texture* texture, const Vertex (&corners)[4]) override {
+        Quad q;
+        q.texture = texture;
+        q.pixels = texture ? texture->pixelsId() : 0;
+        std::memcpy(q.corners, corners, sizeof corners);
+        quads_.push_back(q);
+    }
+
     void endFrame() override {
-        SoftwareRenderer::endFrame();
+        const bool same = drawn_ && clear_ == drawnClear_ && quads_.size() == drawnQuads_.size() &&
+                          std::equal(quads_.begin(), quads_.end(), drawnQuads_.begin(), sameQuad);
+        redrawn_ = !same;
+        if (redrawn_) {
+            SoftwareRenderer::beginFrame(clear_);
+            for (const Quad& q : quads_)
+                SoftwareRenderer::drawQuad(q.texture, q.corners);
+            SoftwareRenderer::endFrame();
+            std::swap(quads_, drawnQuads_);
+            drawnClear_ = clear_;
+            drawn_ = true;
+            // Pictures may be let go once the frame is over; only their pixel ids are compared.
+            for (Quad& q : drawnQuads_)
+                q.texture = nullptr;
+        }
+        show();
+    }
+    void present() {
+        if (!direct_) {
+            SDL_RenderPresent(presenter_);
+            return;
+        }
+        if (damage_.empty()) return;  // the window already shows this frame
+        rects_.clear();
+        for (const PixelRect& r : damage_)
+            rects_.push_back({r.x, r.y, r.w, r.h});
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    }
+
+    // The window lost what it showed (uncovered, remade): all of it is shown again now, from the
+    // surface that holds the last frame, and the next frame is copied whole.
+    void exposed() {
+        wholeNext_ = true;
+        if (direct_ && directSurface() == shown_ && shown_) SDL_UpdateWindowSurface(window_);
+    }
+
+    // The rectangles the last frame showed again (empty: nothing changed, nothing shown).
+    const std::vector<PixelRect>& damage() const { return damage_; }
+    bool isDirect() const { return direct_; }
+
+    // Whether the last frame was drawn, not taken as it was from the one before.
+    bool redrawn() const { return redrawn_; }
+
+  private:
+    struct Quad {
+        Texture* texture;  // valid until the frame's end
+        uint64_t pixels;   // the picture's pixels, 0 for a solid quad
+        Vertex corners[4];
+    };
+    // Bytewise: a corner equal in value but not in bits (0 and -0) counts as changed.
+    static bool sameQuad(const Quad& a, const Quad& b) {
+        return a.pixels == b.pixels && std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
+    }
+
+    // Brings the window's surface up to date with the frame, or the streaming texture when the
+    // frame is letterboxed.
+    void show() {
+        SDL_Surface* surface = directSurface();
+        direct_ = surface != nullptr;
+        if (direct_) {
+            // A new surface (the window was remade) holds nothing yet.
+            const bool whole = wholeNext_ || surface != shown_ || surface->pixels != shownPixels_;
+            if (!redrawn_ && !whole) {
+                damage_.clear();  // the surface holds this very frame already
+                return;
+            }
+            FrameDamage::update(pixels(), width(), static_cast<uint32_t*>(surface->pixels),
+                                surface->pitch / 4, width(), height(), whole, damage_);
+            shown_ = surface;
+            shownPixels_ = surface->pixels;
+            wholeNext_ = false;
+            return;
+        }
+        // The surface now holds a letterboxed frame: the next direct one starts afresh.
+        wholeNext_ = true;
         // The frame is opaque (drawn over an opaque clear), so premultiplied is straight here.
         SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
         SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
@@ -94,9 +188,29 @@ class SdlView::WindowFrame : public SoftwareRenderer {
         SDL_RenderCopy(presenter_, texture_, nullptr, nullptr);
     }
 
-  private:
+    // The window's surface when the frame can be copied into it as it is.
+    SDL_Surface* directSurface() const {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        if (!s || s->w != width() || s->h != height() || s->pitch % 4 != 0) return nullptr;
+        const SDL_PixelFormat* f = s->format;
+        const bool sameLayout = f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 &&
+                                f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+        return sameLayout ? s : nullptr;
+    }
+
+    SDL_Window* window_;
     SDL_Renderer* presenter_;
     SDL_Texture* texture_ = nullptr;
+    Color4B clear_, drawnClear_;
+    std::vector<Quad> quads_, drawnQuads_;  // this frame's, and the last one drawn
+    bool drawn_ = false;
+    bool redrawn_ = false;
+    bool direct_ = false;
+    bool wholeNext_ = true;
+    const SDL_Surface* shown_ = nullptr;
+    const void* shownPixels_ = nullptr;
+    std::vector<PixelRect> damage_;
+    std::vector<SDL_Rect> rects_;
 };
 
 SdlView::SdlView() : View("") {}
@@ -152,8 +266,20 @@ bool SdlView::openGpu(RendererChoice choice) {
 }
 
 bool SdlView::openSoftware() {
-    // SDL's own software renderer only copies the finished frame onto the window surface.
+    // SDL's own software renderer only copies the finished frame onto the window surface. That
+    // surface must be the window system's own (shared memory on X11): left to itself, SDL would
+    // make it a texture of an OpenGL renderer, drawn by a software rasteriser when there is no
+    // GPU, on every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!presenter_) {
+        // A window system with no surface of its own to give (SDL's Wayland driver) has only
+        // SDL's texture one.
+        log("no window surface of the window system's own (%s): SDL's texture one instead",
+            SDL_GetError());
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     return presenter_ != nullptr;
 }
 
@@ -199,8 +325,9 @@ bool SdlView::open(const Options& options) {
     pixelSize_ = Size(static_cast<float>(pw), static_cast<float>(ph));
     if (gpu) {
         gpu_ = std::make_unique<SdlRenderer>(presenter_, frameSize_, false);
+        syncToRefresh();
     } else {
-        software_ = std::make_unique<WindowFrame>(presenter_, frameSize_, pw, ph);
+        software_ = std::make_unique<WindowFrame>(window_, presenter_, frameSize_, pw, ph);
         if (!software_->ok()) {
             log("window frame failed: %s", SDL_GetError());
             return false;
@@ -210,7 +337,8 @@ bool SdlView::open(const Options& options) {
     SdlTexture::setReleaseAfterUpload(gpu);
     log("window %dx%d points, %dx%d pixels", w, h, pw, ph);
     if (gpu)
-        log("renderer opengl: %s", reason_.c_str());
+        log("renderer opengl: %s%s", reason_.c_str(),
+            vsync_ ? ", frames wait for the display's refresh" : "");
     else
         log("renderer software (%u bands): %s", software_->bandCount(), reason_.c_str());
     return true;
@@ -230,7 +358,37 @@ Renderer* SdlView::getRenderer() {
 }
 
 void SdlView::present() {
-    SDL_RenderPresent(presenter_);
+    if (software_)
+        software_->present();
+    else
+        SDL_RenderPresent(presenter_);
+}
+
+void SdlView::setAnimationInterval(double seconds) {
+    interval_ = seconds;
+    syncToRefresh();
+}
+
+void SdlView::syncToRefresh() {
+    if (!gpu_) return;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                        FramePacer::refreshKeepsPace(mode.refresh_rate, interval_);
+    vsync_ = SDL_RenderSetVSync(presenter_, wanted ? 1 : 0) == 0 && wanted;
+}
+
+bool SdlView::showsFramesDirectly() const {
+    return software_ && software_->isDirect();
+}
+
+bool SdlView::lastFrameRedrawn() const {
+    return !software_ || software_->redrawn();
+}
+
+const std::vector<PixelRect>& SdlView::shownDamage() const {
+    static const std::vector<PixelRect> none;
+    return showsFramesDirectly() ? software_->damage() : none;
 }
 
 void SdlView::setFullscreen(bool fullscreen) {
@@ -359,6 +517,10 @@ void SdlView::handleWindowEvent(Uint8 event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             goForeground();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (software_) software_->exposed();
             break;
         default:
             break;

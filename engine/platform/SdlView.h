@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/FramePacer.h"
+#include "engine/platform/FrameDamage.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/View.h"
 
@@ -34,7 +36,7 @@ class SdlView : public View {
     Size getFrameSize() const override { return frameSize_; }
     Size getFrameSizeInPixels() const override { return pixelSize_; }
     Renderer* getRenderer() override;
-    void setAnimationInterval(double seconds) override { interval_ = seconds; }
+    void setAnimationInterval(double seconds) override;
     double getAnimationInterval() const { return interval_; }
     void present() override;
 
@@ -48,6 +50,16 @@ class SdlView : public View {
     SDL_Renderer* sdlRenderer() const { return presenter_; }
     // True when frames are drawn by the GPU through OpenGL.
     bool isAccelerated() const { return gpu_ != nullptr; }
+    // True when the GPU's frames wait for the display's refresh (where the driver can and the
+    // refresh suits the animation interval).
+    bool waitsForRefresh() const { return vsync_; }
+    // True when software frames go straight into the window's surface (shown pixel for pixel);
+    // then the rectangles the last frame showed again, none when it changed nothing.
+    bool showsFramesDirectly() const;
+    const std::vector<PixelRect>& shownDamage() const;
+    // False when the last software frame asked for exactly what the one before drew, and its
+    // pixels were taken as they were instead of being drawn again.
+    bool lastFrameRedrawn() const;
     // Why the renderer in use was chosen ("asked for", "the OpenGL driver is llvmpipe ...").
     const std::string& rendererReason() const { return reason_; }
 
@@ -85,6 +97,7 @@ class SdlView : public View {
     void handleMouse(const SDL_Event& event);
     void handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);
     void handleWindowEvent(Uint8 event);
+    void syncToRefresh();
     void goBackground();
     void goForeground();
     // A window position (SDL's logical coordinates, y down) in scene points (y up).
@@ -100,6 +113,7 @@ class SdlView : public View {
     Size frameSize_;
     Size pixelSize_;
     double interval_ = 1.0 / 60;
+    bool vsync_ = false;
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "engine/core/Cores.h"
@@ -44,12 +46,53 @@ TEST(FramePacer, SixtyFramesTakeOneSecondOfDeadlines) {
     EXPECT_NEAR(now, 1.0 + 0.003 + 0.0004, 1e-6);
 }
 
+// An hour at 60 frames a second on a simulated clock: frames of varying work, wake-ups late by
+// up to a third of a frame, now and then a frame longer than the interval. Every frame still
+// starts within its lateness of its own deadline, so the rate is 60.0 with no drift.
+TEST(FramePacer, AnHourOfJitteryFramesKeepsSixtyWithNoDrift) {
+    const double interval = 1.0 / 60;
+    const int frames = 60 * 3600;
+    FramePacer pacer;
+    std::mt19937 random(60);
+    std::uniform_real_distribution<double> work(0.001, 0.012), late(0, interval / 3);
+    double now = 0, worst = 0, origin = -1;
+    for (int frame = 1; frame <= frames; ++frame) {
+        now += frame % 997 == 0 ? interval * 1.5 : work(random);
+        if (origin < 0) origin = now;  // the schedule counts from the first frame's end
+        const double wait = pacer.waitBefore(now, interval);
+        ASSERT_GE(wait, 0);
+        now += wait > 0 ? wait + late(random) : 0;
+        // Frame `frame` is due `frame` intervals after that; it may start late, never early.
+        const double due = origin + frame * interval;
+        ASSERT_GE(now, due - 1e-9) << "frame " << frame;
+        worst = std::max(worst, now - due);
+    }
+    EXPECT_LT(worst, interval);
+    EXPECT_NEAR(frames / (now - origin), 60.0, 0.0001);
+}
+
 TEST(FramePacer, RestartCountsFromNow) {
     FramePacer pacer;
     pacer.waitBefore(0, 0.01);
     pacer.restart();
     EXPECT_NEAR(pacer.waitBefore(5, 0.01), 0.01, 1e-9);
     EXPECT_DOUBLE_EQ(pacer.waitBefore(5, 0), 0);
+}
+
+TEST(FramePacer, WaitsForTheRefreshOnlyWhereItKeepsThePace) {
+    struct Case {
+        double refreshHz, interval;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {60, 1.0 / 60, true},   {59.94, 1.0 / 60, true}, {120, 1.0 / 60, true},
+        {144, 1.0 / 60, false}, {75, 1.0 / 60, false},   {50, 1.0 / 60, false},
+        {60, 1.0 / 30, true},   {30, 1.0 / 60, false},   {0, 1.0 / 60, false},
+        {60, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramePacer::refreshKeepsPace(c.refreshHz, c.interval), c.keeps)
+            << c.refreshHz << " Hz, " << 1 / c.interval << " frames a second";
 }
 
 TEST(Cores, TheAffinityMaskCountsNotTheMachine) {

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "engine/input/Events.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/Layer.h"
+#include "engine/sprites/Sprite.h"
 #include "tests/engine/render/MediaTestKit.h"
 
 namespace {
@@ -198,6 +203,156 @@ TEST_F(SdlViewTest, KeysReachTheDispatcherWithoutRepeats) {
     view->pollEvents();
     EXPECT_EQ(pressed,
               (std::vector<KeyCode>{KeyCode::Space, static_cast<KeyCode>('P'), KeyCode::Escape}));
+}
+
+// The window's surface against the software frame, alpha byte aside.
+bool windowShowsTheFrame(SdlView* view) {
+    auto* frame = dynamic_cast<SoftwareRenderer*>(view->getRenderer());
+    SDL_Surface* surface = SDL_GetWindowSurface(view->window());
+    if (!frame || !surface || surface->w != frame->width() || surface->h != frame->height())
+        return false;
+    for (int y = 0; y < frame->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < frame->width(); ++x)
+            if ((row[x] & 0xFFFFFFu) != (frame->pixels()[y * frame->width() + x] & 0xFFFFFFu))
+                return false;
+    }
+    return true;
+}
+
+long shownPixels(const std::vector<PixelRect>& rects) {
+    long n = 0;
+    for (const PixelRect& r : rects)
+        n += static_cast<long>(r.w) * r.h;
+    return n;
+}
+
+TEST_F(SdlViewTest, SoftwareFramesGoStraightIntoTheWindowShowingOnlyWhatChanged) {
+    world.driver.director().setView(view);
+    world.scene->addChild(LayerColor::create({40, 80, 120, 255}));
+    LayerColor* box = LayerColor::create(kRed, 20, 10);
+    box->setPosition({100, 100});
+    world.scene->addChild(box);
+
+    world.frame();
+    ASSERT_TRUE(view->showsFramesDirectly());
+    EXPECT_TRUE(windowShowsTheFrame(view));
+    EXPECT_EQ(view->shownDamage(), (std::vector<PixelRect>{{0, 0, 320, 240}})) << "the first frame";
+
+    world.frame();
+    EXPECT_TRUE(view->shownDamage().empty()) << "nothing moved: nothing is shown again";
+    EXPECT_TRUE(windowShowsTheFrame(view));
+
+    // The box moves 30 points right: its old and new places (two 20x10 areas in one strip)
+    // are shown again, not the window.
+    box->setPosition({130, 100});
+    world.frame();
+    EXPECT_TRUE(windowShowsTheFrame(view));
+    EXPECT_GE(shownPixels(view->shownDamage()), 2 * 20 * 10);
+    EXPECT_LE(shownPixels(view->shownDamage()), 50 * 10);
+
+    // Uncovered: the whole window is shown again, and the next frame is copied whole.
+    push(window(SDL_WINDOWEVENT_EXPOSED));
+    view->pollEvents();
+    world.frame();
+    EXPECT_EQ(shownPixels(view->shownDamage()), 320 * 240);
+
+    // A resized window letterboxes the frame through SDL's renderer; back at the launch size the
+    // first frame is copied whole over what the letterboxing left.
+    view->setWindowSize(640, 240);
+    view->pollEvents();
+    world.frame();
+    EXPECT_FALSE(view->showsFramesDirectly());
+    EXPECT_TRUE(view->shownDamage().empty());
+    view->setWindowSize(320, 240);
+    view->pollEvents();
+    world.frame();
+    ASSERT_TRUE(view->showsFramesDirectly());
+    EXPECT_EQ(shownPixels(view->shownDamage()), 320 * 240);
+    EXPECT_TRUE(windowShowsTheFrame(view));
+}
+
+// The frame's pixel (x, y), counted from the top left, without its alpha.
+uint32_t framePixel(SdlView* view, int x, int y) {
+    auto* frame = dynamic_cast<SoftwareRenderer*>(view->getRenderer());
+    return frame->pixels()[y * frame->width() + x] & 0xFFFFFFu;
+}
+
+TEST_F(SdlViewTest, AFrameAskingForWhatTheLastOneDrewIsNotDrawnAgain) {
+    world.driver.director().setView(view);
+    world.scene->addChild(LayerColor::create({40, 80, 120, 255}));
+    LayerColor* box = LayerColor::create(kRed, 20, 10);
+    box->setPosition({100, 100});  // pixels 100..119 x 130..139
+    world.scene->addChild(box);
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(green, nullptr);
+    SDL_FillRect(green, nullptr, 0xFF00FF00u);
+    SdlTexture* picture = SdlTexture::create(green);
+    Sprite* sprite = Sprite::createWithTexture(picture);
+    sprite->setPosition({50, 50});  // centred on pixel (50, 190)
+    world.scene->addChild(sprite);
+
+    world.frame();
+    EXPECT_TRUE(view->lastFrameRedrawn());
+    world.frame();
+    EXPECT_FALSE(view->lastFrameRedrawn());
+    EXPECT_TRUE(view->shownDamage().empty());
+    EXPECT_TRUE(windowShowsTheFrame(view));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int x, y;           // a pixel the change shows at
+        uint32_t expected;  // its colour afterwards
+    };
+    const Case cases[] = {
+        {"moved",
+         [&] {
+             box->setPosition({100, 120});
+         },
+         105, 115, 0xFF0000u},
+        {"recoloured",
+         [&] {
+             box->setColor({0, 0, 255});
+         },
+         105, 115, 0x0000FFu},
+        {"hidden", [&] { box->setVisible(false); }, 105, 115, 0x285078u},
+        {"the picture's pixels changed in place",
+         [&] {
+             SDL_FillRect(picture->surface(), nullptr, 0xFFFFFF00u);
+             picture->markPixelsChanged();
+         },
+         50, 190, 0xFFFF00u},
+        {"another picture with the same pixels",
+         [&] {
+             SDL_Surface* copy =
+                 SDL_ConvertSurface(picture->surface(), picture->surface()->format, 0);
+             sprite->removeFromParent();
+             sprite = Sprite::createWithTexture(SdlTexture::createPremultiplied(copy, true));
+             sprite->setPosition({50, 50});
+             world.scene->addChild(sprite);
+         },
+         50, 190, 0xFFFF00u},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        world.frame();
+        EXPECT_TRUE(view->lastFrameRedrawn()) << c.name;
+        EXPECT_EQ(framePixel(view, c.x, c.y), c.expected) << c.name;
+        EXPECT_TRUE(windowShowsTheFrame(view)) << c.name;
+        world.frame();
+        EXPECT_FALSE(view->lastFrameRedrawn()) << c.name << ", then nothing";
+        EXPECT_TRUE(view->shownDamage().empty()) << c.name << ", then nothing";
+    }
+
+    // Uncovered while nothing changes: the kept frame is shown again whole.
+    push(window(SDL_WINDOWEVENT_EXPOSED));
+    view->pollEvents();
+    world.frame();
+    EXPECT_FALSE(view->lastFrameRedrawn());
+    EXPECT_EQ(shownPixels(view->shownDamage()), 320 * 240);
+    EXPECT_TRUE(windowShowsTheFrame(view));
 }
 
 TEST_F(SdlViewTest, QuitEndsTheRunLoop) {
