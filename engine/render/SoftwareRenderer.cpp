@@ -53,9 +53,16 @@ enum class Sampling : uint8_t {
     Bilinear,  // any other transform
 };
 
+// Columns [x0, x1) of a row; empty when x0 >= x1.
+struct Run {
+    int x0 = 0, x1 = 0;
+    bool operator==(const Run&) const = default;
+};
+
 // Where a picture has pixels: for each group of kSpanRows rows, the columns from the first to the
 // last pixel that is not fully transparent, and whether every pixel between them is opaque. A
 // copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
+// For each row, the longest run of opaque pixels: what the picture hides of what lies under it.
 constexpr int kSpanRows = 16;
 struct RowSpans {
     struct Span {
@@ -63,10 +70,12 @@ struct RowSpans {
         bool opaque = false;
     };
     std::vector<Span> groups;
+    std::vector<Run> opaqueRows;
     uint64_t lastUsed = 0;
 
     void measure(const uint32_t* bits, int stride, int w, int h) {
         groups.assign(static_cast<size_t>((h + kSpanRows - 1) / kSpanRows), Span{w, 0, true});
+        opaqueRows.assign(static_cast<size_t>(h), Run{});
         for (int y = 0; y < h; ++y) {
             const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
             int first = 0, last = w;
@@ -76,6 +85,17 @@ struct RowSpans {
                 --last;
             Span& g = groups[static_cast<size_t>(y / kSpanRows)];
             if (first >= last) continue;
+            Run& longest = opaqueRows[static_cast<size_t>(y)];
+            for (int x = first; x < last;) {
+                if ((row[x] >> 24) != 255) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < last && (row[x] >> 24) == 255)
+                    ++x;
+                if (x - start > longest.x1 - longest.x0) longest = {start, x};
+            }
             uint32_t all = 0xffffffffu;
             for (int x = first; x < last; ++x)
                 all &= row[x];
@@ -112,7 +132,15 @@ struct Command {
     uint8_t alpha = 255;
     bool tinted = false;
     uint32_t tintMask = 0;  // per-channel coverage: tint times opacity
-    bool occludes = false;  // opaque over the whole frame
+};
+
+// A rectangle of the frame where a command is drawn: what is left of it once the parts hidden
+// under opaque pictures drawn later are taken away. opaque: every pixel of the command in it is
+// opaque (a copy then replaces the frame's pixels instead of blending).
+struct Piece {
+    uint32_t command = 0;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool opaque = false;
 };
 
 struct SourceKey {
@@ -223,40 +251,12 @@ struct Band {
         }
     }
 
-    // A whole-pixel copy group by group of the picture's rows, over the columns that have pixels.
-    void copyBySpans(const Command& c, pixman_image_t* src, int top, int bottom) {
-        pixman_image_t* opacity = nullptr;
-        if (c.alpha != 255 || c.tinted) {
-            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
-            tintPixel = c.tintMask;
-            opacity = mask;
-        }
-        for (int y = top; y < bottom;) {
-            const int row = y - c.oy + c.spansY;
-            const int end = std::min(bottom, y + kSpanRows - row % kSpanRows);
-            const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
-            const int x0 = std::max(c.x0, span.x0 - c.spansX + c.ox);
-            const int x1 = std::min(c.x1, span.x1 - c.spansX + c.ox);
-            if (x0 < x1) {
-                const int sx = x0 - c.ox, sy = y - c.oy, dy = y - y0, w = x1 - x0, h = end - y;
-                if (c.tinted) {
-                    composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0, 0, x0, dy, w,
-                              h);
-                    composite(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy, w, h);
-                } else {
-                    const pixman_op_t op = span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-                    composite(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
-                }
-            }
-            y = end;
-        }
-    }
-
-    void draw(const Command& c, uint64_t frame) {
-        const int top = std::max(c.y0, y0), bottom = std::min(c.y1, y1);
+    // The part of command c inside the piece and this band.
+    void draw(const Command& c, const Piece& piece, uint64_t frame) {
+        const int top = std::max(piece.y0, y0), bottom = std::min(piece.y1, y1);
         if (top >= bottom) return;
-        const int w = c.x1 - c.x0, h = bottom - top;
-        const int dx = c.x0, dy = top - y0;
+        const int w = piece.x1 - piece.x0, h = bottom - top;
+        const int dx = piece.x0, dy = top - y0;
         if (!c.bits) {
             const pixman_op_t op = (c.solid >> 24) == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
             if (c.sampling == Sampling::Copy) {
@@ -266,18 +266,14 @@ struct Band {
                 solidPixel = c.solid;
                 dotPixel = 0xff000000u;
                 pixman_image_set_transform(dot, &c.coverage);
-                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy, w, h);
+                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, dx, top, dx, dy, w, h);
             }
             return;
         }
         pixman_image_t* src = source(c, frame);
-        if (c.spans && c.sampling == Sampling::Copy) {
-            copyBySpans(c, src, top, bottom);
-            return;
-        }
-        int sx = c.x0, sy = top;
+        int sx = dx, sy = top;
         if (c.sampling == Sampling::Copy) {
-            sx = c.x0 - c.ox;
+            sx = dx - c.ox;
             sy = top - c.oy;
         } else {
             pixman_image_set_transform(src, &c.transform);
@@ -298,7 +294,7 @@ struct Band {
             pixman_image_set_transform(dotTint, &c.coverage);
             opacity = dot;
             tinting = dotTint;
-            mx = c.x0;
+            mx = dx;
             my = top;
         } else if (c.alpha != 255 || c.tinted) {
             maskPixel = static_cast<uint32_t>(c.alpha) << 24;
@@ -306,7 +302,8 @@ struct Band {
             opacity = mask;
         }
         if (!c.tinted) {
-            composite(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
+            const pixman_op_t op = piece.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+            composite(op, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
             return;
         }
         // Tinted: the destination keeps what the picture's coverage leaves of it, then the
@@ -375,8 +372,13 @@ struct SoftwareRenderer::Impl {
     std::vector<Command> commands;
     uint32_t clear = 0xff000000u;
     uint64_t frameNumber = 0;
-    size_t firstCommand = 0;
-    bool clearNeeded = true;
+    // This frame's pieces, the last command's first: bands draw them from the back.
+    std::vector<Piece> pieces;
+    // For each frame row, the columns that opaque pictures drawn later cover (one run a row:
+    // where two do not touch, the longer is kept); rows covered across the whole width.
+    std::vector<Run> cover;
+    int coveredRows = 0;
+    DrawStats stats;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
     std::unordered_map<uint64_t, RowSpans> spans;  // by pictures' pixelsId
 
@@ -442,25 +444,125 @@ struct SoftwareRenderer::Impl {
         }
     }
 
+    // The clear colour where no opaque picture covers the frame, rows of equal cover at a time.
+    void clearBand(const Band& band) {
+        auto fill = [this](int x, int y, int w, int h) {
+            if (w <= 0 || h <= 0) return;
+            if (!pixman_fill(frame.data(), width, 32, x, y, w, h, clear))
+                for (int row = y; row < y + h; ++row)
+                    std::fill_n(frame.begin() + static_cast<ptrdiff_t>(row) * width + x, w, clear);
+        };
+        for (int y = band.y0; y < band.y1;) {
+            const Run run = cover[static_cast<size_t>(y)];
+            int end = y + 1;
+            while (end < band.y1 && cover[static_cast<size_t>(end)] == run)
+                ++end;
+            if (run.x0 >= run.x1) {
+                fill(0, y, width, end - y);
+            } else {
+                fill(0, y, run.x0, end - y);
+                fill(run.x1, y, width - run.x1, end - y);
+            }
+            y = end;
+        }
+    }
+
     void drawBand(Band& band) {
-        if (clearNeeded)
-            std::fill(frame.begin() + static_cast<ptrdiff_t>(band.y0) * width,
-                      frame.begin() + static_cast<ptrdiff_t>(band.y1) * width, clear);
-        for (size_t i = firstCommand; i < commands.size(); ++i)
-            band.draw(commands[i], frameNumber);
+        clearBand(band);
+        for (size_t i = pieces.size(); i-- > 0;)
+            band.draw(commands[pieces[i].command], pieces[i], frameNumber);
         if (frameNumber % kSweepEvery == 0) band.sweep(frameNumber);
     }
 
-    void drawBands() {
-        // Everything under the last opaque full-frame picture is hidden.
-        firstCommand = 0;
-        clearNeeded = true;
-        for (size_t i = commands.size(); i-- > 0;)
-            if (commands[i].occludes) {
-                firstCommand = i;
-                clearNeeded = false;
-                break;
+    void coverRow(int y, int x0, int x1) {
+        if (x0 >= x1) return;
+        Run& run = cover[static_cast<size_t>(y)];
+        const bool wasFull = run.x0 == 0 && run.x1 == width;
+        if (run.x0 >= run.x1)
+            run = {x0, x1};
+        else if (x0 <= run.x1 && x1 >= run.x0)
+            run = {std::min(run.x0, x0), std::max(run.x1, x1)};
+        else if (x1 - x0 > run.x1 - run.x0)
+            run = {x0, x1};
+        if (!wasFull && run.x0 == 0 && run.x1 == width) ++coveredRows;
+    }
+
+    // What command c hides of the commands before it: its opaque pixels, where they are known.
+    // Turned quads, tinted or translucent pictures hide nothing.
+    void addCover(const Command& c) {
+        if (c.turned || c.alpha != 255 || c.tinted) return;
+        const bool whole =
+            c.bits ? c.opaque : c.sampling == Sampling::Copy && (c.solid >> 24) == 255;
+        if (whole) {
+            for (int y = c.y0; y < c.y1; ++y)
+                coverRow(y, c.x0, c.x1);
+        } else if (c.spans && c.sampling == Sampling::Copy) {
+            const int shift = c.ox - c.spansX;
+            for (int y = c.y0; y < c.y1; ++y) {
+                const Run run = c.spans->opaqueRows[static_cast<size_t>(y - c.oy + c.spansY)];
+                coverRow(y, std::max(c.x0, run.x0 + shift), std::min(c.x1, run.x1 + shift));
             }
+        }
+    }
+
+    // Columns x0..x1 of rows y0..y1 of a command, less what is covered in every one of the rows.
+    void addPiece(uint32_t command, int x0, int x1, int y0, int y1, bool opaque) {
+        int lo = 0, hi = width;
+        for (int y = y0; y < y1 && lo < hi; ++y) {
+            lo = std::max(lo, cover[static_cast<size_t>(y)].x0);
+            hi = std::min(hi, cover[static_cast<size_t>(y)].x1);
+        }
+        auto add = [&](int a, int b) {
+            if (a >= b) return;
+            pieces.push_back({command, a, b, y0, y1, opaque});
+            stats.pixels += static_cast<uint64_t>(b - a) * static_cast<uint64_t>(y1 - y0);
+        };
+        if (lo >= hi) {
+            add(x0, x1);
+        } else {
+            add(x0, std::min(x1, lo));
+            add(std::max(x0, hi), x1);
+        }
+    }
+
+    void addPieces(uint32_t index) {
+        const Command& c = commands[index];
+        if (c.spans && c.sampling == Sampling::Copy) {
+            // Group by group of the picture's rows, over the columns that have pixels.
+            for (int y = c.y0; y < c.y1;) {
+                const int row = y - c.oy + c.spansY;
+                const int end = std::min(c.y1, y + kSpanRows - row % kSpanRows);
+                const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
+                const int shift = c.ox - c.spansX;
+                addPiece(index, std::max(c.x0, span.x0 + shift), std::min(c.x1, span.x1 + shift), y,
+                         end, span.opaque);
+                y = end;
+            }
+        } else if (static_cast<double>(c.x1 - c.x0) * (c.y1 - c.y0) >= kScaledCopyMinPixels) {
+            for (int y = c.y0; y < c.y1; y += kSpanRows)
+                addPiece(index, c.x0, c.x1, y, std::min(c.y1, y + kSpanRows), false);
+        } else {
+            addPiece(index, c.x0, c.x1, c.y0, c.y1, false);
+        }
+    }
+
+    // From the last command back: each command's pieces, then what it hides. Once the whole
+    // frame is covered the commands before are hidden and nothing needs clearing.
+    void plan() {
+        pieces.clear();
+        cover.assign(static_cast<size_t>(height), Run{});
+        coveredRows = 0;
+        stats = DrawStats{};
+        stats.commands = commands.size();
+        for (size_t i = commands.size(); i-- > 0 && coveredRows < height;) {
+            addPieces(static_cast<uint32_t>(i));
+            addCover(commands[i]);
+        }
+        stats.pieces = pieces.size();
+    }
+
+    void drawBands() {
+        plan();
         if (bands.size() > 1) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -498,7 +600,6 @@ struct SoftwareRenderer::Impl {
         int steadyFrames = 0;  // 0: a free slot
     };
     std::array<Candidate, 32> candidates{};
-    size_t nextCandidate = 0;
 
     // The region scaled to its shown size and orientation, once it has been asked for steadily.
     const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
@@ -512,7 +613,17 @@ struct SoftwareRenderer::Impl {
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == key) candidate = &c;
         if (!candidate) {
-            candidates[nextCandidate++ % candidates.size()] = {key, frameNumber, 1};
+            // A free slot, else the one asked for longest ago: sizes asked for every frame keep
+            // theirs while animation frames and passing pictures come and go.
+            Candidate* slot = &candidates[0];
+            for (Candidate& c : candidates) {
+                if (c.steadyFrames == 0) {
+                    slot = &c;
+                    break;
+                }
+                if (c.lastSeen < slot->lastSeen) slot = &c;
+            }
+            *slot = {key, frameNumber, 1};
             return nullptr;
         }
         if (candidate->lastSeen != frameNumber) {
@@ -746,10 +857,6 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
     cmd.x1 = std::min(cmd.x1, width);
     cmd.y1 = std::min(cmd.y1, height);
     if (cmd.x0 >= cmd.x1 || cmd.y0 >= cmd.y1) return;
-    const bool coversFrame = cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == width && cmd.y1 == height;
-    cmd.occludes =
-        coversFrame && cmd.sampling == Sampling::Copy &&
-        (texture ? cmd.opaque && cmd.alpha == 255 && !cmd.tinted : (cmd.solid >> 24) == 255);
     commands.push_back(cmd);
 }
 
@@ -780,6 +887,7 @@ void SoftwareRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
 
 void SoftwareRenderer::endFrame() {
     impl_->drawBands();
+    lastDraw_ = impl_->stats;
     impl_->commands.clear();
     runOpen_ = false;
     runTexture_ = nullptr;
@@ -800,6 +908,9 @@ Size SoftwareRenderer::logicalSize() const {
 }
 unsigned SoftwareRenderer::bandCount() const {
     return static_cast<unsigned>(impl_->bands.size());
+}
+SoftwareRenderer::DrawStats SoftwareRenderer::lastDrawStats() const {
+    return lastDraw_;
 }
 size_t SoftwareRenderer::scaledCopyCount() const {
     return impl_->scaled.size();

@@ -35,12 +35,21 @@ class SoftwareRenderer : public Renderer {
     unsigned bandCount() const;
     // Scaled copies of large pictures kept for the sizes they are shown at.
     size_t scaledCopyCount() const;
+    // What the last frame drew: the quads recorded, the rectangles composited once what opaque
+    // pictures hide was taken away, and the frame pixels they cover.
+    struct DrawStats {
+        size_t commands = 0;
+        size_t pieces = 0;
+        uint64_t pixels = 0;
+    };
+    DrawStats lastDrawStats() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats current_;
     FrameStats last_;
+    DrawStats lastDraw_;
     Texture* runTexture_ = nullptr;
     bool runOpen_ = false;
 };
