@@ -601,14 +601,16 @@ struct SoftwareRenderer::Impl {
     };
     std::array<Candidate, 32> candidates{};
 
-    // The region scaled to its shown size and orientation, once it has been asked for steadily.
+    // The region scaled to its shown size and orientation, once it has been asked for steadily
+    // (at once when it is only mirrored or turned: then every frame asks for the same copy).
     const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
-                                 bool opaque) {
+                                 bool opaque, bool atOnce) {
         auto found = scaled.find(key);
         if (found != scaled.end()) {
             found->second.lastUsed = frameNumber;
             return &found->second;
         }
+        if (atOnce) return made(key, bits, stride, opaque);
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == key) candidate = &c;
@@ -633,6 +635,10 @@ struct SoftwareRenderer::Impl {
         }
         if (candidate->steadyFrames < kSteadyFramesBeforeCopy) return nullptr;
         candidate->steadyFrames = 0;
+        return made(key, bits, stride, opaque);
+    }
+
+    const ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
         ScaledCopy& copy = scaled[key];
         build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
@@ -788,31 +794,43 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         cmd.sampling = texture ? Sampling::Bilinear : Sampling::Exact;
         if (!texture && axisAligned) cmd.sampling = Sampling::Copy;
     }
-    // Large pictures shown scaled, and pictures turned a quarter off whole pixels, are drawn
-    // from a copy made for their size and orientation.
+    // Large pictures shown scaled, pictures turned a quarter off whole pixels, and pictures
+    // mirrored or turned at their own size are drawn from a copy made for their size and
+    // orientation.
     const bool quarter = !upright && axisAligned;
+    const int orientation =
+        quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0) : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
+    const bool onlyTurned = unitScale && orientation != 0;
     if (texture && axisAligned && cmd.sampling != Sampling::Copy &&
-        (large || (quarter && cmd.sampling == Sampling::Bilinear))) {
+        (large || onlyTurned || (quarter && cmd.sampling == Sampling::Bilinear))) {
         const int shownW = static_cast<int>(std::lround(maxX - minX));
         const int shownH = static_cast<int>(std::lround(maxY - minY));
         if (shownW > 0 && shownH > 0 && shownW <= kScaledCopyMaxSide &&
             shownH <= kScaledCopyMaxSide) {
-            const int orientation = quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0)
-                                            : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
             const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
-            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque)) {
+            if (const ScaledCopy* copy =
+                    scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, onlyTurned)) {
                 cmd.bits = copy->pixels.data();
-                cmd.spans = &copy->spans;
                 cmd.stride = shownW;
                 cmd.width = shownW;
                 cmd.height = shownH;
-                cmd.sampling = Sampling::Copy;
-                cmd.ox = static_cast<int>(std::lround(minX));
-                cmd.oy = static_cast<int>(std::lround(minY));
-                cmd.x0 = cmd.ox;
-                cmd.y0 = cmd.oy;
-                cmd.x1 = cmd.ox + shownW;
-                cmd.y1 = cmd.oy + shownH;
+                if (unitScale && cmd.sampling == Sampling::Bilinear) {
+                    // At a fraction of a pixel: the upright copy resampled there.
+                    a = d = 1;
+                    b = cc = 0;
+                    e = -minX;
+                    f = -minY;
+                } else {
+                    if (static_cast<double>(shownW) * shownH >= kScaledCopyMinPixels)
+                        cmd.spans = &copy->spans;
+                    cmd.sampling = Sampling::Copy;
+                    cmd.ox = static_cast<int>(std::lround(minX));
+                    cmd.oy = static_cast<int>(std::lround(minY));
+                    cmd.x0 = cmd.ox;
+                    cmd.y0 = cmd.oy;
+                    cmd.x1 = cmd.ox + shownW;
+                    cmd.y1 = cmd.oy + shownH;
+                }
             }
         }
     }
