@@ -265,6 +265,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     const engine::FrameStats stats = gScreen->lastFrameStats();
     state.counters["quads"] = stats.quads;
     state.counters["bands"] = gScreen->bandCount();
+    // Frame pixels composited in the last frame (the frame has 1363 x 768 = 1.05 M).
+    state.counters["px"] = static_cast<double>(gScreen->lastDrawStats().pixels);
+    state.counters["pieces"] = static_cast<double>(gScreen->lastDrawStats().pieces);
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocationCount() - allocations) / static_cast<double>(frames);
     // Where they come from, over frames of their own after the timed ones; printed after the
