@@ -338,18 +338,37 @@ struct ScaledKey {
     uint64_t pixelsId;
     int x, y, width, height, shownWidth, shownHeight;
     // Bit 0: the picture's u runs along the frame's y (turned a quarter); bit 1: u runs against
-    // it; bit 2: v runs against it.
+    // it; bit 2: v runs against it. kFreeTurn: turned by any angle, as `turn` says.
     int orientation;
+    // A freely turned quad: copy pixel to region texel, and to the quad's unit square.
+    std::array<pixman_fixed_t, 12> turn{};
     bool operator==(const ScaledKey&) const = default;
 };
+constexpr int kFreeTurn = 8;
 struct ScaledKeyHash {
     size_t operator()(const ScaledKey& k) const {
         size_t h = std::hash<uint64_t>()(k.pixelsId);
         for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight, k.orientation})
             h = h * 1000003u ^ static_cast<size_t>(v);
+        for (pixman_fixed_t v : k.turn)
+            h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
         return h;
     }
 };
+// Turned quads whose box has at least this many pixels are drawn from a copy once steady.
+constexpr int kTurnedCopyMinPixels = 64 * 64;
+
+// The transform t moved so that pixel (0, 0) is frame pixel (x, y); false if it does not fit.
+bool movedTransform(pixman_transform_t& t, int x, int y) {
+    for (int row = 0; row < 2; ++row) {
+        const int64_t moved = static_cast<int64_t>(t.matrix[row][2]) +
+                              static_cast<int64_t>(t.matrix[row][0]) * x +
+                              static_cast<int64_t>(t.matrix[row][1]) * y;
+        if (moved > INT32_MAX || moved < INT32_MIN) return false;
+        t.matrix[row][2] = static_cast<pixman_fixed_t>(moved);
+    }
+    return true;
+}
 
 // A picture region scaled, mirrored and turned to the size and orientation it is shown at, drawn
 // as a whole-pixel copy. Made once it has been asked for half a second of frames in a row, so a
@@ -599,7 +618,7 @@ struct SoftwareRenderer::Impl {
         uint64_t lastSeen = 0;
         int steadyFrames = 0;  // 0: a free slot
     };
-    std::array<Candidate, 32> candidates{};
+    std::array<Candidate, 64> candidates{};
 
     // The region scaled to its shown size and orientation, once it has been asked for steadily
     // (at once when it is only mirrored or turned: then every frame asks for the same copy).
@@ -623,7 +642,9 @@ struct SoftwareRenderer::Impl {
                     slot = &c;
                     break;
                 }
-                if (c.lastSeen < slot->lastSeen) slot = &c;
+                if (c.lastSeen < slot->lastSeen ||
+                    (c.lastSeen == slot->lastSeen && c.steadyFrames < slot->steadyFrames))
+                    slot = &c;
             }
             *slot = {key, frameNumber, 1};
             return nullptr;
@@ -640,9 +661,43 @@ struct SoftwareRenderer::Impl {
 
     const ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
         ScaledCopy& copy = scaled[key];
-        build(copy, key, bits, stride, opaque);
+        if (key.orientation == kFreeTurn)
+            buildTurned(copy, key, bits, stride, opaque);
+        else
+            build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
         return &copy;
+    }
+
+    // A freely turned quad drawn into transparent pixels just as it is drawn into the frame:
+    // resampled through its transform, masked by the pixels whose centres it covers.
+    static void buildTurned(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits,
+                            int stride, bool opaque) {
+        copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
+        pixman_image_t* src =
+            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
+                                     copy.pixels.data(), key.shownWidth * 4);
+        uint32_t dotPixel = 0xff000000u;
+        pixman_image_t* dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
+        pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_transform_t t{}, coverage{};
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col) {
+                t.matrix[row][col] = key.turn[static_cast<size_t>(row * 3 + col)];
+                coverage.matrix[row][col] = key.turn[static_cast<size_t>(6 + row * 3 + col)];
+            }
+        t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman_image_set_transform(dot, &coverage);
+        composite(PIXMAN_OP_OVER, src, dot, dst, 0, 0, 0, 0, 0, 0, key.shownWidth, key.shownHeight);
+        for (pixman_image_t* image : {src, dst, dot})
+            pixman_image_unref(image);
+        copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
     }
 
     static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
@@ -869,6 +924,32 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         ft.m[1][2] = f;
         ft.m[2][2] = 1;
         pixman_transform_from_pixman_f_transform(&cmd.transform, &ft);
+    }
+    // A turned picture held still is drawn from a copy made once it has been steady.
+    const int boxW = cmd.x1 - cmd.x0, boxH = cmd.y1 - cmd.y0;
+    if (cmd.turned && texture && cmd.alpha == 255 && !cmd.tinted &&
+        boxW * boxH >= kTurnedCopyMinPixels && boxW <= kScaledCopyMaxSide &&
+        boxH <= kScaledCopyMaxSide) {
+        pixman_transform_t t = cmd.transform, coverage = cmd.coverage;
+        if (movedTransform(t, cmd.x0, cmd.y0) && movedTransform(coverage, cmd.x0, cmd.y0)) {
+            ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, boxW, boxH, kFreeTurn};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    key.turn[static_cast<size_t>(row * 3 + col)] = t.matrix[row][col];
+                    key.turn[static_cast<size_t>(6 + row * 3 + col)] = coverage.matrix[row][col];
+                }
+            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, false)) {
+                cmd.bits = copy->pixels.data();
+                cmd.stride = cmd.width = boxW;
+                cmd.height = boxH;
+                cmd.opaque = false;
+                cmd.turned = false;
+                cmd.sampling = Sampling::Copy;
+                cmd.ox = cmd.x0;
+                cmd.oy = cmd.y0;
+                if (boxW * boxH >= kScaledCopyMinPixels) cmd.spans = &copy->spans;
+            }
+        }
     }
     cmd.x0 = std::max(cmd.x0, 0);
     cmd.y0 = std::max(cmd.y0, 0);

@@ -465,6 +465,40 @@ TEST(SoftwareRenderer, APictureMirroredOrTurnedAtItsOwnSizeIsCopiedOnce) {
     EXPECT_EQ(renderer.scaledCopyCount(), 2u) << "mirrored";
 }
 
+TEST(SoftwareRenderer, APictureTurnedAndHeldStillIsDrawnFromACopyExactly) {
+    Pictures pictures;
+    const Size size(200, 160);
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create({60, 60, 60, 255}, size.width, size.height));
+    Sprite* sprite = Sprite::createWithTexture(pictures.loose.get());
+    sprite->setPosition(100.3f, 80.6f);
+    sprite->setScale(4.0f);
+    sprite->setRotation(30);
+    root->addChild(sprite);
+    SoftwareRenderer renderer(size, 200, 160, 2);
+    auto drawFrames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            renderer.beginFrame({0, 0, 0, 255});
+            root->visit(renderer, Affine::identity(), 255);
+            renderer.endFrame();
+        }
+        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 200 * 160);
+    };
+    const auto direct = drawFrames(1);
+    EXPECT_EQ(renderer.scaledCopyCount(), 0u);
+    const auto copied = drawFrames(40);
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    const Difference d = compare(direct, copied, 200);
+    EXPECT_EQ(d.pixels, 0) << d.pixels << " pixels differ, first at " << d.first << " by up to "
+                           << d.largest;
+    // Still turning: drawn directly, no copy for each angle.
+    for (int frame = 0; frame < 40; ++frame) {
+        sprite->setRotation(31.0f + frame);
+        drawFrames(1);
+    }
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+}
+
 // OpenGL through SDL's off-screen video driver (EGL, no display needed); skipped where the
 // machine has no OpenGL at all.
 class GpuFrame {
