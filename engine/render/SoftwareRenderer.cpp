@@ -661,45 +661,14 @@ struct SoftwareRenderer::Impl {
 
     const ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
         ScaledCopy& copy = scaled[key];
-        if (key.orientation == kFreeTurn)
-            buildTurned(copy, key, bits, stride, opaque);
-        else
-            build(copy, key, bits, stride, opaque);
+        build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
         return &copy;
     }
 
-    // A freely turned quad drawn into transparent pixels just as it is drawn into the frame:
-    // resampled through its transform, masked by the pixels whose centres it covers.
-    static void buildTurned(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits,
-                            int stride, bool opaque) {
-        copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
-        pixman_image_t* src =
-            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
-                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
-        pixman_image_t* dst =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
-                                     copy.pixels.data(), key.shownWidth * 4);
-        uint32_t dotPixel = 0xff000000u;
-        pixman_image_t* dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
-        pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_transform_t t{}, coverage{};
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 3; ++col) {
-                t.matrix[row][col] = key.turn[static_cast<size_t>(row * 3 + col)];
-                coverage.matrix[row][col] = key.turn[static_cast<size_t>(6 + row * 3 + col)];
-            }
-        t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
-        pixman_image_set_transform(src, &t);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        pixman_image_set_transform(dot, &coverage);
-        composite(PIXMAN_OP_OVER, src, dot, dst, 0, 0, 0, 0, 0, 0, key.shownWidth, key.shownHeight);
-        for (pixman_image_t* image : {src, dst, dot})
-            pixman_image_unref(image);
-        copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
-    }
-
+    // The region resampled into the copy's pixels. A freely turned quad is drawn into them just
+    // as it is drawn into the frame: through its transform, masked by the pixels whose centres
+    // it covers.
     static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
                       bool opaque) {
         copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
@@ -709,27 +678,42 @@ struct SoftwareRenderer::Impl {
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
                                      copy.pixels.data(), key.shownWidth * 4);
-        // Copy pixel to region texel: u along x (or y when turned), v along the other.
-        const bool turned = key.orientation & 1, uBack = key.orientation & 2,
-                   vBack = key.orientation & 4;
-        const double uSpan = turned ? key.shownHeight : key.shownWidth;
-        const double vSpan = turned ? key.shownWidth : key.shownHeight;
-        const double su = key.width / uSpan, sv = key.height / vSpan;
-        pixman_f_transform f{};
-        f.m[0][turned ? 1 : 0] = uBack ? -su : su;
-        f.m[0][2] = uBack ? key.width : 0;
-        f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
-        f.m[1][2] = vBack ? key.height : 0;
-        f.m[2][2] = 1;
-        pixman_transform_t t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_transform_t t{};
+        uint32_t dotPixel = 0xff000000u;
+        pixman_image_t* dot = nullptr;
+        if (key.orientation == kFreeTurn) {
+            pixman_transform_t coverage{};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    t.matrix[row][col] = key.turn[static_cast<size_t>(row * 3 + col)];
+                    coverage.matrix[row][col] = key.turn[static_cast<size_t>(6 + row * 3 + col)];
+                }
+            t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
+            dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
+            pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_set_transform(dot, &coverage);
+        } else {
+            // Copy pixel to region texel: u along x (or y when turned), v along the other.
+            const bool turned = key.orientation & 1, uBack = key.orientation & 2,
+                       vBack = key.orientation & 4;
+            const double uSpan = turned ? key.shownHeight : key.shownWidth;
+            const double vSpan = turned ? key.shownWidth : key.shownHeight;
+            const double su = key.width / uSpan, sv = key.height / vSpan;
+            pixman_f_transform f{};
+            f.m[0][turned ? 1 : 0] = uBack ? -su : su;
+            f.m[0][2] = uBack ? key.width : 0;
+            f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
+            f.m[1][2] = vBack ? key.height : 0;
+            f.m[2][2] = 1;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+        }
         pixman_image_set_transform(src, &t);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, key.shownWidth,
-                                 key.shownHeight);
-        pixman_image_unref(src);
-        pixman_image_unref(dst);
+        composite(dot ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, src, dot, dst, 0, 0, 0, 0, 0, 0,
+                  key.shownWidth, key.shownHeight);
+        for (pixman_image_t* image : {src, dst, dot})
+            if (image) pixman_image_unref(image);
         copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
     }
 

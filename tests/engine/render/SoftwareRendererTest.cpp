@@ -140,12 +140,19 @@ RefPtr<Node> sceneWith(Sprite* sprite, const Placement& place, Size size) {
     return root;
 }
 
+// count frames of root; the last one's pixels.
+std::vector<uint32_t> drawFrames(SoftwareRenderer& renderer, Node* root, int count) {
+    for (int frame = 0; frame < count; ++frame) {
+        renderer.beginFrame({0, 0, 0, 255});
+        root->visit(renderer, Affine::identity(), 255);
+        renderer.endFrame();
+    }
+    return {renderer.pixels(), renderer.pixels() + renderer.width() * renderer.height()};
+}
+
 std::vector<uint32_t> drawSoftware(Node* root, Size size, int pixelsW, int pixelsH) {
     SoftwareRenderer renderer(size, pixelsW, pixelsH, 2);
-    renderer.beginFrame({0, 0, 0, 255});
-    root->visit(renderer, Affine::identity(), 255);
-    renderer.endFrame();
-    return {renderer.pixels(), renderer.pixels() + pixelsW * pixelsH};
+    return drawFrames(renderer, root, 1);
 }
 
 struct Difference {
@@ -235,28 +242,21 @@ TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
     sprite->setPosition(200, 150);
     sprite->setScale(3.0f, 4.0f);
     SoftwareRenderer renderer(size, 400, 300, 2);
-    auto drawFrames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            renderer.beginFrame({0, 0, 0, 255});
-            sprite->visit(renderer, Affine::identity(), 255);
-            renderer.endFrame();
-        }
-        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 400 * 300);
-    };
+    auto draw = [&](int count) { return drawFrames(renderer, sprite.get(), count); };
     // Resampled directly for the first frames; a picture held at one size gets its copy.
-    const auto direct = drawFrames(1);
+    const auto direct = draw(1);
     EXPECT_EQ(renderer.scaledCopyCount(), 0u);
-    const auto copied = drawFrames(40);
+    const auto copied = draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
     const Difference d = compare(direct, copied, 400);
     EXPECT_LE(d.largest, 4) << d.pixels << " pixels differ, first at " << d.first;
     // A size that keeps changing makes no copies; a new steady one is a new copy.
     for (int frame = 0; frame < 20; ++frame) {
         sprite->setScale(2.0f + frame * 0.05f);
-        drawFrames(1);
+        draw(1);
     }
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
-    drawFrames(40);
+    draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 2u);
 }
 
@@ -445,10 +445,9 @@ TEST(SoftwareRenderer, APictureMirroredOrTurnedAtItsOwnSizeIsCopiedOnce) {
     const Size size(120, 100);
     SoftwareRenderer renderer(size, 120, 100, 2);
     auto drawWith = [&](const Placement& place) {
-        RefPtr<Node> root = sceneWith(Sprite::createWithTexture(pictures.loose.get()), place, size);
-        renderer.beginFrame({0, 0, 0, 255});
-        root->visit(renderer, Affine::identity(), 255);
-        renderer.endFrame();
+        drawFrames(renderer,
+                   sceneWith(Sprite::createWithTexture(pictures.loose.get()), place, size).get(),
+                   1);
     };
     drawWith([](Node*, Sprite*) {});
     EXPECT_EQ(renderer.scaledCopyCount(), 0u) << "upright";
@@ -476,17 +475,10 @@ TEST(SoftwareRenderer, APictureTurnedAndHeldStillIsDrawnFromACopyExactly) {
     sprite->setRotation(30);
     root->addChild(sprite);
     SoftwareRenderer renderer(size, 200, 160, 2);
-    auto drawFrames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            renderer.beginFrame({0, 0, 0, 255});
-            root->visit(renderer, Affine::identity(), 255);
-            renderer.endFrame();
-        }
-        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 200 * 160);
-    };
-    const auto direct = drawFrames(1);
+    auto draw = [&](int count) { return drawFrames(renderer, root.get(), count); };
+    const auto direct = draw(1);
     EXPECT_EQ(renderer.scaledCopyCount(), 0u);
-    const auto copied = drawFrames(40);
+    const auto copied = draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
     const Difference d = compare(direct, copied, 200);
     EXPECT_EQ(d.pixels, 0) << d.pixels << " pixels differ, first at " << d.first << " by up to "
@@ -494,7 +486,7 @@ TEST(SoftwareRenderer, APictureTurnedAndHeldStillIsDrawnFromACopyExactly) {
     // Still turning: drawn directly, no copy for each angle.
     for (int frame = 0; frame < 40; ++frame) {
         sprite->setRotation(31.0f + frame);
-        drawFrames(1);
+        draw(1);
     }
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
 }
