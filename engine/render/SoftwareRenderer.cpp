@@ -27,6 +27,9 @@ constexpr double kScaledCopyMinPixels = 128.0 * 128.0;
 constexpr int kScaledCopyMaxSide = 8192;
 // Scaled copies (pixels of their own) not drawn for this many frames are let go.
 constexpr uint64_t kKeepUnusedFrames = 120;
+// Copies of pictures only mirrored or turned (animation frames among them) are kept for ten
+// seconds unused, so a cycle of frames longer than two seconds finds its copies again.
+constexpr uint64_t kKeepUnusedTurnedFrames = 600;
 // A band's images over pictures' regions are small descriptions over pixels the pictures own:
 // kept for a minute unused, so the frames of an animation cycle, and the enemies that come back
 // every few seconds, find theirs again rather than making and freeing them as they go.
@@ -378,6 +381,7 @@ struct ScaledCopy {
     std::vector<uint32_t> pixels;
     RowSpans spans;
     uint64_t lastUsed = 0;
+    uint64_t keepUnused = kKeepUnusedFrames;
 };
 
 }  // namespace
@@ -598,10 +602,13 @@ struct SoftwareRenderer::Impl {
         if (frameNumber % kSweepEvery == 0) sweepScaled();
     }
 
+    static uint64_t keptFor(const ScaledCopy& copy) { return copy.keepUnused; }
+    static uint64_t keptFor(const RowSpans&) { return kKeepUnusedFrames; }
+
     void sweepScaled() {
         auto sweep = [this](auto& cache) {
             for (auto it = cache.begin(); it != cache.end();) {
-                if (it->second.lastUsed + kKeepUnusedFrames < frameNumber)
+                if (it->second.lastUsed + keptFor(it->second) < frameNumber)
                     it = cache.erase(it);
                 else
                     ++it;
@@ -629,7 +636,11 @@ struct SoftwareRenderer::Impl {
             found->second.lastUsed = frameNumber;
             return &found->second;
         }
-        if (atOnce) return made(key, bits, stride, opaque);
+        if (atOnce) {
+            ScaledCopy* copy = made(key, bits, stride, opaque);
+            copy->keepUnused = kKeepUnusedTurnedFrames;
+            return copy;
+        }
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == key) candidate = &c;
@@ -659,7 +670,7 @@ struct SoftwareRenderer::Impl {
         return made(key, bits, stride, opaque);
     }
 
-    const ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
+    ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
         ScaledCopy& copy = scaled[key];
         build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
