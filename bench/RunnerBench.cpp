@@ -10,6 +10,9 @@
 //                                           software drawing at 1363x768) of the map (code 0),
 //                                           a played runner stage (1..5) or a boss stage (6..10)
 //   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
+//   runner_bench --counted-frames CODE S N  as --drawn-frames, S frames, then N frames counted
+//                                           alone under valgrind --tool=callgrind
+//                                           --instr-atstart=no (every thread, update and drawing)
 // BM_StateHash hashes the state of a played stage, as --record and --replay do every second.
 // BM_DrawnFrame draws a real frame of the map, of each played runner stage and of each boss
 // stage through the engine's software renderer, with the allocations (malloc and new) of each
@@ -19,6 +22,12 @@
 // the kill count is held at 0 so the stage is never won.
 // The content pack is $TOVAN_CONTENT, else the pack of the build the binary sits in.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +265,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     const engine::FrameStats stats = gScreen->lastFrameStats();
     state.counters["quads"] = stats.quads;
     state.counters["bands"] = gScreen->bandCount();
+    // Frame pixels composited in the last frame (the frame has 1363 x 768 = 1.05 M).
+    state.counters["px"] = static_cast<double>(gScreen->lastDrawStats().pixels);
+    state.counters["pieces"] = static_cast<double>(gScreen->lastDrawStats().pieces);
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocationCount() - allocations) / static_cast<double>(frames);
     // Where they come from, over frames of their own after the timed ones; printed after the
@@ -353,6 +365,18 @@ int main(int argc, char** argv) {
             scene.frame();
         std::printf("code %s: %d drawn frames, %llu allocations\n", argv[2], n,
                     static_cast<unsigned long long>(bench::allocationCount() - allocations));
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--counted-frames") == 0) {
+        DrawnScene scene(std::atoi(argv[2]));
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            scene.frame();
+        const int n = std::atoi(argv[4]);
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < n; ++i)
+            scene.frame();
+        CALLGRIND_STOP_INSTRUMENTATION;
+        std::printf("code %s: %d frames counted\n", argv[2], n);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--drawn-codes") == 0) {

@@ -28,10 +28,11 @@ python3 bench/startup.py --build build
 # every frame drawn, on two cores.
 python3 bench/window_frames.py --build build --cpus 0,1
 
-count() {  # program args... -> instructions
-    local out
+count() {  # [valgrind options] program args... -> instructions
+    local out options=()
     out=$(mktemp)
-    valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null 2>&1
+    while [ "${1#--}" != "$1" ]; do options+=("$1"); shift; done
+    valgrind --tool=callgrind "${options[@]}" --callgrind-out-file="$out" "$@" >/dev/null 2>&1
     callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
     rm -f "$out"
 }
@@ -48,10 +49,10 @@ for world in 1 2 3 4 5; do
     done
 done
 # Whole drawn frames (update and software drawing at 1363x768) of the map, the played runner
-# stages and the boss stages.
+# stages and the boss stages: 60 frames counted after 30, every thread (one band per core the
+# run may use).
 for code in $(./build/bench/runner_bench --drawn-codes); do
-    a=$(count ./build/bench/runner_bench --drawn-frames "$code" 30)
-    b=$(count ./build/bench/runner_bench --drawn-frames "$code" 90)
-    echo "code $code, drawn frame: $(( (b - a) / 60 )) instructions per frame"
+    n=$(count --instr-atstart=no ./build/bench/runner_bench --counted-frames "$code" 30 60)
+    echo "code $code, drawn frame: $(( n / 60 )) instructions per frame"
 done
 bash bench/media_callgrind.sh build

@@ -27,6 +27,9 @@ constexpr double kScaledCopyMinPixels = 128.0 * 128.0;
 constexpr int kScaledCopyMaxSide = 8192;
 // Scaled copies (pixels of their own) not drawn for this many frames are let go.
 constexpr uint64_t kKeepUnusedFrames = 120;
+// Copies of pictures only mirrored or turned (animation frames among them) are kept for ten
+// seconds unused, so a cycle of frames longer than two seconds finds its copies again.
+constexpr uint64_t kKeepUnusedTurnedFrames = 600;
 // A band's images over pictures' regions are small descriptions over pixels the pictures own:
 // kept for a minute unused, so the frames of an animation cycle, and the enemies that come back
 // every few seconds, find theirs again rather than making and freeing them as they go.
@@ -53,9 +56,16 @@ enum class Sampling : uint8_t {
     Bilinear,  // any other transform
 };
 
+// Columns [x0, x1) of a row; empty when x0 >= x1.
+struct Run {
+    int x0 = 0, x1 = 0;
+    bool operator==(const Run&) const = default;
+};
+
 // Where a picture has pixels: for each group of kSpanRows rows, the columns from the first to the
 // last pixel that is not fully transparent, and whether every pixel between them is opaque. A
 // copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
+// For each row, the longest run of opaque pixels: what the picture hides of what lies under it.
 constexpr int kSpanRows = 16;
 struct RowSpans {
     struct Span {
@@ -63,10 +73,12 @@ struct RowSpans {
         bool opaque = false;
     };
     std::vector<Span> groups;
+    std::vector<Run> opaqueRows;
     uint64_t lastUsed = 0;
 
     void measure(const uint32_t* bits, int stride, int w, int h) {
         groups.assign(static_cast<size_t>((h + kSpanRows - 1) / kSpanRows), Span{w, 0, true});
+        opaqueRows.assign(static_cast<size_t>(h), Run{});
         for (int y = 0; y < h; ++y) {
             const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
             int first = 0, last = w;
@@ -76,6 +88,17 @@ struct RowSpans {
                 --last;
             Span& g = groups[static_cast<size_t>(y / kSpanRows)];
             if (first >= last) continue;
+            Run& longest = opaqueRows[static_cast<size_t>(y)];
+            for (int x = first; x < last;) {
+                if ((row[x] >> 24) != 255) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < last && (row[x] >> 24) == 255)
+                    ++x;
+                if (x - start > longest.x1 - longest.x0) longest = {start, x};
+            }
             uint32_t all = 0xffffffffu;
             for (int x = first; x < last; ++x)
                 all &= row[x];
@@ -112,7 +135,15 @@ struct Command {
     uint8_t alpha = 255;
     bool tinted = false;
     uint32_t tintMask = 0;  // per-channel coverage: tint times opacity
-    bool occludes = false;  // opaque over the whole frame
+};
+
+// A rectangle of the frame where a command is drawn: what is left of it once the parts hidden
+// under opaque pictures drawn later are taken away. opaque: every pixel of the command in it is
+// opaque (a copy then replaces the frame's pixels instead of blending).
+struct Piece {
+    uint32_t command = 0;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool opaque = false;
 };
 
 struct SourceKey {
@@ -223,40 +254,12 @@ struct Band {
         }
     }
 
-    // A whole-pixel copy group by group of the picture's rows, over the columns that have pixels.
-    void copyBySpans(const Command& c, pixman_image_t* src, int top, int bottom) {
-        pixman_image_t* opacity = nullptr;
-        if (c.alpha != 255 || c.tinted) {
-            maskPixel = static_cast<uint32_t>(c.alpha) << 24;
-            tintPixel = c.tintMask;
-            opacity = mask;
-        }
-        for (int y = top; y < bottom;) {
-            const int row = y - c.oy + c.spansY;
-            const int end = std::min(bottom, y + kSpanRows - row % kSpanRows);
-            const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
-            const int x0 = std::max(c.x0, span.x0 - c.spansX + c.ox);
-            const int x1 = std::min(c.x1, span.x1 - c.spansX + c.ox);
-            if (x0 < x1) {
-                const int sx = x0 - c.ox, sy = y - c.oy, dy = y - y0, w = x1 - x0, h = end - y;
-                if (c.tinted) {
-                    composite(PIXMAN_OP_OUT_REVERSE, src, opacity, dest, sx, sy, 0, 0, x0, dy, w,
-                              h);
-                    composite(PIXMAN_OP_ADD, src, tint, dest, sx, sy, 0, 0, x0, dy, w, h);
-                } else {
-                    const pixman_op_t op = span.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-                    composite(op, src, opacity, dest, sx, sy, 0, 0, x0, dy, w, h);
-                }
-            }
-            y = end;
-        }
-    }
-
-    void draw(const Command& c, uint64_t frame) {
-        const int top = std::max(c.y0, y0), bottom = std::min(c.y1, y1);
+    // The part of command c inside the piece and this band.
+    void draw(const Command& c, const Piece& piece, uint64_t frame) {
+        const int top = std::max(piece.y0, y0), bottom = std::min(piece.y1, y1);
         if (top >= bottom) return;
-        const int w = c.x1 - c.x0, h = bottom - top;
-        const int dx = c.x0, dy = top - y0;
+        const int w = piece.x1 - piece.x0, h = bottom - top;
+        const int dx = piece.x0, dy = top - y0;
         if (!c.bits) {
             const pixman_op_t op = (c.solid >> 24) == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
             if (c.sampling == Sampling::Copy) {
@@ -266,18 +269,14 @@ struct Band {
                 solidPixel = c.solid;
                 dotPixel = 0xff000000u;
                 pixman_image_set_transform(dot, &c.coverage);
-                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, c.x0, top, dx, dy, w, h);
+                composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, dx, top, dx, dy, w, h);
             }
             return;
         }
         pixman_image_t* src = source(c, frame);
-        if (c.spans && c.sampling == Sampling::Copy) {
-            copyBySpans(c, src, top, bottom);
-            return;
-        }
-        int sx = c.x0, sy = top;
+        int sx = dx, sy = top;
         if (c.sampling == Sampling::Copy) {
-            sx = c.x0 - c.ox;
+            sx = dx - c.ox;
             sy = top - c.oy;
         } else {
             pixman_image_set_transform(src, &c.transform);
@@ -298,7 +297,7 @@ struct Band {
             pixman_image_set_transform(dotTint, &c.coverage);
             opacity = dot;
             tinting = dotTint;
-            mx = c.x0;
+            mx = dx;
             my = top;
         } else if (c.alpha != 255 || c.tinted) {
             maskPixel = static_cast<uint32_t>(c.alpha) << 24;
@@ -306,7 +305,8 @@ struct Band {
             opacity = mask;
         }
         if (!c.tinted) {
-            composite(PIXMAN_OP_OVER, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
+            const pixman_op_t op = piece.opaque && !opacity ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+            composite(op, src, opacity, dest, sx, sy, mx, my, dx, dy, w, h);
             return;
         }
         // Tinted: the destination keeps what the picture's coverage leaves of it, then the
@@ -341,18 +341,37 @@ struct ScaledKey {
     uint64_t pixelsId;
     int x, y, width, height, shownWidth, shownHeight;
     // Bit 0: the picture's u runs along the frame's y (turned a quarter); bit 1: u runs against
-    // it; bit 2: v runs against it.
+    // it; bit 2: v runs against it. kFreeTurn: turned by any angle, as `turn` says.
     int orientation;
+    // A freely turned quad: copy pixel to region texel, and to the quad's unit square.
+    std::array<pixman_fixed_t, 12> turn{};
     bool operator==(const ScaledKey&) const = default;
 };
+constexpr int kFreeTurn = 8;
 struct ScaledKeyHash {
     size_t operator()(const ScaledKey& k) const {
         size_t h = std::hash<uint64_t>()(k.pixelsId);
         for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight, k.orientation})
             h = h * 1000003u ^ static_cast<size_t>(v);
+        for (pixman_fixed_t v : k.turn)
+            h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
         return h;
     }
 };
+// Turned quads whose box has at least this many pixels are drawn from a copy once steady.
+constexpr int kTurnedCopyMinPixels = 64 * 64;
+
+// The transform t moved so that pixel (0, 0) is frame pixel (x, y); false if it does not fit.
+bool movedTransform(pixman_transform_t& t, int x, int y) {
+    for (int row = 0; row < 2; ++row) {
+        const int64_t moved = static_cast<int64_t>(t.matrix[row][2]) +
+                              static_cast<int64_t>(t.matrix[row][0]) * x +
+                              static_cast<int64_t>(t.matrix[row][1]) * y;
+        if (moved > INT32_MAX || moved < INT32_MIN) return false;
+        t.matrix[row][2] = static_cast<pixman_fixed_t>(moved);
+    }
+    return true;
+}
 
 // A picture region scaled, mirrored and turned to the size and orientation it is shown at, drawn
 // as a whole-pixel copy. Made once it has been asked for half a second of frames in a row, so a
@@ -362,6 +381,7 @@ struct ScaledCopy {
     std::vector<uint32_t> pixels;
     RowSpans spans;
     uint64_t lastUsed = 0;
+    uint64_t keepUnused = kKeepUnusedFrames;
 };
 
 }  // namespace
@@ -375,8 +395,13 @@ struct SoftwareRenderer::Impl {
     std::vector<Command> commands;
     uint32_t clear = 0xff000000u;
     uint64_t frameNumber = 0;
-    size_t firstCommand = 0;
-    bool clearNeeded = true;
+    // This frame's pieces, the last command's first: bands draw them from the back.
+    std::vector<Piece> pieces;
+    // For each frame row, the columns that opaque pictures drawn later cover (one run a row:
+    // where two do not touch, the longer is kept); rows covered across the whole width.
+    std::vector<Run> cover;
+    int coveredRows = 0;
+    DrawStats stats;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
     std::unordered_map<uint64_t, RowSpans> spans;  // by pictures' pixelsId
 
@@ -442,25 +467,125 @@ struct SoftwareRenderer::Impl {
         }
     }
 
+    // The clear colour where no opaque picture covers the frame, rows of equal cover at a time.
+    void clearBand(const Band& band) {
+        auto fill = [this](int x, int y, int w, int h) {
+            if (w <= 0 || h <= 0) return;
+            if (!pixman_fill(frame.data(), width, 32, x, y, w, h, clear))
+                for (int row = y; row < y + h; ++row)
+                    std::fill_n(frame.begin() + static_cast<ptrdiff_t>(row) * width + x, w, clear);
+        };
+        for (int y = band.y0; y < band.y1;) {
+            const Run run = cover[static_cast<size_t>(y)];
+            int end = y + 1;
+            while (end < band.y1 && cover[static_cast<size_t>(end)] == run)
+                ++end;
+            if (run.x0 >= run.x1) {
+                fill(0, y, width, end - y);
+            } else {
+                fill(0, y, run.x0, end - y);
+                fill(run.x1, y, width - run.x1, end - y);
+            }
+            y = end;
+        }
+    }
+
     void drawBand(Band& band) {
-        if (clearNeeded)
-            std::fill(frame.begin() + static_cast<ptrdiff_t>(band.y0) * width,
-                      frame.begin() + static_cast<ptrdiff_t>(band.y1) * width, clear);
-        for (size_t i = firstCommand; i < commands.size(); ++i)
-            band.draw(commands[i], frameNumber);
+        clearBand(band);
+        for (size_t i = pieces.size(); i-- > 0;)
+            band.draw(commands[pieces[i].command], pieces[i], frameNumber);
         if (frameNumber % kSweepEvery == 0) band.sweep(frameNumber);
     }
 
-    void drawBands() {
-        // Everything under the last opaque full-frame picture is hidden.
-        firstCommand = 0;
-        clearNeeded = true;
-        for (size_t i = commands.size(); i-- > 0;)
-            if (commands[i].occludes) {
-                firstCommand = i;
-                clearNeeded = false;
-                break;
+    void coverRow(int y, int x0, int x1) {
+        if (x0 >= x1) return;
+        Run& run = cover[static_cast<size_t>(y)];
+        const bool wasFull = run.x0 == 0 && run.x1 == width;
+        if (run.x0 >= run.x1)
+            run = {x0, x1};
+        else if (x0 <= run.x1 && x1 >= run.x0)
+            run = {std::min(run.x0, x0), std::max(run.x1, x1)};
+        else if (x1 - x0 > run.x1 - run.x0)
+            run = {x0, x1};
+        if (!wasFull && run.x0 == 0 && run.x1 == width) ++coveredRows;
+    }
+
+    // What command c hides of the commands before it: its opaque pixels, where they are known.
+    // Turned quads, tinted or translucent pictures hide nothing.
+    void addCover(const Command& c) {
+        if (c.turned || c.alpha != 255 || c.tinted) return;
+        const bool whole =
+            c.bits ? c.opaque : c.sampling == Sampling::Copy && (c.solid >> 24) == 255;
+        if (whole) {
+            for (int y = c.y0; y < c.y1; ++y)
+                coverRow(y, c.x0, c.x1);
+        } else if (c.spans && c.sampling == Sampling::Copy) {
+            const int shift = c.ox - c.spansX;
+            for (int y = c.y0; y < c.y1; ++y) {
+                const Run run = c.spans->opaqueRows[static_cast<size_t>(y - c.oy + c.spansY)];
+                coverRow(y, std::max(c.x0, run.x0 + shift), std::min(c.x1, run.x1 + shift));
             }
+        }
+    }
+
+    // Columns x0..x1 of rows y0..y1 of a command, less what is covered in every one of the rows.
+    void addPiece(uint32_t command, int x0, int x1, int y0, int y1, bool opaque) {
+        int lo = 0, hi = width;
+        for (int y = y0; y < y1 && lo < hi; ++y) {
+            lo = std::max(lo, cover[static_cast<size_t>(y)].x0);
+            hi = std::min(hi, cover[static_cast<size_t>(y)].x1);
+        }
+        auto add = [&](int a, int b) {
+            if (a >= b) return;
+            pieces.push_back({command, a, b, y0, y1, opaque});
+            stats.pixels += static_cast<uint64_t>(b - a) * static_cast<uint64_t>(y1 - y0);
+        };
+        if (lo >= hi) {
+            add(x0, x1);
+        } else {
+            add(x0, std::min(x1, lo));
+            add(std::max(x0, hi), x1);
+        }
+    }
+
+    void addPieces(uint32_t index) {
+        const Command& c = commands[index];
+        if (c.spans && c.sampling == Sampling::Copy) {
+            // Group by group of the picture's rows, over the columns that have pixels.
+            for (int y = c.y0; y < c.y1;) {
+                const int row = y - c.oy + c.spansY;
+                const int end = std::min(c.y1, y + kSpanRows - row % kSpanRows);
+                const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
+                const int shift = c.ox - c.spansX;
+                addPiece(index, std::max(c.x0, span.x0 + shift), std::min(c.x1, span.x1 + shift), y,
+                         end, span.opaque);
+                y = end;
+            }
+        } else if (static_cast<double>(c.x1 - c.x0) * (c.y1 - c.y0) >= kScaledCopyMinPixels) {
+            for (int y = c.y0; y < c.y1; y += kSpanRows)
+                addPiece(index, c.x0, c.x1, y, std::min(c.y1, y + kSpanRows), false);
+        } else {
+            addPiece(index, c.x0, c.x1, c.y0, c.y1, false);
+        }
+    }
+
+    // From the last command back: each command's pieces, then what it hides. Once the whole
+    // frame is covered the commands before are hidden and nothing needs clearing.
+    void plan() {
+        pieces.clear();
+        cover.assign(static_cast<size_t>(height), Run{});
+        coveredRows = 0;
+        stats = DrawStats{};
+        stats.commands = commands.size();
+        for (size_t i = commands.size(); i-- > 0 && coveredRows < height;) {
+            addPieces(static_cast<uint32_t>(i));
+            addCover(commands[i]);
+        }
+        stats.pieces = pieces.size();
+    }
+
+    void drawBands() {
+        plan();
         if (bands.size() > 1) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -477,10 +602,13 @@ struct SoftwareRenderer::Impl {
         if (frameNumber % kSweepEvery == 0) sweepScaled();
     }
 
+    static uint64_t keptFor(const ScaledCopy& copy) { return copy.keepUnused; }
+    static uint64_t keptFor(const RowSpans&) { return kKeepUnusedFrames; }
+
     void sweepScaled() {
         auto sweep = [this](auto& cache) {
             for (auto it = cache.begin(); it != cache.end();) {
-                if (it->second.lastUsed + kKeepUnusedFrames < frameNumber)
+                if (it->second.lastUsed + keptFor(it->second) < frameNumber)
                     it = cache.erase(it);
                 else
                     ++it;
@@ -497,22 +625,39 @@ struct SoftwareRenderer::Impl {
         uint64_t lastSeen = 0;
         int steadyFrames = 0;  // 0: a free slot
     };
-    std::array<Candidate, 32> candidates{};
-    size_t nextCandidate = 0;
+    std::array<Candidate, 64> candidates{};
 
-    // The region scaled to its shown size and orientation, once it has been asked for steadily.
+    // The region scaled to its shown size and orientation, once it has been asked for steadily
+    // (at once when it is only mirrored or turned: then every frame asks for the same copy).
     const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
-                                 bool opaque) {
+                                 bool opaque, bool atOnce) {
         auto found = scaled.find(key);
         if (found != scaled.end()) {
             found->second.lastUsed = frameNumber;
             return &found->second;
         }
+        if (atOnce) {
+            ScaledCopy* copy = made(key, bits, stride, opaque);
+            copy->keepUnused = kKeepUnusedTurnedFrames;
+            return copy;
+        }
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == key) candidate = &c;
         if (!candidate) {
-            candidates[nextCandidate++ % candidates.size()] = {key, frameNumber, 1};
+            // A free slot, else the one asked for longest ago: sizes asked for every frame keep
+            // theirs while animation frames and passing pictures come and go.
+            Candidate* slot = &candidates[0];
+            for (Candidate& c : candidates) {
+                if (c.steadyFrames == 0) {
+                    slot = &c;
+                    break;
+                }
+                if (c.lastSeen < slot->lastSeen ||
+                    (c.lastSeen == slot->lastSeen && c.steadyFrames < slot->steadyFrames))
+                    slot = &c;
+            }
+            *slot = {key, frameNumber, 1};
             return nullptr;
         }
         if (candidate->lastSeen != frameNumber) {
@@ -522,12 +667,19 @@ struct SoftwareRenderer::Impl {
         }
         if (candidate->steadyFrames < kSteadyFramesBeforeCopy) return nullptr;
         candidate->steadyFrames = 0;
+        return made(key, bits, stride, opaque);
+    }
+
+    ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
         ScaledCopy& copy = scaled[key];
         build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
         return &copy;
     }
 
+    // The region resampled into the copy's pixels. A freely turned quad is drawn into them just
+    // as it is drawn into the frame: through its transform, masked by the pixels whose centres
+    // it covers.
     static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
                       bool opaque) {
         copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
@@ -537,27 +689,42 @@ struct SoftwareRenderer::Impl {
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
                                      copy.pixels.data(), key.shownWidth * 4);
-        // Copy pixel to region texel: u along x (or y when turned), v along the other.
-        const bool turned = key.orientation & 1, uBack = key.orientation & 2,
-                   vBack = key.orientation & 4;
-        const double uSpan = turned ? key.shownHeight : key.shownWidth;
-        const double vSpan = turned ? key.shownWidth : key.shownHeight;
-        const double su = key.width / uSpan, sv = key.height / vSpan;
-        pixman_f_transform f{};
-        f.m[0][turned ? 1 : 0] = uBack ? -su : su;
-        f.m[0][2] = uBack ? key.width : 0;
-        f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
-        f.m[1][2] = vBack ? key.height : 0;
-        f.m[2][2] = 1;
-        pixman_transform_t t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_transform_t t{};
+        uint32_t dotPixel = 0xff000000u;
+        pixman_image_t* dot = nullptr;
+        if (key.orientation == kFreeTurn) {
+            pixman_transform_t coverage{};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    t.matrix[row][col] = key.turn[static_cast<size_t>(row * 3 + col)];
+                    coverage.matrix[row][col] = key.turn[static_cast<size_t>(6 + row * 3 + col)];
+                }
+            t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
+            dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
+            pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_set_transform(dot, &coverage);
+        } else {
+            // Copy pixel to region texel: u along x (or y when turned), v along the other.
+            const bool turned = key.orientation & 1, uBack = key.orientation & 2,
+                       vBack = key.orientation & 4;
+            const double uSpan = turned ? key.shownHeight : key.shownWidth;
+            const double vSpan = turned ? key.shownWidth : key.shownHeight;
+            const double su = key.width / uSpan, sv = key.height / vSpan;
+            pixman_f_transform f{};
+            f.m[0][turned ? 1 : 0] = uBack ? -su : su;
+            f.m[0][2] = uBack ? key.width : 0;
+            f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
+            f.m[1][2] = vBack ? key.height : 0;
+            f.m[2][2] = 1;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+        }
         pixman_image_set_transform(src, &t);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, key.shownWidth,
-                                 key.shownHeight);
-        pixman_image_unref(src);
-        pixman_image_unref(dst);
+        composite(dot ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, src, dot, dst, 0, 0, 0, 0, 0, 0,
+                  key.shownWidth, key.shownHeight);
+        for (pixman_image_t* image : {src, dst, dot})
+            if (image) pixman_image_unref(image);
         copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
     }
 
@@ -677,31 +844,43 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         cmd.sampling = texture ? Sampling::Bilinear : Sampling::Exact;
         if (!texture && axisAligned) cmd.sampling = Sampling::Copy;
     }
-    // Large pictures shown scaled, and pictures turned a quarter off whole pixels, are drawn
-    // from a copy made for their size and orientation.
+    // Large pictures shown scaled, pictures turned a quarter off whole pixels, and pictures
+    // mirrored or turned at their own size are drawn from a copy made for their size and
+    // orientation.
     const bool quarter = !upright && axisAligned;
+    const int orientation =
+        quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0) : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
+    const bool onlyTurned = unitScale && orientation != 0;
     if (texture && axisAligned && cmd.sampling != Sampling::Copy &&
-        (large || (quarter && cmd.sampling == Sampling::Bilinear))) {
+        (large || onlyTurned || (quarter && cmd.sampling == Sampling::Bilinear))) {
         const int shownW = static_cast<int>(std::lround(maxX - minX));
         const int shownH = static_cast<int>(std::lround(maxY - minY));
         if (shownW > 0 && shownH > 0 && shownW <= kScaledCopyMaxSide &&
             shownH <= kScaledCopyMaxSide) {
-            const int orientation = quarter ? 1 | (b < 0 ? 2 : 0) | (cc < 0 ? 4 : 0)
-                                            : (a < 0 ? 2 : 0) | (d < 0 ? 4 : 0);
             const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
-            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque)) {
+            if (const ScaledCopy* copy =
+                    scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, onlyTurned)) {
                 cmd.bits = copy->pixels.data();
-                cmd.spans = &copy->spans;
                 cmd.stride = shownW;
                 cmd.width = shownW;
                 cmd.height = shownH;
-                cmd.sampling = Sampling::Copy;
-                cmd.ox = static_cast<int>(std::lround(minX));
-                cmd.oy = static_cast<int>(std::lround(minY));
-                cmd.x0 = cmd.ox;
-                cmd.y0 = cmd.oy;
-                cmd.x1 = cmd.ox + shownW;
-                cmd.y1 = cmd.oy + shownH;
+                if (unitScale && cmd.sampling == Sampling::Bilinear) {
+                    // At a fraction of a pixel: the upright copy resampled there.
+                    a = d = 1;
+                    b = cc = 0;
+                    e = -minX;
+                    f = -minY;
+                } else {
+                    if (static_cast<double>(shownW) * shownH >= kScaledCopyMinPixels)
+                        cmd.spans = &copy->spans;
+                    cmd.sampling = Sampling::Copy;
+                    cmd.ox = static_cast<int>(std::lround(minX));
+                    cmd.oy = static_cast<int>(std::lround(minY));
+                    cmd.x0 = cmd.ox;
+                    cmd.y0 = cmd.oy;
+                    cmd.x1 = cmd.ox + shownW;
+                    cmd.y1 = cmd.oy + shownH;
+                }
             }
         }
     }
@@ -741,15 +920,37 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         ft.m[2][2] = 1;
         pixman_transform_from_pixman_f_transform(&cmd.transform, &ft);
     }
+    // A turned picture held still is drawn from a copy made once it has been steady.
+    const int boxW = cmd.x1 - cmd.x0, boxH = cmd.y1 - cmd.y0;
+    if (cmd.turned && texture && cmd.alpha == 255 && !cmd.tinted &&
+        boxW * boxH >= kTurnedCopyMinPixels && boxW <= kScaledCopyMaxSide &&
+        boxH <= kScaledCopyMaxSide) {
+        pixman_transform_t t = cmd.transform, coverage = cmd.coverage;
+        if (movedTransform(t, cmd.x0, cmd.y0) && movedTransform(coverage, cmd.x0, cmd.y0)) {
+            ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, boxW, boxH, kFreeTurn};
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    key.turn[static_cast<size_t>(row * 3 + col)] = t.matrix[row][col];
+                    key.turn[static_cast<size_t>(6 + row * 3 + col)] = coverage.matrix[row][col];
+                }
+            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, false)) {
+                cmd.bits = copy->pixels.data();
+                cmd.stride = cmd.width = boxW;
+                cmd.height = boxH;
+                cmd.opaque = false;
+                cmd.turned = false;
+                cmd.sampling = Sampling::Copy;
+                cmd.ox = cmd.x0;
+                cmd.oy = cmd.y0;
+                if (boxW * boxH >= kScaledCopyMinPixels) cmd.spans = &copy->spans;
+            }
+        }
+    }
     cmd.x0 = std::max(cmd.x0, 0);
     cmd.y0 = std::max(cmd.y0, 0);
     cmd.x1 = std::min(cmd.x1, width);
     cmd.y1 = std::min(cmd.y1, height);
     if (cmd.x0 >= cmd.x1 || cmd.y0 >= cmd.y1) return;
-    const bool coversFrame = cmd.x0 == 0 && cmd.y0 == 0 && cmd.x1 == width && cmd.y1 == height;
-    cmd.occludes =
-        coversFrame && cmd.sampling == Sampling::Copy &&
-        (texture ? cmd.opaque && cmd.alpha == 255 && !cmd.tinted : (cmd.solid >> 24) == 255);
     commands.push_back(cmd);
 }
 
@@ -780,6 +981,7 @@ void SoftwareRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
 
 void SoftwareRenderer::endFrame() {
     impl_->drawBands();
+    lastDraw_ = impl_->stats;
     impl_->commands.clear();
     runOpen_ = false;
     runTexture_ = nullptr;
@@ -800,6 +1002,9 @@ Size SoftwareRenderer::logicalSize() const {
 }
 unsigned SoftwareRenderer::bandCount() const {
     return static_cast<unsigned>(impl_->bands.size());
+}
+SoftwareRenderer::DrawStats SoftwareRenderer::lastDrawStats() const {
+    return lastDraw_;
 }
 size_t SoftwareRenderer::scaledCopyCount() const {
     return impl_->scaled.size();

@@ -1,8 +1,10 @@
 // The engine's own software rasteriser: quads are recorded as the scene is visited, then drawn
 // into a premultiplied ARGB frame in horizontal bands, one per core the process may use.
 // Pictures placed pixel for pixel (upright, mirrored or turned a quarter) are copied exactly;
-// opaque pictures are copied without blending; large pictures shown scaled are drawn from a copy
-// scaled once to the size they are shown at; everything else is resampled bilinearly.
+// opaque pictures are copied without blending, and what they hide is not drawn at all; large
+// pictures shown scaled, pictures mirrored or turned at their own size, and turned pictures held
+// still are drawn from a copy made once for how they are shown; everything else is resampled
+// bilinearly.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +37,21 @@ class SoftwareRenderer : public Renderer {
     unsigned bandCount() const;
     // Scaled copies of large pictures kept for the sizes they are shown at.
     size_t scaledCopyCount() const;
+    // What the last frame drew: the quads recorded, the rectangles composited once what opaque
+    // pictures hide was taken away, and the frame pixels they cover.
+    struct DrawStats {
+        size_t commands = 0;
+        size_t pieces = 0;
+        uint64_t pixels = 0;
+    };
+    DrawStats lastDrawStats() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     FrameStats current_;
     FrameStats last_;
+    DrawStats lastDraw_;
     Texture* runTexture_ = nullptr;
     bool runOpen_ = false;
 };

@@ -108,6 +108,12 @@ const std::vector<NamedPlacement>& placements() {
          },
          true},
         {"turned 30", [](Node*, Sprite* s) { s->setRotation(30); }, false},
+        {"turned 90 at a fraction of a pixel",
+         [](Node*, Sprite* s) {
+             s->setRotation(90);
+             s->setPosition(0.5f, 0.25f);
+         },
+         false},
         {"scaled 2.5 x 1.5", [](Node*, Sprite* s) { s->setScale(2.5f, 1.5f); }, false},
         {"scaled 0.6", [](Node*, Sprite* s) { s->setScale(0.6f); }, false},
         {"nested: parent 90 and 1.5, sprite -30 upside down",
@@ -134,12 +140,19 @@ RefPtr<Node> sceneWith(Sprite* sprite, const Placement& place, Size size) {
     return root;
 }
 
+// count frames of root; the last one's pixels.
+std::vector<uint32_t> drawFrames(SoftwareRenderer& renderer, Node* root, int count) {
+    for (int frame = 0; frame < count; ++frame) {
+        renderer.beginFrame({0, 0, 0, 255});
+        root->visit(renderer, Affine::identity(), 255);
+        renderer.endFrame();
+    }
+    return {renderer.pixels(), renderer.pixels() + renderer.width() * renderer.height()};
+}
+
 std::vector<uint32_t> drawSoftware(Node* root, Size size, int pixelsW, int pixelsH) {
     SoftwareRenderer renderer(size, pixelsW, pixelsH, 2);
-    renderer.beginFrame({0, 0, 0, 255});
-    root->visit(renderer, Affine::identity(), 255);
-    renderer.endFrame();
-    return {renderer.pixels(), renderer.pixels() + pixelsW * pixelsH};
+    return drawFrames(renderer, root, 1);
 }
 
 struct Difference {
@@ -229,29 +242,253 @@ TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
     sprite->setPosition(200, 150);
     sprite->setScale(3.0f, 4.0f);
     SoftwareRenderer renderer(size, 400, 300, 2);
-    auto drawFrames = [&](int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            renderer.beginFrame({0, 0, 0, 255});
-            sprite->visit(renderer, Affine::identity(), 255);
-            renderer.endFrame();
-        }
-        return std::vector<uint32_t>(renderer.pixels(), renderer.pixels() + 400 * 300);
-    };
+    auto draw = [&](int count) { return drawFrames(renderer, sprite.get(), count); };
     // Resampled directly for the first frames; a picture held at one size gets its copy.
-    const auto direct = drawFrames(1);
+    const auto direct = draw(1);
     EXPECT_EQ(renderer.scaledCopyCount(), 0u);
-    const auto copied = drawFrames(40);
+    const auto copied = draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
     const Difference d = compare(direct, copied, 400);
     EXPECT_LE(d.largest, 4) << d.pixels << " pixels differ, first at " << d.first;
     // A size that keeps changing makes no copies; a new steady one is a new copy.
     for (int frame = 0; frame < 20; ++frame) {
         sprite->setScale(2.0f + frame * 0.05f);
-        drawFrames(1);
+        draw(1);
     }
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
-    drawFrames(40);
+    draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 2u);
+}
+
+// Opaque pictures hide what lies under them: a sprite under one is not drawn at all, one partly
+// under it is drawn where it shows, and pictures that let anything through hide nothing.
+TEST(SoftwareRenderer, WhatOpaquePicturesHideIsNotDrawn) {
+    constexpr int kW = 320, kH = 240;
+    const Size size(kW, kH);
+    // The hidden sprite: the detail picture with one transparent pixel, so it hides nothing.
+    SDL_Surface* spriteSurface = surface(kPictureW, kPictureH, 0);
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
+            at(spriteSurface, x, y) = detailPixel(x, y);
+    at(spriteSurface, 0, 0) = 0;
+    RefPtr<Texture> spritePicture = SdlTexture::create(spriteSurface);
+    // Covers: opaque, opaque inside a transparent border, opaque but for one pixel.
+    auto cover = [](int border, bool holed) {
+        SDL_Surface* s = surface(160, 120, 0);
+        for (int y = border; y < 120 - border; ++y)
+            for (int x = border; x < 160 - border; ++x)
+                at(s, x, y) = 0xff000000u | static_cast<uint32_t>(x) << 16 |
+                              static_cast<uint32_t>(y) << 8 | 0x40;
+        if (holed) at(s, 80, 60) = 0x80402010u;
+        return RefPtr<Texture>(SdlTexture::create(s));
+    };
+    RefPtr<Texture> opaque = cover(0, false), bordered = cover(10, false), holed = cover(0, true);
+    SDL_Surface* whole = surface(kW, kH, 0xff204060u);
+    RefPtr<Texture> wholeFrame = SdlTexture::create(whole);
+
+    enum class Seen { Hidden, Partly, Whole };
+    struct Case {
+        const char* name;
+        std::function<Node*()> makeCover;  // centred at (160, 120) unless it moves itself
+        Vec2 spriteAt;
+        float spriteTurn;
+        Seen seen;
+        bool showsThrough = false;  // seen through the cover
+    };
+    auto picture = [](Texture* t, std::function<void(Sprite*)> adjust = nullptr) {
+        return [t, adjust]() -> Node* {
+            Sprite* s = Sprite::createWithTexture(t);
+            s->setPosition(160, 120);
+            if (adjust) adjust(s);
+            return s;
+        };
+    };
+    // At (150, 110) a sprite lies under the cover's middle; the holed cover's translucent pixel
+    // is at (160, 120).
+    const Case cases[] = {
+        {"under an opaque picture", picture(opaque.get()), {150, 110}, 0, Seen::Hidden},
+        {"under the opaque inside of a bordered picture",
+         picture(bordered.get()),
+         {150, 110},
+         0,
+         Seen::Hidden},
+        {"under an opaque solid quad",
+         [] {
+             LayerColor* l = LayerColor::create({200, 30, 90, 255}, 160, 120);
+             l->setPosition(80, 60);
+             return static_cast<Node*>(l);
+         },
+         {150, 110},
+         0,
+         Seen::Hidden},
+        {"under an opaque picture over the whole frame",
+         [&] {
+             Sprite* s = Sprite::createWithTexture(wholeFrame.get());
+             s->setPosition(kW / 2.0f, kH / 2.0f);
+             return static_cast<Node*>(s);
+         },
+         {30, 20},
+         0,
+         Seen::Hidden},
+        {"under an opaque picture turned 90",
+         picture(opaque.get(), [](Sprite* s) { s->setRotation(90); }),
+         {150, 110},
+         0,
+         Seen::Hidden},
+        {"under an opaque picture scaled 1.5",
+         picture(opaque.get(), [](Sprite* s) { s->setScale(1.5f); }),
+         {150, 110},
+         0,
+         Seen::Hidden},
+        {"across the edge of an opaque picture", picture(opaque.get()), {80, 120}, 0, Seen::Partly},
+        {"turned 30 across the edge of an opaque picture",
+         picture(opaque.get()),
+         {80, 120},
+         30,
+         Seen::Partly},
+        {"across the transparent border of a picture",
+         picture(bordered.get()),
+         {85, 120},
+         0,
+         Seen::Partly},
+        {"under a picture with one translucent pixel",
+         picture(holed.get()),
+         {160, 120},
+         0,
+         Seen::Partly,
+         true},
+        {"under a half transparent picture",
+         picture(opaque.get(), [](Sprite* s) { s->setOpacity(128); }),
+         {150, 110},
+         0,
+         Seen::Whole,
+         true},
+        {"under a tinted picture",
+         picture(opaque.get(),
+                 [](Sprite* s) {
+                     s->setColor({255, 128, 0});
+                 }),
+         {150, 110},
+         0,
+         Seen::Whole},
+        {"under an opaque picture turned 30",
+         picture(opaque.get(), [](Sprite* s) { s->setRotation(30); }),
+         {150, 110},
+         0,
+         Seen::Whole},
+    };
+
+    // A frame of a background over the left of the frame (the clear colour shows on the right),
+    // then the sprite, then the cover; drawn after a frame of other pixels, so that anything
+    // left undrawn shows. Either may be left out.
+    struct Drawn {
+        std::vector<uint32_t> pixels;
+        uint64_t drawn = 0;
+    };
+    auto draw = [&](const Case& c, bool withSprite, bool withCover) {
+        RefPtr<Node> root = Node::create();
+        root->addChild(LayerColor::create({60, 60, 60, 255}, 200, kH));
+        if (withSprite) {
+            Sprite* sprite = Sprite::createWithTexture(spritePicture.get());
+            sprite->setPosition(c.spriteAt.x, c.spriteAt.y);
+            sprite->setRotation(c.spriteTurn);
+            root->addChild(sprite);
+        }
+        if (withCover) root->addChild(c.makeCover());
+        SoftwareRenderer renderer(size, kW, kH, 3);
+        RefPtr<Node> junk = LayerColor::create({255, 0, 255, 255}, kW, kH);
+        renderer.beginFrame({0, 255, 0, 255});
+        junk->visit(renderer, Affine::identity(), 255);
+        renderer.endFrame();
+        renderer.beginFrame({0, 0, 0, 255});
+        root->visit(renderer, Affine::identity(), 255);
+        renderer.endFrame();
+        return Drawn{{renderer.pixels(), renderer.pixels() + kW * kH},
+                     renderer.lastDrawStats().pixels};
+    };
+    for (const Case& c : cases) {
+        const Drawn all = draw(c, true, true), noSprite = draw(c, false, true),
+                    noCover = draw(c, true, false), background = draw(c, false, false);
+        const uint64_t spriteBox = noCover.drawn - background.drawn;
+        ASSERT_GT(spriteBox, 0u) << c.name;
+        switch (c.seen) {
+            case Seen::Hidden:
+                EXPECT_EQ(all.drawn, noSprite.drawn) << c.name << ": the sprite was drawn";
+                break;
+            case Seen::Partly:
+                EXPECT_GT(all.drawn, noSprite.drawn) << c.name << ": the sprite was not drawn";
+                EXPECT_LT(all.drawn, noSprite.drawn + spriteBox) << c.name << ": drawn whole";
+                break;
+            case Seen::Whole:
+                EXPECT_EQ(all.drawn, noSprite.drawn + spriteBox) << c.name << ": partly drawn";
+                break;
+        }
+        // Where the cover is, the frame is the cover's frame (except where it lets the sprite
+        // through); elsewhere the sprite's.
+        int wrong = 0, shows = 0;
+        for (size_t i = 0; i < all.pixels.size(); ++i) {
+            const bool coverThere = noSprite.pixels[i] != background.pixels[i];
+            if (!coverThere && all.pixels[i] != noCover.pixels[i]) ++wrong;
+            if (coverThere && all.pixels[i] != noSprite.pixels[i]) ++shows;
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ": pixels beside the cover differ from the sprite's frame";
+        if (c.showsThrough) {
+            EXPECT_GT(shows, 0) << c.name << ": the sprite does not show through";
+        } else {
+            EXPECT_EQ(shows, 0) << c.name << ": the cover's pixels differ from its own frame";
+        }
+    }
+}
+
+TEST(SoftwareRenderer, APictureMirroredOrTurnedAtItsOwnSizeIsCopiedOnce) {
+    Pictures pictures;
+    const Size size(120, 100);
+    SoftwareRenderer renderer(size, 120, 100, 2);
+    auto drawWith = [&](const Placement& place) {
+        drawFrames(renderer,
+                   sceneWith(Sprite::createWithTexture(pictures.loose.get()), place, size).get(),
+                   1);
+    };
+    drawWith([](Node*, Sprite*) {});
+    EXPECT_EQ(renderer.scaledCopyCount(), 0u) << "upright";
+    drawWith([](Node*, Sprite* s) { s->setRotation(90); });
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u) << "turned 90";
+    // The same copy wherever it is shown, at whole pixels or between them.
+    for (float x : {3.0f, 7.5f, 11.25f})
+        drawWith([x](Node*, Sprite* s) {
+            s->setRotation(90);
+            s->setPosition(x, 0);
+        });
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u) << "turned 90, moving";
+    drawWith([](Node*, Sprite* s) { s->setFlippedX(true); });
+    EXPECT_EQ(renderer.scaledCopyCount(), 2u) << "mirrored";
+}
+
+TEST(SoftwareRenderer, APictureTurnedAndHeldStillIsDrawnFromACopyExactly) {
+    Pictures pictures;
+    const Size size(200, 160);
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create({60, 60, 60, 255}, size.width, size.height));
+    Sprite* sprite = Sprite::createWithTexture(pictures.loose.get());
+    sprite->setPosition(100.3f, 80.6f);
+    sprite->setScale(4.0f);
+    sprite->setRotation(30);
+    root->addChild(sprite);
+    SoftwareRenderer renderer(size, 200, 160, 2);
+    auto draw = [&](int count) { return drawFrames(renderer, root.get(), count); };
+    const auto direct = draw(1);
+    EXPECT_EQ(renderer.scaledCopyCount(), 0u);
+    const auto copied = draw(40);
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    const Difference d = compare(direct, copied, 200);
+    EXPECT_EQ(d.pixels, 0) << d.pixels << " pixels differ, first at " << d.first << " by up to "
+                           << d.largest;
+    // Still turning: drawn directly, no copy for each angle.
+    for (int frame = 0; frame < 40; ++frame) {
+        sprite->setRotation(31.0f + frame);
+        draw(1);
+    }
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
 }
 
 // OpenGL through SDL's off-screen video driver (EGL, no display needed); skipped where the
