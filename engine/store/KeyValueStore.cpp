@@ -64,6 +64,38 @@ bool syncDirectory(const std::string& directory) {
     return ok;
 }
 
+// The parser drops processing instructions (and the blank text around them), so an entry such as
+// <integer key="k">4<?note?>junk</integer> holds two text nodes side by side: it reads as "4",
+// but written out as it is the two would join into "4junk", and the entry would read as its
+// default. An empty comment between them keeps them apart in the file as they are in memory.
+class KeepTextRunsApart : public pugi::xml_tree_walker {
+  public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_pcdata && node.next_sibling().type() == pugi::node_pcdata)
+            node.parent().insert_child_after(pugi::node_comment, node);
+        return true;
+    }
+};
+
+// The document as file bytes that read back as the same document. The writer leaves a carriage
+// return in text as it is, which any reader turns into a line feed; a reference keeps it. Raw
+// carriage returns come from text alone: attribute values are written with references, and the
+// parser has already turned those in comments and CDATA into line feeds.
+std::string fileBytes(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "  ");
+    const std::string raw = out.str();
+    std::string bytes;
+    bytes.reserve(raw.size());
+    for (char c : raw) {
+        if (c == '\r')
+            bytes += "&#13;";
+        else
+            bytes += c;
+    }
+    return bytes;
+}
+
 std::unique_ptr<KeyValueStore>& current() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
@@ -194,6 +226,8 @@ void KeyValueStore::load() {
         return;
     }
     doc_->reset(parsed);
+    KeepTextRunsApart apart;
+    doc_->traverse(apart);
 }
 
 void KeyValueStore::lock() {
@@ -329,9 +363,7 @@ bool KeyValueStore::write() {
         return true;
     }
     if (access_ == Access::InUse || access_ == Access::Unreadable) return false;
-    std::ostringstream out;
-    doc_->save(out, "  ");
-    const std::string bytes = out.str();
+    const std::string bytes = fileBytes(*doc_);
     // A name of this write's own: a second writer can never publish a file this one is
     // still filling.
     std::string temp = path_ + ".tmp-XXXXXX";
