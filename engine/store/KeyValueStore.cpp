@@ -64,18 +64,45 @@ bool syncDirectory(const std::string& directory) {
     return ok;
 }
 
-// The parser drops processing instructions (and the blank text around them), so an entry such as
-// <integer key="k">4<?note?>junk</integer> holds two text nodes side by side: it reads as "4",
-// but written out as it is the two would join into "4junk", and the entry would read as its
-// default. An empty comment between them keeps them apart in the file as they are in memory.
-class KeepTextRunsApart : public pugi::xml_tree_walker {
-  public:
-    bool for_each(pugi::xml_node& node) override {
-        if (node.type() == pugi::node_pcdata && node.next_sibling().type() == pugi::node_pcdata)
+// Text the parser would not give back as it was read, made into a form it does.
+// - It drops processing instructions (and the blank text around them), so an entry such as
+//   <integer key="k">4<?note?>junk</integer> holds two text nodes side by side: it reads as "4",
+//   but written out as it is the two would join into "4junk", and the entry would read as its
+//   default. An empty comment between them keeps them apart.
+// - It drops text that is only blanks, but blanks written as references (<string key="s">&#10;
+//   </string>) are text; written out as raw blanks they would be dropped. CDATA keeps them (a
+//   carriage return is written as a reference anyway, see fileBytes).
+bool isBlank(const char* text) {
+    if (!*text) return false;
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n') return false;
+    return true;
+}
+
+void keepTextAsRead(pugi::xml_node root) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata && isBlank(node.value())) {
+            pugi::xml_node parent = node.parent();
+            pugi::xml_node kept = parent.insert_child_before(pugi::node_cdata, node);
+            kept.set_value(node.value());
+            parent.remove_child(node);
+            node = kept;
+        }
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_pcdata && next.type() == pugi::node_pcdata &&
+            !isBlank(next.value()))
             node.parent().insert_child_after(pugi::node_comment, node);
-        return true;
+        // On to the next node in document order, without recursion: files may nest deeply.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        node = node && node != root ? node.next_sibling() : pugi::xml_node();
     }
-};
+}
 
 // The document as file bytes that read back as the same document. The writer leaves a carriage
 // return in text as it is, which any reader turns into a line feed; a reference keeps it. Raw
@@ -226,8 +253,7 @@ void KeyValueStore::load() {
         return;
     }
     doc_->reset(parsed);
-    KeepTextRunsApart apart;
-    doc_->traverse(apart);
+    keepTextAsRead(*doc_);
 }
 
 void KeyValueStore::lock() {

@@ -157,10 +157,13 @@ TEST_F(StoreValues, AwkwardKeysAndValuesSurviveARewriteForAnotherKey) {
     const std::string note =
         "<string key=\"note\">  two  spaces,\ttab,\nline, cr&#13;, &amp; &lt; &gt; \"quoted\" "
         "'single', Grüße ☃</string>";
+    // Blanks written as references are text, where raw blanks are not.
+    const std::string blanks = "<string key=\"blanks\">&#10;&#9; <?a?>after</string>";
+    const std::string blanksKept = "<string key=\"blanks\"><![CDATA[\n\t ]]>after</string>";
     std::string text = "<?xml version=\"1.0\"?>\n<store>\n";
     for (const Case& c : cases)
         text += "  " + c.entry + "\n";
-    writeFile(file(), text + "  " + note + "\n</store>\n");
+    writeFile(file(), text + "  " + note + "\n  " + blanks + "\n</store>\n");
 
     {
         auto store = open();
@@ -180,6 +183,7 @@ TEST_F(StoreValues, AwkwardKeysAndValuesSurviveARewriteForAnotherKey) {
     EXPECT_EQ(reread->getInteger("curLevel", 1), 2);
     const std::string after = readFile(file());
     EXPECT_NE(after.find(note), std::string::npos) << "a text entry changed:\n" << after;
+    EXPECT_NE(after.find(blanksKept), std::string::npos) << "blanks lost:\n" << after;
     EXPECT_EQ(ContentError::count(), 0);
 }
 
