@@ -217,8 +217,10 @@ void DesktopHost::installServices() {
     if (replayer_)
         engine::KeyValueStore::setInstance(
             engine::KeyValueStore::inMemory(replayer_->recording().store));
-    else if (!options_.data.empty())
+    else if (!options_.data.empty()) {
         engine::KeyValueStore::setInstance(std::make_unique<engine::KeyValueStore>(options_.data));
+        storeOpened_ = true;
+    }
     logStore();
     recordingHeader_.store = engine::KeyValueStore::instance().entries();
     if (options_.mute || options_.headless) {
@@ -920,6 +922,14 @@ void DesktopHost::tearDown() {
     if (options_.strict) {
         engine::ContentError::setStrictHandler(nullptr);
         engine::ContentError::setStrict(false);
+    }
+    if (storeOpened_) {
+        // The save is free again for a later host in this process or another copy of the game;
+        // what the game still reads of it stays, in memory, and nothing writes the folder.
+        engine::KeyValueStore::instance().flush();
+        engine::KeyValueStore::setInstance(
+            engine::KeyValueStore::inMemory(engine::KeyValueStore::instance().entries()));
+        storeOpened_ = false;
     }
     started_ = false;
 }

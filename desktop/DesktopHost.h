@@ -195,6 +195,7 @@ class DesktopHost {
     bool drawnThisFrame_ = false;
     int stageShots_ = 0;
     bool embedded_ = false;              // an embedding host's bridge is installed
+    bool storeOpened_ = false;           // the process-wide store is the one --data named
     bool stopWaitingForVideos_ = false;  // one of its videos never ended
 
     std::atomic<bool> contentFailed_{false};

@@ -1,6 +1,7 @@
 // The save store: any bytes as its file. Opening never changes a readable file and sets an
 // unreadable one aside byte for byte; values set afterwards read back from a second store
-// opened on the same directory, and every entry the sets did not touch reads as before.
+// opened on the same directory, and every entry the sets did not touch reads as before, the
+// game's own and those of kinds it does not know.
 #include <cstdint>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -24,16 +25,28 @@ const fuzz::ScratchDir& scratch() {
     return dir;
 }
 
-// The keys of the file's entries in file order, read the way the store reads them.
-std::vector<std::string> keysOf(const std::string& bytes) {
+// An entry of the file as any reader of it sees it: the element of its key's first entry and
+// that element's text, whatever kind it is.
+struct Seen {
+    std::string key;
+    std::string kind;
+    std::string text;
+    bool operator==(const Seen&) const = default;
+};
+
+// The file's entries in file order, read the way the store reads them.
+std::vector<Seen> entriesOf(const std::string& bytes) {
     pugi::xml_document doc;
-    std::vector<std::string> keys;
+    std::vector<Seen> seen;
     if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments))
-        return keys;
-    for (pugi::xml_node n = doc.child("store").first_child(); n && keys.size() < kMaxKeys;
-         n = n.next_sibling())
-        if (pugi::xml_attribute key = n.attribute("key")) keys.push_back(key.value());
-    return keys;
+        return seen;
+    const pugi::xml_node root = doc.child("store");
+    for (pugi::xml_node n = root.first_child(); n && seen.size() < kMaxKeys; n = n.next_sibling())
+        if (pugi::xml_attribute key = n.attribute("key")) {
+            pugi::xml_node first = root.find_child_by_attribute("key", key.value());
+            seen.push_back({key.value(), first.name(), first.child_value()});
+        }
+    return seen;
 }
 
 struct Reading {
@@ -67,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dir.clear();
     const std::string file = dir.file(KeyValueStore::kFileName);
     fuzz::writeFile(file, bytes);
-    const std::vector<std::string> keys = keysOf(bytes);
+    const std::vector<Seen> before = entriesOf(bytes);
+    std::vector<std::string> keys;
+    for (const Seen& e : before)
+        keys.push_back(e.key);
 
     // Sets in order: the first entry's key becomes an integer whatever it was, then two keys of
     // the store's own; the last set of a key is what it must hold.
@@ -104,12 +120,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (laterKey == key) last = laterReading;
         fuzz::check(readKey(again, key) == last, "a value set reads back after reopening");
     }
-    for (const auto& [key, reading] : untouched) {
-        bool set = false;
+    auto wasSet = [&](const std::string& key) {
         for (const auto& e : expected)
-            set = set || e.first == key;
-        if (!set)
+            if (e.first == key) return true;
+        return false;
+    };
+    for (const auto& [key, reading] : untouched)
+        if (!wasSet(key))
             fuzz::check(readKey(again, key) == reading, "entries left alone survive a rewrite");
+    // Entries of kinds the game does not read (a later version's) keep their text as well.
+    const std::vector<Seen> after = entriesOf(fuzz::readFile(file));
+    for (const Seen& e : before) {
+        if (wasSet(e.key)) continue;
+        bool kept = false;
+        for (const Seen& a : after)
+            kept = kept || a == e;
+        fuzz::check(kept, "entries of any kind left alone keep their text");
     }
     engine::ContentError::reset();
     return 0;

@@ -64,6 +64,65 @@ bool syncDirectory(const std::string& directory) {
     return ok;
 }
 
+// Text the parser would not give back as it was read, made into a form it does.
+// - It drops processing instructions (and the blank text around them), so an entry such as
+//   <integer key="k">4<?note?>junk</integer> holds two text nodes side by side: it reads as "4",
+//   but written out as it is the two would join into "4junk", and the entry would read as its
+//   default. An empty comment between them keeps them apart.
+// - It drops text that is only blanks, but blanks written as references (<string key="s">&#10;
+//   </string>) are text; written out as raw blanks they would be dropped. CDATA keeps them (a
+//   carriage return is written as a reference anyway, see fileBytes).
+bool isBlank(const char* text) {
+    if (!*text) return false;
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n') return false;
+    return true;
+}
+
+void keepTextAsRead(pugi::xml_node root) {
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata && isBlank(node.value())) {
+            pugi::xml_node parent = node.parent();
+            pugi::xml_node kept = parent.insert_child_before(pugi::node_cdata, node);
+            kept.set_value(node.value());
+            parent.remove_child(node);
+            node = kept;
+        }
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_pcdata && next.type() == pugi::node_pcdata &&
+            !isBlank(next.value()))
+            node.parent().insert_child_after(pugi::node_comment, node);
+        // On to the next node in document order, without recursion: files may nest deeply.
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        node = node && node != root ? node.next_sibling() : pugi::xml_node();
+    }
+}
+
+// The document as file bytes that read back as the same document. The writer leaves a carriage
+// return in text as it is, which any reader turns into a line feed; a reference keeps it. Raw
+// carriage returns come from text alone: attribute values are written with references, and the
+// parser has already turned those in comments and CDATA into line feeds.
+std::string fileBytes(const pugi::xml_document& doc) {
+    std::ostringstream out;
+    doc.save(out, "  ");
+    const std::string raw = out.str();
+    std::string bytes;
+    bytes.reserve(raw.size());
+    for (char c : raw) {
+        if (c == '\r')
+            bytes += "&#13;";
+        else
+            bytes += c;
+    }
+    return bytes;
+}
+
 std::unique_ptr<KeyValueStore>& current() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
@@ -194,6 +253,7 @@ void KeyValueStore::load() {
         return;
     }
     doc_->reset(parsed);
+    keepTextAsRead(*doc_);
 }
 
 void KeyValueStore::lock() {
@@ -329,9 +389,7 @@ bool KeyValueStore::write() {
         return true;
     }
     if (access_ == Access::InUse || access_ == Access::Unreadable) return false;
-    std::ostringstream out;
-    doc_->save(out, "  ");
-    const std::string bytes = out.str();
+    const std::string bytes = fileBytes(*doc_);
     // A name of this write's own: a second writer can never publish a file this one is
     // still filling.
     std::string temp = path_ + ".tmp-XXXXXX";

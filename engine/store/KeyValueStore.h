@@ -24,7 +24,8 @@ namespace engine {
 // its lifetime, and a second store on the same file (another copy of the game) reads the values
 // but never writes them, so it can neither publish a half-made file nor set a good one aside.
 //
-// File format (entries the store does not know, of any element name, are kept as they are):
+// File format (entries the store does not know, of any element name, are kept as they are, and
+// every rewrite gives back each entry's key and text as the reader made them of the file):
 //   <?xml version="1.0"?>
 //   <store>
 //     <integer key="curLevel">3</integer>

@@ -102,6 +102,24 @@ TEST_F(DesktopHostTest, HeadlessTheIntroCardCoversTheGameForItsFewSeconds) {
     EXPECT_EQ(engine::KeyValueStore::instance().filePath().rfind(options.data, 0), 0u);
 }
 
+TEST_F(DesktopHostTest, HostsInTurnOnOneDataFolderEachKeepTheProgressAndFreeItAtTheEnd) {
+    options.seconds = 1;
+    for (int run = 1; run <= 2; ++run) {
+        DesktopHost host(options);
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+        engine::KeyValueStore& store = engine::KeyValueStore::instance();
+        EXPECT_EQ(store.access(), engine::KeyValueStore::Access::ReadWrite) << "run " << run;
+        EXPECT_EQ(store.getInteger("hostRuns", 0), run - 1) << "run " << run;
+        store.setInteger("hostRuns", run);
+        EXPECT_TRUE(store.flush()) << "run " << run;
+    }
+    // The last host has ended: the folder is free, and the game still reads what it saved.
+    EXPECT_EQ(engine::KeyValueStore::instance().getInteger("hostRuns", 0), 2);
+    engine::KeyValueStore next(options.data);
+    EXPECT_EQ(next.access(), engine::KeyValueStore::Access::ReadWrite);
+    EXPECT_EQ(next.getInteger("hostRuns", 0), 2);
+}
+
 TEST_F(DesktopHostTest, HeadlessTheCardEndsAfterThreeSecondsAndTheGameGoesOn) {
     options.seconds = 4;
     options.window = {800, 480};

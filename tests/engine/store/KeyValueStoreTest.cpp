@@ -127,6 +127,66 @@ TEST_F(StoreValues, KeepsEntriesItDoesNotKnow) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " lost from\n" << text;
 }
 
+// Every key and value the reader can make of a file is written back so that it reads the same,
+// when the rewrite is for another key; and keys the game sets itself read back as they were set.
+TEST_F(StoreValues, AwkwardKeysAndValuesSurviveARewriteForAnotherKey) {
+    struct Case {
+        std::string entry;  // as the file holds it
+        std::string key;    // as the reader makes it
+        int value;
+    };
+    const Case cases[] = {
+        {"<integer key=\"line&#10;feed\">1</integer>", "line\nfeed", 1},
+        // A raw line break, tab or carriage return in an attribute reads as a space.
+        {"<integer key=\"raw\nline\r\nbreaks\ttab\">2</integer>", "raw line breaks tab", 2},
+        {"<integer key=\"tab&#9;cr&#13;crlf&#13;&#10;\">3</integer>", "tab\tcr\rcrlf\r\n", 3},
+        {"<integer key=\"  spaces  \">4</integer>", "  spaces  ", 4},
+        {"<integer key='say \"hi\" &apos;there&apos;'>5</integer>", "say \"hi\" 'there'", 5},
+        {"<integer key=\"&amp; &lt; &gt; &quot;\">6</integer>", "& < > \"", 6},
+        {"<integer key=\"Grüße ☃ 𝄞\">7</integer>", "Grüße ☃ 𝄞", 7},
+        {"<integer key=\"control&#1;&#31;\">8</integer>", "control\x01\x1f", 8},
+        {"<integer key=\"raw byte \xff\">9</integer>", "raw byte \xff", 9},
+        // The parser drops processing instructions; the text on either side must stay apart.
+        {"<integer key=\"split\">10<?note?>\njunk</integer>", "split", 10},
+        {"<integer key=\"split twice\">11<?a?> <?b?>5</integer>", "split twice", 11},
+        {"<integer key=\"around\">&#13;\t12\n</integer>", "around", 12},
+        {"<integer key=\"cdata\"><![CDATA[13]]>x</integer>", "cdata", 13},
+        {"<integer key=\"comment\"><!-- c -->14</integer>", "comment", 14},
+    };
+    // A later version's text entry, every character in the form the writer gives it.
+    const std::string note =
+        "<string key=\"note\">  two  spaces,\ttab,\nline, cr&#13;, &amp; &lt; &gt; \"quoted\" "
+        "'single', Grüße ☃</string>";
+    // Blanks written as references are text, where raw blanks are not.
+    const std::string blanks = "<string key=\"blanks\">&#10;&#9; <?a?>after</string>";
+    const std::string blanksKept = "<string key=\"blanks\"><![CDATA[\n\t ]]>after</string>";
+    std::string text = "<?xml version=\"1.0\"?>\n<store>\n";
+    for (const Case& c : cases)
+        text += "  " + c.entry + "\n";
+    writeFile(file(), text + "  " + note + "\n  " + blanks + "\n</store>\n");
+
+    {
+        auto store = open();
+        for (const Case& c : cases)
+            ASSERT_EQ(store->getInteger(c.key, -1), c.value) << "on opening: " << c.entry;
+        store->setInteger("curLevel", 2);
+        for (const Case& c : cases)
+            store->setInteger("set " + c.key, 100 + c.value);
+        ASSERT_TRUE(store->flush());
+    }
+    auto reread = open();
+    for (const Case& c : cases) {
+        EXPECT_EQ(reread->getInteger(c.key, -1), c.value) << "after a rewrite: " << c.entry;
+        EXPECT_EQ(reread->getInteger("set " + c.key, -1), 100 + c.value)
+            << "set by the game: " << c.key;
+    }
+    EXPECT_EQ(reread->getInteger("curLevel", 1), 2);
+    const std::string after = readFile(file());
+    EXPECT_NE(after.find(note), std::string::npos) << "a text entry changed:\n" << after;
+    EXPECT_NE(after.find(blanksKept), std::string::npos) << "blanks lost:\n" << after;
+    EXPECT_EQ(ContentError::count(), 0);
+}
+
 TEST_F(StoreValues, ValueOfTheWrongKindReadsAsTheDefaultAndIsReported) {
     struct Case {
         std::string entry;
