@@ -10,8 +10,12 @@
 
 namespace content_test {
 
+std::string packDirectory() {
+    return TOVAN_CONTENT_PACK_DIR;
+}
+
 std::string packPath(const std::string& name) {
-    return std::string(TOVAN_CONTENT_PACK_DIR) + "/" + name;
+    return packDirectory() + "/" + name;
 }
 
 std::string manifestPath() {

@@ -17,15 +17,6 @@
 
 namespace game_testing {
 
-std::string GameFixture::contentDirectory() {
-    if (const char* dir = std::getenv("TOVAN_CONTENT"); dir && dir[0]) return dir;
-#ifdef TOVAN_BUILD_CONTENT
-    return TOVAN_BUILD_CONTENT;
-#else
-    return "content/pack";
-#endif
-}
-
 void GameFixture::SetUp() {
     resetGlobals();
     WrapperClass::forgetVideo();
