@@ -54,12 +54,4 @@ std::string ContentLocator::programDirectory(const char* argv0) {
     return self.parent_path().string();
 }
 
-std::string ContentLocator::buildTreePack() {
-#ifdef TOVAN_BUILD_PACK_DIR
-    return TOVAN_BUILD_PACK_DIR;
-#else
-    return "";
-#endif
-}
-
 }  // namespace desktop
