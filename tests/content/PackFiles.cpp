@@ -10,16 +10,8 @@
 
 namespace content_test {
 
-std::string packDirectory() {
-    return TOVAN_CONTENT_PACK_DIR;
-}
-
 std::string packPath(const std::string& name) {
     return packDirectory() + "/" + name;
-}
-
-std::string manifestPath() {
-    return TOVAN_CONTENT_MANIFEST;
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
