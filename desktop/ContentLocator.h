@@ -24,6 +24,8 @@ class ContentLocator {
     static std::string locate(const Candidates& candidates, std::string& error);
     // The directory of the running program ("" when it cannot be told).
     static std::string programDirectory(const char* argv0);
+    // The pack this build tree made ("" for a build that names none).
+    static std::string buildTreePack();
 };
 
 }  // namespace desktop

@@ -40,10 +40,6 @@
 #include "game/app/StateHash.h"
 #include "game/host/NativeInterface.h"
 
-#ifndef TOVAN_BUILD_PACK_DIR
-#define TOVAN_BUILD_PACK_DIR ""
-#endif
-
 namespace desktop {
 
 namespace {
@@ -128,10 +124,10 @@ int DesktopHost::setUp(const char* argv0) {
 int DesktopHost::openFiles(const char* argv0) {
     std::string error;
     const char* env = std::getenv("TOVAN_CONTENT");
-    content_ =
-        ContentLocator::locate({options_.content, env ? env : "",
-                                ContentLocator::programDirectory(argv0), TOVAN_BUILD_PACK_DIR},
-                               error);
+    content_ = ContentLocator::locate(
+        {options_.content, env ? env : "", ContentLocator::programDirectory(argv0),
+         ContentLocator::buildTreePack()},
+        error);
     if (content_.empty()) {
         complain(error);
         return kBadUsage;

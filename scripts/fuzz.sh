@@ -5,20 +5,27 @@
 #                                    entries per target. New inputs go to build-fuzz/corpus/TARGET;
 #                                    a crashing input is kept in build-fuzz/crashes/TARGET.
 #                                    RUNS=N stops each target after N executions if that is sooner.
-#   bash scripts/fuzz.sh --replay    runs every target once over its checked-in corpus
-#                                    (fuzz/corpus/TARGET), as CI does: a crash once found and
-#                                    added there stays found.
+#   bash scripts/fuzz.sh --replay [TREE]
+#                                    runs every target once over its checked-in corpus
+#                                    (fuzz/corpus/TARGET): a crash once found and added there
+#                                    stays found. With TREE, the targets that build tree already
+#                                    built (the clang ASan tree has them: the sanitizer run
+#                                    replays them from build-asan) instead of build-fuzz/.
 # A crash is fixed in the code and its input copied into fuzz/corpus/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=fuzz
 seconds=60
+tree=""
 case "${1:-}" in
-    --replay) mode=replay ;;
+    --replay)
+        mode=replay
+        tree=${2:-}
+        ;;
     "") ;;
     *[!0-9]* | 0)
-        echo "usage: bash scripts/fuzz.sh [SECONDS] | --replay" >&2
+        echo "usage: bash scripts/fuzz.sh [SECONDS] | --replay [TREE]" >&2
         exit 2
         ;;
     *) seconds=$1 ;;
@@ -27,11 +34,14 @@ jobs=${JOBS:-4}
 targets=(frame_list store touch_script manifest recording)
 
 bash scripts/setup.sh
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOVAN_WERROR=$werror -DTOVAN_SANITIZE=address -DTOVAN_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+if [ -z "$tree" ]; then
+    tree=build-fuzz
+    werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOVAN_WERROR=$werror -DTOVAN_SANITIZE=address -DTOVAN_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+fi
 
 # Scratch files of the targets (the store syncs every write) go to memory when it can.
 work=$(mktemp -d "$([ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tovan-fuzz-XXXXXX")
@@ -40,7 +50,7 @@ export TMPDIR=$work
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 root=$PWD
-bin=$root/build-fuzz/fuzz
+bin=$root/$tree/fuzz
 
 if [ "$mode" = replay ]; then
     failed=0

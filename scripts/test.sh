@@ -5,7 +5,7 @@
 #                                     gcc ThreadSanitizer build in build-tsan/: the tests labelled
 #                                     "threads" (tasks, picture decoding, loading, videos,
 #                                     software drawing in bands); then the fuzz
-#                                     targets over their corpora (scripts/fuzz.sh --replay)
+#                                     targets (built in build-asan/) over their corpora
 # JOBS=N sets the parallel jobs (default: every core); CI=true makes warnings errors. ccache is
 # used when present; the sanitizer trees take the content pack that build/ generates.
 set -euo pipefail
@@ -52,8 +52,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     # Only the test programs that hold tests labelled "threads".
     cmake --build build-tsan -j "$jobs" --target engine_tests game_tests desktop_tests jni_tests
     run_tests build-tsan -L threads
-    # Every fuzz target over its checked-in corpus (clang, ASan+UBSan; seconds, not a campaign).
-    bash scripts/fuzz.sh --replay
+    # Every fuzz target over its checked-in corpus (seconds, not a campaign), as build-asan built
+    # them with clang, ASan and UBSan.
+    bash scripts/fuzz.sh --replay build-asan
 else
     configure build -DTOVAN_BENCH=ON
     cmake --build build -j "$jobs"

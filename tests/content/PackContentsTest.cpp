@@ -104,9 +104,9 @@ TEST(PackFiles, HoldsNothingTheManifestDoesNotName) {
     for (const content::SoundSpec& s : manifest().sounds)
         named.insert(s.name);
     std::set<std::string> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(TOVAN_CONTENT_PACK_DIR))
-        if (e.is_regular_file())
-            found.insert(std::filesystem::relative(e.path(), TOVAN_CONTENT_PACK_DIR).string());
+    const std::string pack = content_test::packDirectory();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(pack))
+        if (e.is_regular_file()) found.insert(std::filesystem::relative(e.path(), pack).string());
     EXPECT_EQ(found, named);
 }
 

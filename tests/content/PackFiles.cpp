@@ -11,11 +11,7 @@
 namespace content_test {
 
 std::string packPath(const std::string& name) {
-    return std::string(TOVAN_CONTENT_PACK_DIR) + "/" + name;
-}
-
-std::string manifestPath() {
-    return TOVAN_CONTENT_MANIFEST;
+    return packDirectory() + "/" + name;
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {

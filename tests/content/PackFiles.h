@@ -8,6 +8,7 @@
 
 namespace content_test {
 
+std::string packDirectory();
 std::string packPath(const std::string& name);
 std::string manifestPath();
 std::vector<uint8_t> readBytes(const std::string& path);

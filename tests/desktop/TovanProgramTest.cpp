@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/TouchScript.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -26,7 +27,7 @@ using desktop::TouchScript;
 class Program {
   public:
     explicit Program(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {TOVAN_PROGRAM};
+        std::vector<std::string> argv = {testing_support::tovanProgram()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
         for (std::string& a : argv)
@@ -39,7 +40,8 @@ class Program {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawn(&pid_, TOVAN_PROGRAM, &actions, nullptr, raw.data(), environ) != 0)
+        if (posix_spawn(&pid_, testing_support::tovanProgram(), &actions, nullptr, raw.data(),
+                        environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);

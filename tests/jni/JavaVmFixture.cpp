@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "jni/JavaText.h"
+#include "tests/support/BuildPaths.h"
 
 // GCC says it builds with the address sanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,8 +30,10 @@ namespace jni_testing {
 
 JavaVM* javaVm() {
     static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + TOVAN_JAVA_CLASS_PATH;
-        std::string libraryPath = std::string("-Djava.library.path=") + TOVAN_JNI_LIBRARY_DIR;
+        std::string classPath =
+            std::string("-Djava.class.path=") + testing_support::javaClassPath();
+        std::string libraryPath =
+            std::string("-Djava.library.path=") + testing_support::jniLibraryDirectory();
         // Interpreted only, the serial collector, no signal handlers and no attach listener: few
         // threads of the VM's own on a small machine. Checked JNI prints a warning for every
         // misuse it sees (an exception left unchecked, too many local references).

@@ -12,7 +12,7 @@ trap 'rm -rf "$dir"' EXIT
 run() {
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$java" -Dtovan.videoMillis=50 \
         -Djava.library.path="$library_dir" -cp "$jar" com.tovan.game.GameActivity "$@" \
-        --content "$content" --data "$dir/data" >"$dir/out.txt" 2>&1
+        --content "$content" --data "$dir/data" --config "$dir/config" >"$dir/out.txt" 2>&1
 }
 fail() {
     echo "FAILED: $1"

@@ -14,16 +14,13 @@
 #include "game/app/NativeEntry.h"
 #include "game/flow/AssetGroups.h"
 #include "game/host/WrapperClass.h"
+#include "tests/support/BuildPaths.h"
 
 namespace game_testing {
 
 std::string GameFixture::contentDirectory() {
     if (const char* dir = std::getenv("TOVAN_CONTENT"); dir && dir[0]) return dir;
-#ifdef TOVAN_BUILD_CONTENT
-    return TOVAN_BUILD_CONTENT;
-#else
-    return "content/pack";
-#endif
+    return testing_support::buildContentPack();
 }
 
 void GameFixture::SetUp() {
