@@ -43,7 +43,10 @@ std::vector<Seen> entriesOf(const std::string& bytes) {
     const pugi::xml_node root = doc.child("store");
     for (pugi::xml_node n = root.first_child(); n && seen.size() < kMaxKeys; n = n.next_sibling())
         if (pugi::xml_attribute key = n.attribute("key")) {
-            pugi::xml_node first = root.find_child_by_attribute("key", key.value());
+            // An element's key is its first key attribute; a second one names nothing.
+            pugi::xml_node first = root.first_child();
+            while (std::string(first.attribute("key").value()) != key.value())
+                first = first.next_sibling();
             seen.push_back({key.value(), first.name(), first.child_value()});
         }
     return seen;

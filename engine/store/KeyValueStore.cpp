@@ -42,8 +42,13 @@ const char* stepName(KeyValueStore::WriteStep step) {
     return "writing";
 }
 
+// An entry's key is its first key attribute, as the entries are listed: an element that
+// carries a second one (a hand-edited file) must not answer to that one as well, or setting
+// that key would overwrite the entry the first names.
 pugi::xml_node findEntry(const pugi::xml_document& doc, const std::string& key) {
-    return doc.child(kRoot).find_child_by_attribute("key", key.c_str());
+    for (pugi::xml_node node : doc.child(kRoot).children())
+        if (node.type() == pugi::node_element && key == node.attribute("key").value()) return node;
+    return {};
 }
 
 std::string trimmed(const char* text) {

@@ -187,6 +187,22 @@ TEST_F(StoreValues, AwkwardKeysAndValuesSurviveARewriteForAnotherKey) {
     EXPECT_EQ(ContentError::count(), 0);
 }
 
+TEST_F(StoreValues, AnEntryAnswersToItsFirstKeyOnly) {
+    writeFile(file(),
+              "<?xml version=\"1.0\"?>\n<store>\n"
+              "  <integer key=\"first\" key=\"second\">15</integer>\n</store>\n");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInteger("first", -1), 15);
+        EXPECT_EQ(store->getInteger("second", -1), -1);
+        store->setInteger("second", 3);
+        ASSERT_TRUE(store->flush());
+    }
+    auto reread = open();
+    EXPECT_EQ(reread->getInteger("first", -1), 15) << "setting the second key left it alone";
+    EXPECT_EQ(reread->getInteger("second", -1), 3);
+}
+
 TEST_F(StoreValues, ValueOfTheWrongKindReadsAsTheDefaultAndIsReported) {
     struct Case {
         std::string entry;
