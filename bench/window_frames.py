@@ -11,6 +11,7 @@ The X server (Xvfb, 24-bit) runs on the same cores as the game, as it would shar
 cores with it. Codes default to every routing code."""
 import argparse
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -35,24 +36,30 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
 
 
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    sys.exit("no free X display number")
-
-
 def start_xvfb(display, cpus, size):
-    cmd = ["Xvfb", f":{display}", "-screen", "0", f"{size}x24", "-nolisten", "tcp"]
+    """Starts the X server and returns it with its display number. Without a number asked for,
+    the server takes the first free one itself (-displayfd), so two runs side by side never
+    pick the same; it writes the number once it accepts clients."""
+    ready, told = os.pipe()
+    cmd = ["Xvfb"] + ([f":{display}"] if display else []) + [
+        "-displayfd", str(told), "-screen", "0", f"{size}x24", "-nolisten", "tcp"]
     if cpus:
         cmd = ["taskset", "-c", cpus] + cmd
-    server = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            return server
-        time.sleep(0.05)
-    server.kill()
-    sys.exit("Xvfb did not start")
+    server = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              pass_fds=(told,))
+    os.close(told)
+    answer = b""
+    while not answer.endswith(b"\n") and select.select([ready], [], [], 10)[0]:
+        chunk = os.read(ready, 16)
+        if not chunk:
+            break
+        answer += chunk
+    os.close(ready)
+    if not answer.strip().isdigit():
+        server.kill()
+        server.wait()
+        sys.exit("Xvfb did not start")
+    return server, int(answer)
 
 
 def run(args, code, mode, display, data, seconds=None):
@@ -132,8 +139,9 @@ def main():
     modes = args.modes.split(",")
     # Stopped from outside, the X server is still taken down.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
-    display = args.display or free_display()
-    server = start_xvfb(display, args.cpus, args.size) if "window" in modes else None
+    server, display = None, args.display
+    if "window" in modes:
+        server, display = start_xvfb(args.display, args.cpus, args.size)
     try:
         print(f"load average {os.getloadavg()[0]:.1f}, cores {args.cpus}, {args.size}, "
               f"renderer {args.renderer}")
