@@ -74,9 +74,13 @@ uint32_t* rowOf(SDL_Surface* surface, int y) {
 template <bool kSwapRedBlue, bool kPremultiply>
 uint32_t convertPixels(SDL_Surface* surface) {
     uint32_t all = 0xffffffffu;
-    for (int y = 0; y < surface->h; ++y) {
+    // The sizes are read once: a store into the row could be a store into the surface for all
+    // the compiler knows, which would keep the loop from being vectorised.
+    const int width = surface->w;
+    const int height = surface->h;
+    for (int y = 0; y < height; ++y) {
         uint32_t* row = rowOf(surface, y);
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint32_t p = row[x];
             if constexpr (kSwapRedBlue)
                 p = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
