@@ -49,8 +49,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     configure build-tsan -DTOVAN_SANITIZE=thread -DTOVAN_BENCH=OFF -DTOVAN_SHARED_PACK="$pack"
-    # Only the test programs that hold tests labelled "threads".
-    cmake --build build-tsan -j "$jobs" --target engine_tests game_tests desktop_tests jni_tests
+    # Only the test programs that hold tests labelled "threads", and only their files with them.
+    cmake --build build-tsan -j "$jobs" --target tovan_thread_tests
     run_tests build-tsan -L threads
     # Every fuzz target over its checked-in corpus (seconds, not a campaign), as build-asan built
     # them with clang, ASan and UBSan.

@@ -27,18 +27,24 @@ namespace {
 constexpr int kOwnMappingBytes = 256 * 1024;
 #endif
 
-// A picture decoded and premultiplied on a worker; frees the surface if it never reached the
-// game thread (a task dropped by a reset).
+// A picture decoded and premultiplied on a worker, or only its size read when it is to be
+// decoded on first use; frees the surface if it never reached the game thread (a task dropped
+// by a reset).
 struct SurfaceHolder {
-    explicit SurfaceHolder(const std::string& path)
-        : surface(SdlTexture::decodePremultiplied(path, opaque)) {}
+    SurfaceHolder(const std::string& path, bool decodeOnFirstUse) {
+        undecoded = decodeOnFirstUse && SdlTexture::readPngSize(path, width, height);
+        if (!undecoded) surface = SdlTexture::decodePremultiplied(path, opaque);
+    }
     ~SurfaceHolder() {
         if (surface) SDL_FreeSurface(surface);
     }
     SurfaceHolder(const SurfaceHolder&) = delete;
     SurfaceHolder& operator=(const SurfaceHolder&) = delete;
+    bool undecoded = false;
+    int width = 0;
+    int height = 0;
     bool opaque = false;
-    SDL_Surface* surface;
+    SDL_Surface* surface = nullptr;
 };
 }  // namespace
 
@@ -92,6 +98,13 @@ Texture* TextureCache::addImage(const std::string& file) {
         ContentError::report("picture", file, "not found");
         return nullptr;
     }
+    int width = 0;
+    int height = 0;
+    if (decodeOnFirstUse_ && SdlTexture::readPngSize(path, width, height)) {
+        SdlTexture* texture = SdlTexture::createUndecoded(path, width, height);
+        textures_[file] = texture;
+        return texture;
+    }
     bool opaque = false;
     SdlTexture* texture =
         SdlTexture::createPremultiplied(SdlTexture::decodePremultiplied(path, opaque), opaque);
@@ -133,13 +146,17 @@ void TextureCache::addImageAsync(const std::string& file, Completion completion)
     pending->file = file;
     pending->completions.push_back(std::move(completion));
     pending_[file] = pending;
-    workers_->submit([this, pending, path] {
-        auto surface = std::make_shared<SurfaceHolder>(path);
-        std::string error = surface->surface ? std::string() : std::string(IMG_GetError());
+    workers_->submit([this, pending, path, undecoded = decodeOnFirstUse_] {
+        auto surface = std::make_shared<SurfaceHolder>(path, undecoded);
+        std::string error =
+            surface->surface || surface->undecoded ? std::string() : std::string(IMG_GetError());
         Director::instance().runOnGameThread([this, pending, surface, error, path] {
             SDL_Surface* owned = std::exchange(surface->surface, nullptr);
-            SdlTexture* texture =
-                owned ? SdlTexture::createPremultiplied(owned, surface->opaque) : nullptr;
+            SdlTexture* texture = nullptr;
+            if (surface->undecoded)
+                texture = SdlTexture::createUndecoded(path, surface->width, surface->height);
+            else if (owned)
+                texture = SdlTexture::createPremultiplied(owned, surface->opaque);
             if (texture) texture->setSourceFile(path);
             if (!texture)
                 ContentError::report("picture", pending->file, "cannot be decoded: " + error);

@@ -42,6 +42,13 @@ class TextureCache {
     // The names of the cached pictures, sorted.
     std::vector<std::string> keys() const;
     size_t pendingLoadCount() const { return pending_.size(); }
+
+    // Headless runs that never draw (most tests) need a picture's size, not its pixels. With
+    // this on, a PNG is read only as far as its header when it is loaded, at once or on a
+    // worker, and decoded the first time its pixels are asked for; a picture broken past its
+    // header is then reported at that first use. Off by default.
+    void setDecodeOnFirstUse(bool on) { decodeOnFirstUse_ = on; }
+    bool decodeOnFirstUse() const { return decodeOnFirstUse_; }
     unsigned workerThreadCount() const;
 
   private:
@@ -53,6 +60,7 @@ class TextureCache {
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::unordered_map<std::string, std::shared_ptr<Pending>> pending_;
     std::unique_ptr<WorkerPool> workers_;
+    bool decodeOnFirstUse_ = false;
 };
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -56,6 +58,37 @@ SdlTexture* SdlTexture::create(SDL_Surface* surface) {
     return createPremultiplied(surface, opaque);
 }
 
+bool SdlTexture::readPngSize(const std::string& path, int& width, int& height) {
+    // The signature, then the first chunk, which must be the header: its length (13), its type,
+    // then the width and height as big-endian 32-bit numbers.
+    static constexpr unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    constexpr uint32_t kMaxSide = 32767;
+    unsigned char header[24];
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    const size_t got = SDL_RWread(file, header, 1, sizeof header);
+    SDL_RWclose(file);
+    if (got != sizeof header || !std::equal(std::begin(kStart), std::end(kStart), header))
+        return false;
+    auto bigEndian = [&](int at) {
+        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 |
+               uint32_t{header[at + 2]} << 8 | uint32_t{header[at + 3]};
+    };
+    const uint32_t w = bigEndian(16);
+    const uint32_t h = bigEndian(20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+SdlTexture* SdlTexture::createUndecoded(const std::string& path, int width, int height) {
+    auto* texture = new SdlTexture(path, width, height);
+    texture->autorelease();
+    return texture;
+}
+
 SdlTexture* SdlTexture::createPremultiplied(SDL_Surface* surface, bool opaque) {
     if (!surface) return nullptr;
     auto* texture = new SdlTexture(surface, opaque);
@@ -74,9 +107,13 @@ uint32_t* rowOf(SDL_Surface* surface, int y) {
 template <bool kSwapRedBlue, bool kPremultiply>
 uint32_t convertPixels(SDL_Surface* surface) {
     uint32_t all = 0xffffffffu;
-    for (int y = 0; y < surface->h; ++y) {
+    // The sizes are read once: a store into the row could be a store into the surface for all
+    // the compiler knows, which would keep the loop from being vectorised.
+    const int width = surface->w;
+    const int height = surface->h;
+    for (int y = 0; y < height; ++y) {
         uint32_t* row = rowOf(surface, y);
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < width; ++x) {
             uint32_t p = row[x];
             if constexpr (kSwapRedBlue)
                 p = (p & 0xff00ff00u) | (p & 0xffu) << 16 | (p >> 16 & 0xffu);
@@ -159,6 +196,12 @@ void SdlTexture::setReleaseAfterUpload(bool release) {
 SdlTexture::SdlTexture(SDL_Surface* surface, bool opaque)
     : Texture(surface->w, surface->h), surface_(surface), opaque_(opaque) {}
 
+SdlTexture::SdlTexture(std::string path, int width, int height)
+    : Texture(width, height),
+      surface_(nullptr),
+      decodedOnce_(false),
+      sourceFile_(std::move(path)) {}
+
 SdlTexture::~SdlTexture() {
     // A renderer that is gone has already destroyed its textures.
     if (uploaded_ && isRendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
@@ -171,13 +214,20 @@ bool SdlTexture::restoreSurface() {
     bool opaque = false;
     SDL_Surface* decoded = decodePremultiplied(sourceFile_, opaque);
     if (!decoded || decoded->w != width_ || decoded->h != height_) {
-        log("picture %s cannot be decoded again: %s", sourceFile_.c_str(),
-            decoded ? "its size changed" : IMG_GetError());
+        const std::string why = decoded ? "its size changed" : IMG_GetError();
         if (decoded) SDL_FreeSurface(decoded);
+        if (decodedOnce_) {
+            log("picture %s cannot be decoded again: %s", sourceFile_.c_str(), why.c_str());
+        } else {
+            // Reported once, as a load would have; not read again on every frame that draws it.
+            ContentError::report("picture", sourceFile_, "cannot be decoded: " + why);
+            sourceFile_.clear();
+        }
         return false;
     }
     opaque_ = opaque;
     surface_ = decoded;
+    decodedOnce_ = true;
     return true;
 }
 

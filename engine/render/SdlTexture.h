@@ -27,6 +27,12 @@ class SdlTexture : public Texture {
     // Decodes a picture file as premultiplied ARGB in one pass over its pixels; nullptr when it
     // cannot be read. `opaque` is set to whether every pixel is opaque.
     static SDL_Surface* decodePremultiplied(const std::string& path, bool& opaque);
+    // The size a PNG file's header gives, without decoding it; false when the file cannot be
+    // read or does not begin as a PNG with a plausible size.
+    static bool readPngSize(const std::string& path, int& width, int& height);
+    // A picture of the given size whose pixels are decoded from `path` the first time they are
+    // asked for (a broken file is then a content error). Autoreleased.
+    static SdlTexture* createUndecoded(const std::string& path, int width, int height);
     // Converts any surface to the engine's 32-bit ARGB layout (frees the input).
     static SDL_Surface* toArgb(SDL_Surface* surface);
     // Multiplies an ARGB surface's colours by their alpha in place; true when every pixel is
@@ -60,12 +66,15 @@ class SdlTexture : public Texture {
 
   private:
     SdlTexture(SDL_Surface* surface, bool opaque);
+    SdlTexture(std::string path, int width, int height);
     bool restoreSurface();
     SDL_Surface* surface_;
     SDL_Texture* uploaded_ = nullptr;
     uint64_t uploadedFor_ = 0;
     bool pixelsChanged_ = false;
     bool opaque_ = false;
+    // False for a picture made undecoded until its first decode.
+    bool decodedOnce_ = true;
     std::string sourceFile_;
 };
 

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/SdlTexture.h"
+#include "engine/sprites/Sprite.h"
 #include "tests/engine/render/MediaTestKit.h"
 
 namespace {
@@ -174,6 +176,75 @@ TEST(TextureCache, MissingAndCorruptPicturesAreReportedAndCompleteWithNull) {
         if (line.find("nowhere.png") != std::string::npos) ++logged;
     Log::stopCapture();
     EXPECT_EQ(logged, 1);
+}
+
+// Headless tests that never draw load pictures by their header only; the pixels come when
+// something asks for them, the same as a load at once gives, and a file broken past its
+// header is reported then, once.
+TEST(TextureCache, DecodeOnFirstUseReadsTheSizeNowAndThePixelsWhenAsked) {
+    MediaScene world;
+    ContentErrorRecorder errors;
+    const Color4B halfRed{255, 0, 0, 128};
+    ASSERT_TRUE(
+        writePng(world.file("a.png"), 8, 6, [&](int x, int) { return x < 4 ? kBlue : halfRed; }));
+    TextureCache& cache = TextureCache::instance();
+    Texture* atOnce = cache.addImage("a.png");
+    ASSERT_NE(atOnce, nullptr);
+    std::vector<uint32_t> expected(atOnce->cpuPixels().data, atOnce->cpuPixels().data + 8 * 6);
+    ASSERT_EQ(atOnce->cpuPixels().stride, 8);
+    cache.removeAllTextures();
+
+    struct Mode {
+        Mode() { TextureCache::instance().setDecodeOnFirstUse(true); }
+        ~Mode() { TextureCache::instance().setDecodeOnFirstUse(false); }
+    } mode;
+    auto* undecoded = static_cast<SdlTexture*>(cache.addImage("a.png"));
+    ASSERT_NE(undecoded, nullptr);
+    EXPECT_EQ(undecoded->pixelsWide(), 8);
+    EXPECT_EQ(undecoded->pixelsHigh(), 6);
+    EXPECT_EQ(undecoded->surface(), nullptr);
+    const TexturePixels pixels = undecoded->cpuPixels();
+    ASSERT_NE(pixels.data, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(pixels.data, pixels.data + 8 * 6), expected);
+    EXPECT_FALSE(pixels.opaque);
+
+    // On a worker too, and drawn like any picture.
+    cache.removeAllTextures();
+    Texture* async = nullptr;
+    cache.addImageAsync("a.png", [&](Texture* t) { async = t; });
+    ASSERT_TRUE(settle(world));
+    ASSERT_NE(async, nullptr);
+    EXPECT_EQ(async->pixelsWide(), 8);
+    EXPECT_EQ(static_cast<SdlTexture*>(async)->surface(), nullptr);
+    Sprite* sprite = Sprite::create("a.png");
+    sprite->setPosition(100, 100);
+    world.scene->addChild(sprite);
+    world.frame();
+    EXPECT_TRUE(near(world.at(98, 100), kBlue)) << str(world.at(98, 100));
+
+    // A header and nothing after it: a texture of the right size, then one report at first use.
+    {
+        std::ifstream whole(world.file("a.png"), std::ios::binary);
+        std::string bytes(40, '\0');
+        whole.read(bytes.data(), 40);
+        std::ofstream cut(world.file("cut.png"), std::ios::binary);
+        cut << bytes;
+    }
+    Texture* cut = cache.addImage("cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->pixelsWide(), 8);
+    EXPECT_TRUE(errors.reports.empty());
+    EXPECT_EQ(cut->cpuPixels().data, nullptr);
+    EXPECT_EQ(cut->cpuPixels().data, nullptr);
+    EXPECT_EQ(errors.reports, (std::vector<std::string>{"picture:" + world.file("cut.png")}));
+
+    // What is not a PNG is decoded at once as before: a broken one is reported by its name now.
+    {
+        std::ofstream junk(world.file("junk.png"));
+        junk << "this is not a picture";
+    }
+    EXPECT_EQ(cache.addImage("junk.png"), nullptr);
+    EXPECT_EQ(errors.reports.back(), "picture:junk.png");
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ void GameFixture::SetUp() {
     engine::ContentPath::setSearchPaths({content});
     engine::SpriteFrameCache::instance().removeAllSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
+    // Most tests never draw: a picture is decoded when a screenshot or a pixel test needs it.
+    engine::TextureCache::instance().setDecodeOnFirstUse(true);
 
     auto audio = std::make_unique<engine::RecordingAudioEngine>();
     audio->setSearchRoot(content);
@@ -59,6 +61,7 @@ void GameFixture::TearDown() {
     engine::Log::stopCapture();
     engine::SpriteFrameCache::instance().removeAllSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().setDecodeOnFirstUse(false);
     host::NativeInterface::install(nullptr);
     host_ = nullptr;
     engine::AudioEngine::setInstance(nullptr);
