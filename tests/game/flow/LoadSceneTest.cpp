@@ -45,7 +45,8 @@ const std::vector<std::vector<std::string>> kGroups = {
     {"level_five_monster1", "level_five_monster2", "level_five_monster3", "level_five_monster4"},
 };
 
-// Every group's loose pictures, requested after its atlases.
+// Every group's loose pictures, requested after its atlases; written out here too, so the
+// game's table is checked against them.
 const std::vector<std::vector<std::string>> kLoose = {
     {"sky.png", "house_tower_written.png", "black-pause.png", "sound on.png", "sound off.png"},
     {"sky.png", "night.png", "trees_back.png", "slide ground.png", "ground.png", "fog2.png",
