@@ -6,6 +6,9 @@
 
 namespace desktop {
 
+using host::InputEvent;
+using host::InputQueue;
+
 void GestureKeys::releaseAll() {
     leftHeld_ = rightHeld_ = false;
     keyTilt_ = 0;

@@ -10,10 +10,10 @@
 #include <optional>
 #include <utility>
 
-#include "desktop/InputQueue.h"
 #include "desktop/KeyBindings.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/EventDispatcher.h"
+#include "host/InputQueue.h"
 
 namespace desktop {
 
@@ -39,7 +39,7 @@ class GestureKeys {
 
     // Queues the touches of the gesture an event stands for; false when the event is none of
     // these gestures' (the caller passes it on).
-    bool handle(const SDL_Event& event, int64_t frame, InputQueue& queue);
+    bool handle(const SDL_Event& event, int64_t frame, host::InputQueue& queue);
     // The device accelerometer's x reading (engine::Acceleration's convention), or nothing when
     // there is no device or it has no data. Used while no key and no stick tilts.
     void setDeviceTilt(std::optional<double> x) { device_ = x; }
@@ -54,7 +54,7 @@ class GestureKeys {
     double tilt() const;
 
   private:
-    void start(Gesture gesture, int64_t frame, InputQueue& queue);
+    void start(Gesture gesture, int64_t frame, host::InputQueue& queue);
     void hold(Gesture gesture, bool pressed);
 
     engine::Size screen_;

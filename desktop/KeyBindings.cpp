@@ -5,9 +5,11 @@
 #include <sstream>
 #include <system_error>
 
-#include "desktop/HostFiles.h"
+#include "host/HostFiles.h"
 
 namespace desktop {
+
+using host::HostFiles;
 
 namespace {
 

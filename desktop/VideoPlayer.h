@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/Videos.h"
+
 namespace desktop {
 
-class VideoPlayer {
+class VideoPlayer : public host::Videos {
   public:
     using Hook = std::function<void()>;
     static constexpr double kCardSeconds = 3.0;
@@ -27,18 +29,18 @@ class VideoPlayer {
     // skipAll: every video ends as soon as it is asked for (the hook still runs on its own
     // thread).
     VideoPlayer(Hook hook, bool skipAll, double cardSeconds = kCardSeconds);
-    ~VideoPlayer();
+    ~VideoPlayer() override;
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
     // The host method "playVideo": shows the card now, or after the cards already waiting.
-    void play(int video);
+    void play(int video) override;
     // Host time passes (not the game's, which stands still while a video plays).
-    void update(double dt);
+    void update(double dt) override;
     // A click or key: ends the card on screen; false when none is showing.
-    bool skip();
+    bool skip() override;
 
-    bool isShowing() const { return !queue_.empty(); }
+    bool isShowing() const override { return !queue_.empty(); }
     int currentVideo() const { return queue_.empty() ? 0 : queue_.front(); }
     double elapsed() const { return elapsed_; }
     double cardSeconds() const { return cardSeconds_; }
@@ -46,6 +48,7 @@ class VideoPlayer {
     const std::vector<int>& finished() const { return finished_; }
     // Waits until every hook thread started so far has returned.
     void joinHooks();
+    void settle() override { joinHooks(); }
 
   private:
     void finish(int video);

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/Recording.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/Recording.h"
 
 namespace {
 
-using desktop::Recording;
+using host::Recording;
 using Kind = Recording::Event::Kind;
 
 void checkRun(const Recording& r) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "desktop/TouchScript.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/TouchScript.h"
 
 namespace {
 
-using desktop::InputEvent;
-using desktop::TouchScript;
+using host::InputEvent;
+using host::TouchScript;
 using Kind = InputEvent::Kind;
 
 // Shortest fixed-point text that reads back as exactly this double.

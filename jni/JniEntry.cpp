@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "desktop/DesktopHost.h"
-#include "desktop/Options.h"
 #include "engine/core/Log.h"
 #include "game/app/NativeEntry.h"
+#include "host/Options.h"
 #include "jni/JniInterface.h"
 
 namespace {
@@ -46,14 +46,14 @@ JNIEXPORT void JNICALL Java_com_tovan_game_GameActivity_nativeInit(JNIEnv* /*env
 
 JNIEXPORT jint JNICALL Java_com_tovan_game_GameActivity_nativeRun(JNIEnv* env, jclass /*cls*/,
                                                                   jobjectArray args) {
-    desktop::Options options;
-    const std::string problem = desktop::Options::parse(javaArguments(env, args), options);
+    host::Options options;
+    const std::string problem = host::Options::parse(javaArguments(env, args), options);
     if (!problem.empty()) {
         std::fprintf(stderr, "tovan: %s\nTry '--help'.\n", problem.c_str());
         return desktop::DesktopHost::kBadUsage;
     }
     if (options.help) {
-        std::fputs(desktop::Options::usage().c_str(), stdout);
+        std::fputs(host::Options::usage().c_str(), stdout);
         std::fflush(stdout);
         return 0;
     }

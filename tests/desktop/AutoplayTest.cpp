@@ -25,7 +25,7 @@ namespace {
 using autoplay::AutoplayReport;
 using autoplay::StageRecord;
 using desktop::DesktopHost;
-using desktop::Options;
+using host::Options;
 namespace fs = std::filesystem;
 
 // Game time the rules give a stage before the bot is said to have failed it.

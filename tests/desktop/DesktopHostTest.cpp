@@ -19,7 +19,6 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/KeyBindings.h"
-#include "desktop/StagePause.h"
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
@@ -28,12 +27,13 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageScene.h"
 #include "game/runner/RunnerScene.h"
+#include "host/StagePause.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using desktop::DesktopHost;
-using desktop::Options;
+using host::Options;
 namespace fs = std::filesystem;
 
 // The card's background colour.
@@ -690,7 +690,7 @@ void WindowedHostTest::playLosingFocus(int route) {
             << playing << "), frame " << host.framesRun() << ", game time "
             << director.getGameTime() << " s: stage running "
             << (running && !running->getChildren().empty() && running->getChildren()[0] == stage)
-            << ", in play " << desktop::StagePause::isStagePlaying() << ", in transition "
+            << ", in play " << host::StagePause::isStagePlaying() << ", in transition "
             << director.isInTransition() << ", loop paused " << director.isPaused()
             << ", pause button shown " << stage->pPauseItem->isVisible() << " enabled "
             << stage->pPauseItem->isEnabled() << ", card showing " << host.videos().isShowing();
@@ -698,7 +698,7 @@ void WindowedHostTest::playLosingFocus(int route) {
     };
     runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
         if (playing < 0) {
-            if (!desktop::StagePause::isStagePlaying()) return turn < 3000;
+            if (!host::StagePause::isStagePlaying()) return turn < 3000;
             playing = turn;
             engine::Scene* running = engine::Director::instance().getRunningScene();
             stage = dynamic_cast<StageScene*>(running->getChildren()[0]);

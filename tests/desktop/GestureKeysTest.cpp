@@ -11,8 +11,8 @@
 namespace {
 
 using desktop::GestureKeys;
-using desktop::InputEvent;
-using desktop::InputQueue;
+using host::InputEvent;
+using host::InputQueue;
 using Gesture = GestureKeys::Gesture;
 using Kind = InputEvent::Kind;
 

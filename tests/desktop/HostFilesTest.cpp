@@ -7,17 +7,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "desktop/HostFiles.h"
-#include "desktop/HostSettings.h"
 #include "desktop/KeyBindings.h"
+#include "host/HostFiles.h"
+#include "host/HostSettings.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using desktop::Gesture;
-using desktop::HostFiles;
-using desktop::HostSettings;
 using desktop::KeyBindings;
+using host::HostFiles;
+using host::HostSettings;
 namespace fs = std::filesystem;
 
 std::string read(const fs::path& path) {

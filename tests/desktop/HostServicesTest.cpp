@@ -2,15 +2,15 @@
 // native-interface seam, by class path, name and signature.
 #include <gtest/gtest.h>
 
-#include "desktop/HostServices.h"
 #include "desktop/VideoPlayer.h"
 #include "game/host/AdsManager.h"
 #include "game/host/NativeInterface.h"
+#include "host/HostServices.h"
 
 namespace {
 
-using desktop::HostServices;
 using desktop::VideoPlayer;
+using host::HostServices;
 
 class HostServicesTest : public ::testing::Test {
   protected:

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "desktop/DesktopHost.h"
-#include "desktop/Recording.h"
-#include "desktop/StagePause.h"
 #include "engine/store/KeyValueStore.h"
+#include "host/Recording.h"
+#include "host/StagePause.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using desktop::DesktopHost;
-using desktop::Options;
-using desktop::Recording;
+using host::Options;
+using host::Recording;
 namespace fs = std::filesystem;
 
 std::string readText(const std::string& path) {
@@ -284,7 +284,7 @@ TEST_F(RecordReplayTest, AGameRecordedInTheWindowReplaysHeadlessToTheSameHashes)
             if (playing < 0) {
                 if (host.videos().isShowing() && turn % 10 == 0) push(click(true));
                 if (turn % 10 == 2) push(click(false));
-                if (desktop::StagePause::isStagePlaying()) playing = turn;
+                if (host::StagePause::isStagePlaying()) playing = turn;
                 if (turn > 5000) push(SDL_Event{SDL_QUIT});
                 return;
             }

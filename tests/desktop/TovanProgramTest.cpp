@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/TouchScript.h"
+#include "host/TouchScript.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TempDir.h"
 
@@ -21,7 +21,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using desktop::TouchScript;
+using host::TouchScript;
 
 // A started program with its standard output and error on one pipe.
 class Program {
