@@ -2,7 +2,7 @@
 # Cheap checks of the tracked sources, run by CI before anything is built (a few seconds):
 #   1. includes that point up a layer (CONTRIBUTING.md, "Layers"), that climb out of a folder with
 #      "../", or that bring a library the layer must not see (SDL, pugixml, Chipmunk, pixman in
-#      the game; in an engine header outside the SDL backend);
+#      the game and the bot; in a host core header; in an engine header outside the SDL backend);
 #   2. formatting: every C++ file as the root .clang-format has it.
 # Every finding is printed as FILE:LINE: what is wrong. Exit status 1 when there is any.
 #   bash scripts/check_source.sh            both checks
@@ -43,22 +43,30 @@ libs='<(SDL[^>]*|SDL2/[^>]*|pugixml\.hpp|chipmunk/[^>]*|pixman[^>]*)>'
 sdl_backend_headers='^engine/(platform/.*|render/SdlRenderer\.h|render/OffscreenRenderer\.h|audio/SdlAudioEngine\.h)$'
 
 up='an include that points up a layer'
-forbid "$up" '"(game|autoplay|desktop|content|tests|bench)/' engine
-forbid "$up" '"(autoplay|desktop|content|tests|bench)/' game
-forbid "$up" '"(desktop|content|tests|bench)/' autoplay
-forbid "$up" '"(content|tests|bench)/' desktop
-forbid "$up" '"(engine|game|desktop|tests|bench)/' content
-forbid "$up" '"(game|autoplay|desktop|content|bench|tests/(engine|game|autoplay|desktop|content))/' tests/support
-forbid "$up" '"(game|autoplay|desktop|content|bench|tests/(game|autoplay|desktop|content))/' tests/engine
-forbid "$up" '"(autoplay|desktop|content|bench|tests/(autoplay|desktop|content|engine))/' tests/game
-forbid "$up" '"(desktop|content|bench|tests/(desktop|content|engine))/' tests/autoplay
-forbid "$up" '"(engine|game|autoplay|desktop|bench|tests/(engine|game|autoplay|desktop))/' tests/content
+forbid "$up" '"(game|autoplay|host|desktop|content|tests|bench)/' engine
+forbid "$up" '"(autoplay|host|desktop|content|tests|bench)/' game
+forbid "$up" '"(host|desktop|content|tests|bench)/' autoplay
+forbid "$up" '"(desktop|jni|web|content|tests|bench)/' host
+forbid "$up" '"(jni|web|content|tests|bench)/' desktop
+forbid "$up" '"(engine|game|host|desktop|tests|bench)/' content
+forbid "$up" '"(game|autoplay|host|desktop|content|bench|tests/(engine|game|autoplay|host|desktop|content))/' tests/support
+forbid "$up" '"(game|autoplay|host|desktop|content|bench|tests/(game|autoplay|host|desktop|content))/' tests/engine
+forbid "$up" '"(autoplay|host|desktop|content|bench|tests/(autoplay|host|desktop|content|engine))/' tests/game
+forbid "$up" '"(host|desktop|content|bench|tests/(host|desktop|content|engine))/' tests/autoplay
+forbid "$up" '"(desktop|jni|web|content|bench|tests/(desktop|content|engine))/' tests/host
+forbid "$up" '"(engine|game|autoplay|host|desktop|bench|tests/(engine|game|autoplay|host|desktop))/' tests/content
 forbid "$up" '"(content|bench|tests/(content|engine))/' tests/desktop
-forbid "$up" '"(autoplay|desktop|content|tests/(engine|game|autoplay|desktop|content))/' bench
+forbid "$up" '"(autoplay|host|desktop|content|tests/(engine|game|autoplay|host|desktop|content))/' bench
 forbid 'an include that climbs out of its folder (name it from the layer: "engine/...")' \
-    '"[^"]*\.\./' engine game autoplay desktop content tests bench
+    '"[^"]*\.\./' engine game autoplay host desktop content tests bench
 forbid 'a library header in the game (the engine wraps what the game needs)' "$libs" game
 forbid 'a library header in the bot (it sees the game and the engine only)' "$libs" autoplay
+host_headers=$(cxx_files host | grep -E '\.h$')
+if [ -n "$host_headers" ]; then
+    # shellcheck disable=SC2086
+    forbid 'a library header in a host core header (every shell includes them; keep it in the .cpp)' \
+        "$libs" $host_headers
+fi
 headers=$(cxx_files engine | grep -E '\.h$' | grep -vE "$sdl_backend_headers")
 if [ -n "$headers" ]; then
     # shellcheck disable=SC2086
