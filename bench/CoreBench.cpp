@@ -1,10 +1,15 @@
 // Engine core benchmarks: per-action cost of a frame's update and per-node cost of a visit,
-// with the heap allocations of a steady-state frame reported as a counter.
+// with the heap allocations of a steady-state frame reported as a counter; the save store's
+// opening and listing against the number of its entries.
 #include <benchmark/benchmark.h>
+
+#include <fstream>
 
 #include "bench/CoreScenes.h"
 #include "bench/CountingAllocator.h"
 #include "engine/scene/Director.h"
+#include "engine/store/KeyValueStore.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 
@@ -64,5 +69,33 @@ BENCHMARK(BM_VisitWithTransforms)
     ->Args({10000, 1, 0})
     ->Args({10000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// Start-up opens the save and lists its entries (the recording's header, the state hash): both
+// must stay linear in the entries a hand-edited or foreign file may hold.
+static void BM_StoreOpenAndList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    testing_support::TempDir dir;
+    {
+        std::ofstream out(dir.file(KeyValueStore::kFileName));
+        out << "<?xml version=\"1.0\"?>\n<store>\n";
+        for (int i = 0; i < count; ++i)
+            out << "  <integer key=\"entry" << i << "\">" << i << "</integer>\n";
+        out << "</store>\n";
+    }
+    size_t listed = 0;
+    for (auto _ : state) {
+        KeyValueStore store(dir.path().string());
+        listed = store.entries().size();
+        benchmark::DoNotOptimize(listed);
+    }
+    if (listed != static_cast<size_t>(count)) state.SkipWithError("the file did not read whole");
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_StoreOpenAndList)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

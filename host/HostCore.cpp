@@ -158,6 +158,17 @@ void HostCore::logStore() const {
                 "this copy saves nothing",
                 path);
             break;
+        case engine::KeyValueStore::Access::Unlockable:
+            engine::log(
+                "Host: progress read from %s, whose lock cannot be taken; this copy saves nothing",
+                path);
+            break;
+        case engine::KeyValueStore::Access::NotWritable:
+            engine::log(
+                "Host: progress read from %s, whose folder cannot be written; progress is "
+                "not saved while that lasts",
+                path);
+            break;
         case engine::KeyValueStore::Access::Unreadable:
         case engine::KeyValueStore::Access::NoDirectory:
             engine::log("Host: progress is not saved this time (%s cannot be used)", path);

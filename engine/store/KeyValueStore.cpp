@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -159,9 +161,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::inMemory(const std::vector<Entry>&
 
 std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
     std::vector<Entry> out;
+    // Only the first element of a key is ever read, whatever it holds: a set of the keys met so
+    // far keeps the listing linear in the size of the file.
+    std::unordered_set<std::string_view> seen;
     for (pugi::xml_node node : doc_->child(kRoot).children()) {
         const char* key = node.attribute("key").value();
         if (node.type() != pugi::node_element || *key == 0) continue;
+        if (!seen.insert(key).second) continue;
         const std::string text = trimmed(node.child_value());
         Entry e;
         e.key = key;
@@ -178,8 +184,6 @@ std::vector<KeyValueStore::Entry> KeyValueStore::entries() const {
         } else {
             continue;
         }
-        // Only the first entry of a key is ever read.
-        if (findEntry(*doc_, e.key) != node) continue;
         out.push_back(e);
     }
     return out;
@@ -219,32 +223,17 @@ void KeyValueStore::load() {
     lock();
     if (access_ == Access::ReadWrite) removeStaleTemporaries();
 
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return;
-        log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file is "
-            "left as it is",
-            path_.c_str(), std::strerror(errno));
-        access_ = Access::Unreadable;
-        return;
+    if (access_ == Access::ReadWrite &&
+        ::faccessat(AT_FDCWD, directory_.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        log("Store: \"%s\" cannot be written (%s); progress is read from it but not saved "
+            "while that lasts",
+            directory_.c_str(), std::strerror(errno));
+        access_ = Access::NotWritable;
+        failing_ = true;
     }
-    std::string bytes;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file "
-                "is left as it is",
-                path_.c_str(), std::strerror(errno));
-            ::close(fd);
-            access_ = Access::Unreadable;
-            return;
-        }
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
 
+    std::string bytes;
+    if (!readFile(bytes)) return;
     pugi::xml_document parsed;
     pugi::xml_parse_result result =
         parsed.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments);
@@ -261,24 +250,69 @@ void KeyValueStore::load() {
     keepTextAsRead(*doc_);
 }
 
+bool KeyValueStore::readFile(std::string& bytes) {
+    auto unreadable = [&](const std::string& why) {
+        log("Store: cannot read \"%s\" (%s); values are kept in memory only and the file is "
+            "left as it is",
+            path_.c_str(), why.c_str());
+        access_ = Access::Unreadable;
+        return false;
+    };
+    // Not blocking: a pipe under the name must not hold the game's start until a writer comes.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno != ENOENT && unreadable(std::strerror(errno));
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (st.st_size > kMaxFileBytes)
+        why = std::to_string(st.st_size) + " bytes, more than the " +
+              std::to_string(kMaxFileBytes) + " a save may hold";
+    char buf[4096];
+    while (why.empty()) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            why = std::strerror(errno);
+        else if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes))
+            why = "it grew past the " + std::to_string(kMaxFileBytes) + " bytes a save may hold";
+        else
+            bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return why.empty() || unreadable(why);
+}
+
 void KeyValueStore::lock() {
     const std::string lockPath = path_ + kLockSuffix;
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        // A directory that takes no new file takes no save either; the write says why.
+    // Read access is all a lock needs: a lock file this user may not write still locks.
+    lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    int err = errno;
+    if (lockFd_ >= 0) {
+        int locked;
+        while ((locked = ::flock(lockFd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (locked == 0) return;
+        err = errno;
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    if (err == EWOULDBLOCK) {
+        log("Store: \"%s\" is in use by another copy of the game; progress is read from it "
+            "but not saved by this one",
+            path_.c_str());
+        access_ = Access::InUse;
         return;
     }
-    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno == EWOULDBLOCK) {
-            log("Store: \"%s\" is in use by another copy of the game; progress is read from it "
-                "but not saved by this one",
-                path_.c_str());
-            access_ = Access::InUse;
-        }
-        // Other errors (a file system without locks): one copy is the usual case; go on.
-        break;
-    }
+    // Without the lock this copy cannot know that no other writes the file: writing anyway is
+    // how two copies would overwrite each other's progress.
+    log("Store: cannot lock \"%s\" (%s); progress is read from \"%s\" but not saved by this "
+        "copy",
+        lockPath.c_str(), std::strerror(err), path_.c_str());
+    access_ = Access::Unlockable;
 }
 
 void KeyValueStore::removeStaleTemporaries() const {
@@ -393,7 +427,8 @@ bool KeyValueStore::write() {
         dirty_ = false;
         return true;
     }
-    if (access_ == Access::InUse || access_ == Access::Unreadable) return false;
+    if (access_ == Access::InUse || access_ == Access::Unlockable || access_ == Access::Unreadable)
+        return false;
     const std::string bytes = fileBytes(*doc_);
     // A name of this write's own: a second writer can never publish a file this one is
     // still filling.
@@ -457,6 +492,7 @@ bool KeyValueStore::write() {
         return fail(WriteStep::SyncDirectory);
 
     dirty_ = false;
+    access_ = Access::ReadWrite;
     if (failing_) log("Store: \"%s\" written again", path_.c_str());
     failing_ = false;
     return true;

@@ -23,6 +23,8 @@ namespace engine {
 // One copy of the game at a time writes: the store holds an advisory lock on "<file>.lock" for
 // its lifetime, and a second store on the same file (another copy of the game) reads the values
 // but never writes them, so it can neither publish a half-made file nor set a good one aside.
+// A lock that cannot be taken at all (a folder of that name, a file system that refuses it)
+// makes the store read only in the same way: it cannot tell that no other copy writes.
 //
 // File format (entries the store does not know, of any element name, are kept as they are, and
 // every rewrite gives back each entry's key and text as the reader made them of the file):
@@ -34,8 +36,10 @@ namespace engine {
 //
 // A file that cannot be parsed is renamed "<file>.corrupt-<N>" (never overwritten) and the
 // store starts from the defaults; a value of the wrong kind reads as its default. Both are
-// reported as content errors of kind "store". A directory that cannot be created or written is
-// logged, and the values live on in memory.
+// reported as content errors of kind "store". Only a regular file of at most kMaxFileBytes is
+// read: anything else under the name (a pipe, a device, a file far larger than any save) is
+// logged and left as it is, and the values live in memory. A directory that cannot be created
+// or written is logged when the store opens, and the values live on in memory.
 class KeyValueStore {
   public:
     // The steps of one write, in order; a write hook sees each before it is taken.
@@ -46,13 +50,17 @@ class KeyValueStore {
 
     static constexpr const char* kFileName = "store.xml";
     static constexpr const char* kLockSuffix = ".lock";
+    // A save holds a few entries; this is hundreds of times what the game ever writes.
+    static constexpr long kMaxFileBytes = 1 << 20;
 
     // What became of the file when the store was opened.
     enum class Access {
         ReadWrite,    // read (or absent) and written on every change
         InUse,        // another store holds the lock: read only, never written
+        Unlockable,   // the lock cannot be taken: read only, never written
         Unreadable,   // could not be read or set aside: left as it is, values in memory only
         NoDirectory,  // the directory could not be made: values in memory only
+        NotWritable,  // the directory takes no new file: read, values in memory until it does
         MemoryOnly,   // made with inMemory(): there is no file
     };
 
@@ -102,8 +110,11 @@ class KeyValueStore {
     struct MemoryTag {};
     explicit KeyValueStore(MemoryTag);
     void load();
-    // Takes the lock, or leaves the store read only when another holds it.
+    // Takes the lock, or leaves the store read only when another holds it or it cannot be taken.
     void lock();
+    // Reads the file into bytes; false when there is none, or (logged, access Unreadable) when
+    // what has its name is no save to read.
+    bool readFile(std::string& bytes);
     // Temporary files left by a copy that died mid-write; only the lock's holder may remove them.
     void removeStaleTemporaries() const;
     void keepCorruptFile(const std::string& why);

@@ -1,16 +1,19 @@
 // The persistent key-value store: values and defaults, its file format, unknown entries, bad
-// files and values, writes interrupted at every step (failed, crashed or killed), and
-// directories it cannot use.
+// files and values, writes interrupted at every step (failed, crashed or killed), locks and
+// directories it cannot use, and names that are no save to read.
 #include "engine/store/KeyValueStore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -34,6 +37,29 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A store file of exactly `size` bytes holding curLevel = level, padded with a comment.
+std::string saveOfSize(size_t size, int level) {
+    const std::string head = "<store><integer key=\"curLevel\">" + std::to_string(level) +
+                             "</integer><!--",
+                      tail = "--></store>";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// Runs check in a child process as a user who owns none of the test's files (root, who may
+// write anything, becomes nobody), and answers what it returned. Log capture carries over.
+bool asAnotherUser(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 class StoreTest : public ::testing::Test {
@@ -585,6 +611,122 @@ TEST_F(StoreValues, AStoreInMemoryStartsFromItsEntriesAndWritesNoFile) {
               (std::vector<KeyValueStore::Entry>{{Kind::Integer, "curLevel", 6}, start[1]}));
     EXPECT_TRUE(fs::is_empty(dir_.path()));
     EXPECT_FALSE(Log::contains("Store:"));
+}
+
+using StoreLock = StoreTest;
+
+TEST_F(StoreLock, ALockThatCannotBeTakenLeavesTheSaveToNoCopy) {
+    // A folder in the lock's place: no copy can lock, so none may write, or two copies started
+    // together would overwrite each other's progress.
+    fs::create_directory(dir_.path() / "store.xml.lock");
+    writeFile(file(), "<store><integer key=\"curLevel\">6</integer></store>");
+    auto first = open();
+    auto second = open();
+    for (KeyValueStore* store : {first.get(), second.get()}) {
+        EXPECT_EQ(store->access(), KeyValueStore::Access::Unlockable);
+        EXPECT_FALSE(store->isSaving());
+        EXPECT_EQ(store->getInteger("curLevel", 1), 6);
+    }
+    EXPECT_TRUE(Log::contains("cannot lock"));
+    second->setInteger("curLevel", 4);
+    EXPECT_EQ(second->getInteger("curLevel", 1), 4) << "play goes on in memory";
+    EXPECT_FALSE(second->flush());
+    EXPECT_EQ(readFile(file()), "<store><integer key=\"curLevel\">6</integer></store>");
+    EXPECT_TRUE(others().empty());
+}
+
+TEST_F(StoreLock, ALockFileThisUserMayNotWriteStillLocks) {
+    // A lock file restored from a backup as read only, in a folder the player may write.
+    const fs::path save = dir_.path() / "save";
+    fs::create_directory(save);
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(save, fs::perms::all);
+    writeFile(save / "store.xml.lock", "");
+    fs::permissions(save / "store.xml.lock",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(asAnotherUser([&] {
+        KeyValueStore first(save.string()), second(save.string());
+        first.setInteger("curLevel", 3);
+        return first.access() == KeyValueStore::Access::ReadWrite && first.flush() &&
+               second.access() == KeyValueStore::Access::InUse;
+    }));
+}
+
+TEST_F(StoreDirectory, AFolderThatTakesNoFileIsSaidAtOpening) {
+    struct Case {
+        const char* name;
+        bool lockFilePresent;
+        KeyValueStore::Access access;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an earlier run left the lock", true, KeyValueStore::Access::NotWritable,
+         "cannot be written"},
+        {"no lock file yet", false, KeyValueStore::Access::Unlockable, "cannot lock"},
+    };
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path save = dir_.path() / (c.lockFilePresent ? "with-lock" : "without-lock");
+        fs::create_directory(save);
+        const std::string bytes = "<store><integer key=\"curLevel\">3</integer></store>";
+        writeFile(save / KeyValueStore::kFileName, bytes);
+        if (c.lockFilePresent) writeFile(save / "store.xml.lock", "");
+        fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_TRUE(asAnotherUser([&] {
+            Log::startCapture();
+            KeyValueStore store(save.string());
+            const bool saidAtOnce = Log::contains(c.said) && !store.isSaving();
+            store.setInteger("curLevel", 5);
+            return saidAtOnce && store.access() == c.access && !store.flush() &&
+                   store.getInteger("curLevel", 1) == 5;
+        }));
+        EXPECT_EQ(readFile(save / KeyValueStore::kFileName), bytes);
+        fs::permissions(save, fs::perms::owner_all);
+    }
+}
+
+using StoreFile = StoreTest;
+
+TEST_F(StoreFile, OnlyARegularFileOfASavesSizeIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a link to an endless device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+        {"a file larger than any save",
+         [](const fs::path& p) { writeFile(p, saveOfSize(KeyValueStore::kMaxFileBytes + 1, 4)); },
+         "a save may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const fs::path path = dir.path() / KeyValueStore::kFileName;
+        c.make(path);
+        const fs::file_status before = fs::symlink_status(path);
+        Log::startCapture();
+        KeyValueStore store(dir.path().string());
+        EXPECT_EQ(store.access(), KeyValueStore::Access::Unreadable);
+        EXPECT_TRUE(Log::contains(path.string())) << "the message names the file";
+        EXPECT_TRUE(Log::contains(c.said));
+        EXPECT_EQ(store.getInteger("curLevel", 1), 1);
+        store.setInteger("curLevel", 2);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << "the player's file stays";
+    }
+    // The largest save there may be still reads.
+    writeFile(file(), saveOfSize(KeyValueStore::kMaxFileBytes, 4));
+    EXPECT_EQ(open()->getInteger("curLevel", 1), 4);
 }
 
 }  // namespace
