@@ -31,7 +31,7 @@ case "${1:-}" in
     *) seconds=$1 ;;
 esac
 jobs=${JOBS:-4}
-targets=(frame_list store touch_script manifest recording)
+targets=(frame_list store touch_script manifest recording png_header)
 
 bash scripts/setup.sh
 if [ -z "$tree" ]; then

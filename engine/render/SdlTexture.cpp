@@ -8,6 +8,7 @@
 #include <atomic>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/ContentError.h"
@@ -58,26 +59,38 @@ SdlTexture* SdlTexture::create(SDL_Surface* surface) {
     return createPremultiplied(surface, opaque);
 }
 
-bool SdlTexture::readPngSize(const std::string& path, int& width, int& height) {
+std::string SdlTexture::sizeProblem(uint32_t width, uint32_t height) {
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide) return {};
+    return std::to_string(width) + "x" + std::to_string(height) +
+           " pixels, more than a picture may have (" + std::to_string(kMaxPictureSide) + " a side)";
+}
+
+bool SdlTexture::parsePngHeader(const unsigned char* bytes, size_t size, uint32_t& width,
+                                uint32_t& height) {
     // The signature, then the first chunk, which must be the header: its length (13), its type,
     // then the width and height as big-endian 32-bit numbers.
     static constexpr unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    constexpr uint32_t kMaxSide = 32767;
-    unsigned char header[24];
+    if (size < kPngHeaderBytes || !std::equal(std::begin(kStart), std::end(kStart), bytes))
+        return false;
+    auto bigEndian = [&](int at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+               uint32_t{bytes[at + 2]} << 8 | uint32_t{bytes[at + 3]};
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return true;
+}
+
+bool SdlTexture::readPngSize(const std::string& path, int& width, int& height) {
+    unsigned char header[kPngHeaderBytes];
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return false;
     const size_t got = SDL_RWread(file, header, 1, sizeof header);
     SDL_RWclose(file);
-    if (got != sizeof header || !std::equal(std::begin(kStart), std::end(kStart), header))
+    uint32_t w = 0, h = 0;
+    if (!parsePngHeader(header, got, w, h) || w == 0 || h == 0 || !sizeProblem(w, h).empty())
         return false;
-    auto bigEndian = [&](int at) {
-        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 |
-               uint32_t{header[at + 2]} << 8 | uint32_t{header[at + 3]};
-    };
-    const uint32_t w = bigEndian(16);
-    const uint32_t h = bigEndian(20);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -158,12 +171,39 @@ SDL_Surface* adoptAsArgb(SDL_Surface* surface) {
 }
 }  // namespace
 
+namespace {
+// The picture in a file, decoded only once its header has shown a size the engine takes: the
+// decoder makes a surface of the header's size before it reads a pixel.
+SDL_Surface* decodeChecked(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    unsigned char header[SdlTexture::kPngHeaderBytes];
+    const size_t got = SDL_RWread(file, header, 1, sizeof header);
+    uint32_t width = 0, height = 0;
+    if (SdlTexture::parsePngHeader(header, got, width, height)) {
+        const std::string problem = SdlTexture::sizeProblem(width, height);
+        if (!problem.empty()) {
+            SDL_RWclose(file);
+            SDL_SetError("%s", problem.c_str());
+            return nullptr;
+        }
+    }
+    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+        SDL_RWclose(file);
+        return nullptr;
+    }
+    // Typed by the name's ending, as a load of the file by its name is.
+    const size_t dot = path.rfind('.');
+    return IMG_LoadTyped_RW(file, 1, dot == std::string::npos ? "" : path.c_str() + dot + 1);
+}
+}  // namespace
+
 SDL_Surface* SdlTexture::decodeFile(const std::string& path) {
-    return toArgb(IMG_Load(path.c_str()));
+    return toArgb(decodeChecked(path));
 }
 
 SDL_Surface* SdlTexture::decodePremultiplied(const std::string& path, bool& opaque) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    SDL_Surface* decoded = decodeChecked(path);
     if (!decoded) return nullptr;
     if (SDL_Surface* argb = adoptAsArgb(decoded)) {
         opaque = (convertPixels<true, true>(argb) >> 24) == 255;

@@ -4,6 +4,7 @@
 // is decoded again if something needs the pixels later.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,13 +23,25 @@ class SdlTexture : public Texture {
     static SdlTexture* create(SDL_Surface* surface);
     // Takes ownership of a surface that premultiply() has already been applied to.
     static SdlTexture* createPremultiplied(SDL_Surface* surface, bool opaque);
-    // Decodes a picture file as straight-alpha ARGB; nullptr when it cannot be read.
+    // Decodes a picture file as straight-alpha ARGB; nullptr when it cannot be read or its
+    // header gives a size sizeProblem() refuses (SDL's error then says why).
     static SDL_Surface* decodeFile(const std::string& path);
-    // Decodes a picture file as premultiplied ARGB in one pass over its pixels; nullptr when it
-    // cannot be read. `opaque` is set to whether every pixel is opaque.
+    // Decodes a picture file as premultiplied ARGB in one pass over its pixels; nullptr as for
+    // decodeFile(). `opaque` is set to whether every pixel is opaque.
     static SDL_Surface* decodePremultiplied(const std::string& path, bool& opaque);
+    // The largest picture decoded: four times the side of the biggest atlas the game has, and a
+    // bound (64 M pixels, 256 MB) on what one decode may take, with up to eight decoding at once.
+    static constexpr uint32_t kMaxPictureSide = 8192;
+    // The bytes of a PNG file up to the end of the size its header gives.
+    static constexpr size_t kPngHeaderBytes = 24;
+    // Why a picture of this size is not decoded; empty when it may be.
+    static std::string sizeProblem(uint32_t width, uint32_t height);
+    // The size a PNG header gives, from the first bytes of a file; false when they do not begin
+    // as a PNG (a signature, then a header chunk).
+    static bool parsePngHeader(const unsigned char* bytes, size_t size, uint32_t& width,
+                               uint32_t& height);
     // The size a PNG file's header gives, without decoding it; false when the file cannot be
-    // read or does not begin as a PNG with a plausible size.
+    // read, does not begin as a PNG, or gives a size sizeProblem() refuses.
     static bool readPngSize(const std::string& path, int& width, int& height);
     // A picture of the given size whose pixels are decoded from `path` the first time they are
     // asked for (a broken file is then a content error). Autoreleased.

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/sprites/Sprite.h"
@@ -245,6 +247,81 @@ TEST(TextureCache, DecodeOnFirstUseReadsTheSizeNowAndThePixelsWhenAsked) {
     }
     EXPECT_EQ(cache.addImage("junk.png"), nullptr);
     EXPECT_EQ(errors.reports.back(), "picture:junk.png");
+}
+
+// A PNG's first chunk with another size and the checksum that goes with it, so the decoder
+// reads it as a sound header.
+std::string withHeaderSize(std::string png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    uint32_t crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {  // the chunk's type and its 13 bytes of data
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
+TEST(TextureCache, APictureLargerThanAnyTheGameNeedsIsRefusedBeforeDecoding) {
+    struct Size {
+        uint32_t width, height;
+        bool allowed;
+    };
+    for (const Size& s : {Size{8192, 8192, true}, Size{8193, 1, false}, Size{1, 8193, false},
+                          Size{65535, 65535, false}, Size{0xffffffffu, 0xffffffffu, false}})
+        EXPECT_EQ(SdlTexture::sizeProblem(s.width, s.height).empty(), s.allowed)
+            << s.width << "x" << s.height;
+
+    MediaScene world;
+    writePicture(world, "small.png", 4, kRed);
+    std::string png;
+    {
+        std::ifstream in(world.file("small.png"), std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(png.size(), 33u);
+    std::vector<std::string> details;
+    ContentError::setStrictHandler(
+        [&](const std::string& kind, const std::string& name, const std::string& detail) {
+            details.push_back(kind + ":" + name + ": " + detail);
+        });
+    TextureCache& cache = TextureCache::instance();
+    struct Case {
+        const char* file;
+        uint32_t width, height;
+        bool firstUse;
+    };
+    const Case cases[] = {{"wide.png", 65535, 65535, false},
+                          {"tall.png", 4, 20000, false},
+                          {"header-only.png", 8193, 8193, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(world.file(c.file), std::ios::binary)
+            << withHeaderSize(png, c.width, c.height);
+        cache.setDecodeOnFirstUse(c.firstUse);
+        details.clear();
+        EXPECT_EQ(cache.addImage(c.file), nullptr);
+        Texture* async = reinterpret_cast<Texture*>(1);
+        cache.addImageAsync(c.file, [&](Texture* t) { async = t; });
+        ASSERT_TRUE(settle(world));
+        EXPECT_EQ(async, nullptr);
+        const std::string said =
+            "picture:" + std::string(c.file) + ": cannot be decoded: " + std::to_string(c.width) +
+            "x" + std::to_string(c.height) + " pixels, more than a picture may have (8192 a side)";
+        EXPECT_EQ(details, (std::vector<std::string>{said, said}));
+    }
+    cache.setDecodeOnFirstUse(false);
+    ContentError::setStrictHandler(nullptr);
+    // The header of a picture that is to be drawn is read as it was.
+    int width = 0, height = 0;
+    EXPECT_TRUE(SdlTexture::readPngSize(world.file("small.png"), width, height));
+    EXPECT_EQ(width, 4);
 }
 
 }  // namespace
