@@ -1,10 +1,14 @@
 // Frame lists into frames.
 #include "engine/content/SpriteFrameCache.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/content/ContentPath.h"
 #include "engine/content/PropertyList.h"
 #include "engine/content/TextureCache.h"
 #include "engine/core/ContentError.h"
+#include "engine/render/SdlTexture.h"
 
 namespace engine {
 
@@ -54,6 +58,36 @@ bool readFrame(const Value& dict, FrameFields* out, std::string* error) {
         }
         const float w = out->originalSize.width, h = out->originalSize.height;
         out->offset = {r.midX() - w * 0.5f, h * 0.5f - r.midY()};
+    }
+    return true;
+}
+
+// A frame lies inside its picture, and its other numbers are within the largest picture's
+// size, so nothing that draws or measures it meets a number beyond what a picture can have.
+// With the picture missing the frame is checked against the largest one there may be.
+bool fitsPicture(const FrameFields& f, const Texture* texture, std::string* error) {
+    const float limit = static_cast<float>(SdlTexture::kMaxPictureSide);
+    const float width = texture ? static_cast<float>(texture->pixelsWide()) : limit;
+    const float height = texture ? static_cast<float>(texture->pixelsHigh()) : limit;
+    const Rect& r = f.rect;
+    // A turned frame is stored on its side.
+    const float across = f.rotated ? r.size.height : r.size.width;
+    const float down = f.rotated ? r.size.width : r.size.height;
+    // Written so that NaN fails every test.
+    if (!(r.origin.x >= 0 && r.origin.y >= 0 && across >= 0 && down >= 0 &&
+          r.origin.x + across <= width && r.origin.y + down <= height)) {
+        *error = "lies outside its picture (" + std::to_string(r.origin.x) + ", " +
+                 std::to_string(r.origin.y) + ", " + std::to_string(r.size.width) + " x " +
+                 std::to_string(r.size.height) + " in " + std::to_string(static_cast<int>(width)) +
+                 " x " + std::to_string(static_cast<int>(height)) + ")";
+        return false;
+    }
+    if (!(f.originalSize.width >= 0 && f.originalSize.width <= limit &&
+          f.originalSize.height >= 0 && f.originalSize.height <= limit &&
+          std::fabs(f.offset.x) <= limit && std::fabs(f.offset.y) <= limit)) {
+        *error = "has a source size or offset beyond the " +
+                 std::to_string(static_cast<int>(limit)) + " pixels a picture may have on a side";
+        return false;
     }
     return true;
 }
@@ -114,7 +148,8 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string* te
     auto& registered = registeredByList_[plist];
     for (const auto& [name, dict] : frames->entries) {
         FrameFields fields;
-        if (!dict.isDictionary() || !readFrame(dict, &fields, &error)) {
+        if (!dict.isDictionary() || !readFrame(dict, &fields, &error) ||
+            !fitsPicture(fields, texture, &error)) {
             ContentError::report("frame list", plist, "frame " + name + " " + error);
             continue;
         }

@@ -2,8 +2,11 @@
 // where they belong in a software-rendered frame; removal per list; broken lists reported.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "engine/core/ContentError.h"
 #include "engine/sprites/Sprite.h"
 #include "tests/engine/render/MediaTestKit.h"
 
@@ -206,6 +209,68 @@ TEST(SpriteFrameCache, AListWhosePictureIsMissingDrawsItsFramesAsBoxes) {
     world.frame();
     EXPECT_TRUE(near(world.at(50, 50), kMagenta)) << str(world.at(50, 50));
     EXPECT_EQ(errors.reports, std::vector<std::string>{"picture:atlas.png"});
+}
+
+TEST(SpriteFrameCache, FramesOutsideTheirPictureOrBeyondAnyPicturesSizeAreContentErrors) {
+    struct Case {
+        const char* name;
+        const char* fields;
+        bool taken;
+        bool insideTheLargestPicture = false;
+    };
+    // The atlas is 64 x 64.
+    const Case cases[] = {
+        {"edge.png", "<key>frame</key><string>{{44,54},{20,10}}</string>", true},
+        {"turned-edge.png",
+         "<key>frame</key><string>{{54,44},{20,10}}</string><key>rotated</key><true/>", true},
+        {"huge.png", "<key>textureRect</key><string>{{0,0},{1e30,1e30}}</string>", false},
+        {"past-the-edge.png", "<key>frame</key><string>{{50,0},{20,10}}</string>", false, true},
+        {"negative.png", "<key>frame</key><string>{{-1,0},{20,10}}</string>", false},
+        {"not-a-number.png", "<key>frame</key><string>{{nan,0},{20,10}}</string>", false},
+        {"fits-only-unturned.png",
+         "<key>frame</key><string>{{0,20},{50,10}}</string><key>rotated</key><true/>", false, true},
+        {"far-offset.png",
+         "<key>frame</key><string>{{0,0},{20,10}}</string><key>offset</key><string>{3e9,0}</"
+         "string>",
+         false},
+        {"vast-source.png",
+         "<key>frame</key><string>{{0,0},{20,10}}</string><key>sourceSize</key><string>{1e30,10}"
+         "</string>",
+         false},
+    };
+    std::string list =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
+    for (const Case& c : cases)
+        list += std::string("<key>") + c.name + "</key><dict>" + c.fields + "</dict>";
+    list +=
+        "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string>"
+        "</dict></dict></plist>";
+
+    for (const bool pictureThere : {true, false}) {
+        SCOPED_TRACE(pictureThere ? "with its picture" : "its picture missing");
+        MediaScene world;
+        if (pictureThere) {
+            ASSERT_TRUE(writeAtlas(world.file("atlas.png")));
+        }
+        std::ofstream(world.file("edges.plist")) << list;
+        std::vector<std::string> details;
+        ContentError::setStrictHandler(
+            [&](const std::string& kind, const std::string&, const std::string& detail) {
+                if (kind == "frame list") details.push_back(detail);
+            });
+        ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("edges.plist"));
+        for (const Case& c : cases) {
+            // Beside a missing picture a frame is held to the largest picture there may be.
+            const bool taken = c.taken || (!pictureThere && c.insideTheLargestPicture);
+            SpriteFrame* frame = SpriteFrameCache::instance().findSpriteFrame(c.name);
+            EXPECT_EQ(frame != nullptr, taken) << c.name;
+            bool reported = false;
+            for (const std::string& d : details)
+                reported = reported || d.rfind(std::string("frame ") + c.name + " ", 0) == 0;
+            EXPECT_EQ(reported, !taken) << c.name;
+        }
+        ContentError::setStrictHandler(nullptr);
+    }
 }
 
 }  // namespace
