@@ -53,6 +53,11 @@ constexpr const char* kStarsShownKey = "starAnimState";
 // nPrevStage for every way out of the map: the map's own group stays loaded.
 constexpr int kNothingToRelease = 100;
 
+// The map picture as the map was drawn for the design screen. The chain, the pawn and the girl
+// stand at fractions of the picture's size, so a picture that cannot be shown stands in at
+// this size: its box takes the map's place and the worlds keep theirs.
+constexpr engine::Size kMapPictureSize{2048, 768};
+
 // The path chain, children of the map picture in this order; positions are fractions of the
 // map's unscaled size. A piece with a world is that world's icon, the others are dashes.
 struct PathPiece {
@@ -187,6 +192,7 @@ bool MenuScene::init() {
     // cut both off, so there the map is scaled to show that same middle across the width, with
     // the sky above and below.
     pMapSprite = Common::newSprite("house_tower_written", 0.5f, 0.5f, this, 2, false, 1);
+    if (pMapSprite->isShowingMissingBox()) pMapSprite->setContentSize(kMapPictureSize);
     const Vec2 dragonAt = buildButtons();
     if (nStageNum == kAllWorldsBeaten && !KeyValueStore::instance().getBool(kStarsShownKey, false))
         buildStars(dragonAt);

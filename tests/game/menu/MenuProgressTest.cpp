@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentPath.h"
 #include "engine/content/SpriteFrameCache.h"
+#include "engine/content/TextureCache.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "game/app/Globals.h"
 #include "tests/game/menu/MenuFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace menu_test {
 namespace {
@@ -70,6 +75,35 @@ TEST_F(MenuProgressTest, ChainPiecesStandOnTheMapInPathOrder) {
     EXPECT_EQ(m->getPawn()->getParent(), m->getMapSprite());
     EXPECT_EQ(m->getPawn()->getLocalZOrder(), 10);
     EXPECT_EQ(m->getPawn()->getSpriteFrame(), frameNamed("pawn.png"));
+}
+
+TEST_F(MenuProgressTest, AMapPictureThatCannotBeShownKeepsTheWorldsInTheirPlaces) {
+    testing_support::TempDir damaged;
+    std::ofstream(damaged.file("house_tower_written.png"), std::ios::binary)
+        << "\x89PNG\r\n\x1a\n damaged past its signature";
+    engine::ContentPath::setSearchPaths({damaged.path().string(), contentDirectory()});
+    engine::TextureCache::instance().removeTextureForKey("house_tower_written.png");
+    useWindow({1280, 720});
+    std::vector<std::string> reported;
+    engine::ContentError::setStrictHandler(
+        [&](const std::string& kind, const std::string& name, const std::string&) {
+            reported.push_back(kind + ":" + name);
+        });
+    MenuScene* m = openMap(3, false, 2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(reported, std::vector<std::string>{"picture:house_tower_written.png"});
+    EXPECT_TRUE(m->getMapSprite()->isShowingMissingBox());
+    EXPECT_EQ(m->getMapSprite()->getContentSize(), kMapSize) << "the stand-in has the map's size";
+    for (int w = 1; w <= 5; ++w) {
+        const Vec2 at = m->getWorldIcons()[static_cast<size_t>(w - 1)]->getPosition();
+        EXPECT_NEAR(at.x, iconPlace(w).x, 1e-3) << "world " << w;
+        EXPECT_NEAR(at.y, iconPlace(w).y, 1e-3) << "world " << w;
+    }
+    EXPECT_NEAR(m->getPawn()->getPositionX(), belowIcon(2).x, 1e-3);
+    EXPECT_NEAR(m->getPawn()->getPositionY(), belowIcon(2).y, 1e-3);
+    // The newest world answers a tap where it stands on a good map.
+    tapMap(iconPlace(3));
+    EXPECT_EQ(effects("snd/click.mp3"), 1);
 }
 
 TEST_F(MenuProgressTest, WithoutTheAnimationTheChainEndsAtTheNewestWorld) {
