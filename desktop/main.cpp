@@ -7,6 +7,23 @@
 #include "engine/core/Log.h"
 #include "host/Options.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVAN_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TOVAN_LEAK_CHECKED 1
+#endif
+
+#ifdef TOVAN_LEAK_CHECKED
+// The leak checker's list of what it does not report in a sanitizer build: the message bus
+// library keeps a buffer for the life of the process when a window opens on an X display. That
+// library, by name, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     host::Options options;

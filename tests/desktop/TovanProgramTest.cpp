@@ -88,6 +88,46 @@ class Program {
     std::string output_;
 };
 
+// An X server of the test's own, on the first free display, for runs in a real window.
+class XServer {
+  public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                         "-nolisten", "tcp",        "-screen",
+                                         "0",         "1280x720x24"};
+        std::vector<char*> raw;
+        for (std::string& a : args)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // The server writes its display's number once it takes clients.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    // Empty when no server started.
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 class TovanProgramTest : public ::testing::Test {
   protected:
     std::string file(const std::string& name, const std::string& bytes) {
@@ -208,6 +248,32 @@ TEST_F(TovanProgramTest, TheLogSaysWhereProgressIsKeptOnlyWhereItCanBe) {
         EXPECT_NE(tovan.output().find("Host: progress is not saved this time"), std::string::npos)
             << tovan.output();
     }
+    {
+        // A lock that cannot be taken: this copy cannot know that no other writes the save.
+        fs::create_directories(at("unlockable/store.xml.lock"));
+        Program tovan({"--headless", "--seconds", "0.1", "--data", at("unlockable")});
+        EXPECT_EQ(tovan.finish(), 0) << tovan.output();
+        EXPECT_EQ(tovan.output().find("progress kept in"), std::string::npos) << tovan.output();
+        EXPECT_NE(tovan.output().find("Host: progress read from " + at("unlockable") +
+                                      "/store.xml, whose lock cannot be taken; this copy saves "
+                                      "nothing"),
+                  std::string::npos)
+            << tovan.output();
+    }
+}
+
+// A window on an X display, as a player opens it: in a sanitizer build the leak checker looks
+// at the whole run, the window's libraries included.
+TEST_F(TovanProgramTest, AWindowOnAnXDisplayOpensAndEndsCleanly) {
+    XServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", x.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    Program tovan({"--seconds", "0.5", "--skip-videos", "--mute", "--data", at("data"), "--config",
+                   at("config")});
+    ASSERT_TRUE(tovan.started());
+    EXPECT_EQ(tovan.finish(), 0) << tovan.output();
+    EXPECT_NE(tovan.output().find("renderer software"), std::string::npos) << tovan.output();
 }
 
 TEST_F(TovanProgramTest, SigintAndSigtermEndAHeadlessRunCleanly) {
