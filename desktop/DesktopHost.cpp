@@ -320,8 +320,8 @@ void DesktopHost::pollWindowEvents() {
 int DesktopHost::runWindowed() {
     engine::Director& director = engine::Director::instance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double elapsed = 0;
+    const Uint64 begun = SDL_GetPerformanceCounter();
+    Uint64 last = begun;
     engine::FramePacer pacer;
     for (int64_t turn = 0; !quit_ && !core_.contentFailed(); ++turn) {
         if (loopHook_) loopHook_(turn);
@@ -335,11 +335,11 @@ int DesktopHost::runWindowed() {
         const double dt = std::min(0.25, static_cast<double>(start - last) / frequency);
         last = start;
         // In the background the frame loop stands still, cards included.
-        if (director.isAnimating()) {
-            core_.turn(dt);
-            elapsed += dt;
-        }
-        if (options().seconds > 0 && elapsed >= options().seconds) break;
+        if (director.isAnimating()) core_.turn(dt);
+        // Wall time: a window that never gets the focus (another window over it) still ends.
+        if (options().seconds > 0 &&
+            static_cast<double>(start - begun) / frequency >= options().seconds)
+            break;
         if (core_.botFinished()) break;
         // Frames are due on a fixed schedule, so time lost to a late wake-up is not lost again.
         const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;

@@ -23,7 +23,9 @@ struct Options {
     std::string stats;    // --stats FILE: one line per frame
     std::string data;     // --data DIR: where the store lives; empty: the user's data directory
     bool headless = false;
-    double seconds = 0;      // --seconds S: run time; 0: until the window closes (headless: 5 s)
+    // --seconds S: run time (windowed: wall time; headless: game time); 0: until the window
+    // closes (headless: 5 s)
+    double seconds = 0;
     std::string screenshot;  // --screenshot FILE: a PNG of the last frame
     bool skipVideos = false;
     bool physicsDebug = false;  // outlines of every physics shape and joint over the scene

@@ -450,6 +450,28 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
     EXPECT_EQ(shotSize, engine::Size(1363, 768));
 }
 
+TEST_F(WindowedHostTest, SecondsEndARunWhoseWindowNeverHasTheFocus) {
+    // Another window took the focus at once, and keeps it: the game stands still, and the run
+    // still ends when its seconds are up. A turn in the background waits 0.05 s, so a
+    // thousand turns are far more than the run's second.
+    options.seconds = 1;
+    bool quitByTheTest = false;
+    DesktopHost host(options);
+    host.setLoopHook([&](int64_t turn) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        if (turn == 1) SDL_PushEvent(&e);
+        if (turn == 1000) {
+            quitByTheTest = true;
+            push(SDL_Event{SDL_QUIT});
+        }
+    });
+    ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_FALSE(quitByTheTest);
+    EXPECT_FALSE(engine::Director::instance().isAnimating());
+}
+
 struct TouchProbe : engine::Layer {
     int began = 0, ended = 0;
     bool onTouchBegan(engine::Touch*) override { return ++began > 0; }
