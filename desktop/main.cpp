@@ -1,4 +1,6 @@
 // The desktop host's entry: parses the command line and runs the game.
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+    // The log piped into a program that stops reading (head) must not end the game: a write to
+    // a closed pipe fails instead, the log goes unread, and the recording and the save are kept.
+    ::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     host::Options options;
     const std::string problem = host::Options::parse(args, options);

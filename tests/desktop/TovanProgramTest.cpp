@@ -26,7 +26,9 @@ using host::TouchScript;
 // A started program with its standard output and error on one pipe.
 class Program {
   public:
-    explicit Program(const std::vector<std::string>& args) {
+    // unread: the output goes to a pipe whose reader has gone before the program writes to it,
+    // as into a pager that was quit or `| head -n 3`.
+    explicit Program(const std::vector<std::string>& args, bool unread = false) {
         std::vector<std::string> argv = {testing_support::tovanProgram()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> raw;
@@ -46,6 +48,10 @@ class Program {
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         out_ = fds[0];
+        if (unread) {
+            ::close(out_);
+            out_ = -1;
+        }
     }
     ~Program() {
         if (pid_ > 0) {
@@ -76,6 +82,7 @@ class Program {
 
   private:
     bool readSome() {
+        if (out_ < 0) return false;
         char buffer[4096];
         const ssize_t n = ::read(out_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) return true;
@@ -274,6 +281,19 @@ TEST_F(TovanProgramTest, AWindowOnAnXDisplayOpensAndEndsCleanly) {
     ASSERT_TRUE(tovan.started());
     EXPECT_EQ(tovan.finish(), 0) << tovan.output();
     EXPECT_NE(tovan.output().find("renderer software"), std::string::npos) << tovan.output();
+}
+
+TEST_F(TovanProgramTest, AnOutputNobodyReadsLeavesTheRunAndItsRecordingWhole) {
+    {
+        Program tovan(headless({"--route", "1", "--seconds", "1", "--record", at("run.txt")}),
+                      true);
+        ASSERT_TRUE(tovan.started());
+        EXPECT_EQ(tovan.finish(), 0);
+    }
+    Program replay({"--replay", at("run.txt")});
+    EXPECT_EQ(replay.finish(), 0) << replay.output();
+    EXPECT_NE(replay.output().find("60 frames, the same state throughout"), std::string::npos)
+        << replay.output();
 }
 
 TEST_F(TovanProgramTest, SigintAndSigtermEndAHeadlessRunCleanly) {
