@@ -219,6 +219,10 @@ int HostCore::startGame() {
         if (!options_.autoplayShots.empty()) {
             std::error_code error;
             std::filesystem::create_directories(options_.autoplayShots, error);
+            if (error)
+                outputFailed("--autoplay-shots", "--autoplay-shots: cannot make the folder " +
+                                                     options_.autoplayShots + ": " +
+                                                     error.message());
         }
     }
     return kOk;
@@ -327,10 +331,8 @@ void HostCore::endRecording() {
         replayer_->checkEnd(StateHash::compute());
     }
     std::string error;
-    if (recorder_ && !recorder_->finish(StateHash::compute(), error)) {
-        complain("--record: " + error);
-        recordingFailed_ = true;
-    }
+    if (recorder_ && !recorder_->finish(StateHash::compute(), error))
+        outputFailed("--record", "--record: " + error);
 }
 
 bool HostCore::botFinished() const {
@@ -369,7 +371,8 @@ void HostCore::botInput() {
 
 void HostCore::botAfterFrame() {
     if (!bot_) return;
-    const bool shots = !options_.autoplayShots.empty() && offscreen_;
+    const bool shots =
+        !options_.autoplayShots.empty() && offscreen_ && !failedOutputs_.count("--autoplay-shots");
     if (shots && drawnThisFrame_ && bot_->stageOnScreen())
         keptFrame_.assign(offscreen_->pixels(),
                           offscreen_->pixels() +
@@ -388,11 +391,11 @@ void HostCore::botAfterFrame() {
         saveStageShot(autoplay::AutoplayReport::stageName(left->nCode));
     }
     keptFrame_.clear();
-    if (!options_.autoplayReport.empty()) {
+    if (!options_.autoplayReport.empty() && !failedOutputs_.count("--autoplay-report")) {
         std::string error;
         if (!bot_->report().write(options_.autoplayReport, bot_->settings().fReactionSeconds,
                                   error))
-            complain("--autoplay-report: " + error);
+            outputFailed("--autoplay-report", "--autoplay-report: " + error);
     }
 }
 
@@ -408,7 +411,7 @@ void HostCore::saveStageShot(const std::string& stage) {
                                               offscreen_->height(), path))
         engine::log("Host: autoplay: %s", path.c_str());
     else
-        complain("--autoplay-shots: cannot write " + path);
+        outputFailed("--autoplay-shots", "--autoplay-shots: cannot write " + path);
 }
 
 int HostCore::finishAutoplay(int status) {
@@ -417,12 +420,10 @@ int HostCore::finishAutoplay(int status) {
     const autoplay::AutoplayReport& report = bot_->report();
     const double reaction = bot_->settings().fReactionSeconds;
     engine::log("Host: autoplay %s", report.bFinished ? "finished" : report.sStopReason.c_str());
-    if (!options_.autoplayReport.empty()) {
+    if (!options_.autoplayReport.empty() && !failedOutputs_.count("--autoplay-report")) {
         std::string error;
-        if (!report.write(options_.autoplayReport, reaction, error)) {
-            complain("--autoplay-report: " + error);
-            if (status == kOk) status = kFailed;
-        }
+        if (!report.write(options_.autoplayReport, reaction, error))
+            outputFailed("--autoplay-report", "--autoplay-report: " + error);
     }
     if (!contentFailed_ && !bot_->succeeded() && status == kOk) {
         std::fputs(report.text(reaction).c_str(), stderr);
@@ -431,22 +432,21 @@ int HostCore::finishAutoplay(int status) {
     return status;
 }
 
+void HostCore::outputFailed(const std::string& output, const std::string& message) {
+    if (failedOutputs_.insert(output).second) complain(message);
+}
+
 int HostCore::finish(int status, int stopSignal) {
     status = finishAutoplay(status);
     std::string error;
-    if (!stats_.close(error)) {
-        complain(error);
-        if (status == kOk) status = kFailed;
-    }
+    if (!stats_.close(error)) outputFailed("--stats", error);
     if (stateHashes_) {
         const bool failed = std::ferror(stateHashes_) != 0;
-        if (std::fclose(stateHashes_) != 0 || failed) {
-            complain("--state-hash: cannot write " + options_.stateHash);
-            if (status == kOk) status = kFailed;
-        }
+        if (std::fclose(stateHashes_) != 0 || failed)
+            outputFailed("--state-hash", "--state-hash: cannot write " + options_.stateHash);
         stateHashes_ = nullptr;
     }
-    if (recordingFailed_ && status == kOk) status = kFailed;
+    if (!failedOutputs_.empty() && status == kOk) status = kFailed;
     if (contentFailed_) {
         std::lock_guard<std::mutex> lock(contentMutex_);
         complain("stopped on a content error (--strict): " + contentProblem_);

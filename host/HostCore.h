@@ -155,6 +155,10 @@ class HostCore {
 
   private:
     void logStore() const;
+    // An output the options name (by its flag, e.g. "--autoplay-report") could not be written:
+    // the message is said, the run goes on without that output (it is not tried again) and
+    // ends with kFailed. Every output has this one rule.
+    void outputFailed(const std::string& output, const std::string& message);
     void deliver(const InputEvent& event);
     // The recorded input due by that frame (--replay).
     void playRecordedInput(int64_t frame);
@@ -194,7 +198,7 @@ class HostCore {
     std::unique_ptr<RunReplayer> replayer_;
     Recording recordingHeader_;
     bool recordingEnded_ = false;
-    bool recordingFailed_ = false;
+    std::set<std::string> failedOutputs_;
     std::FILE* stateHashes_ = nullptr;
     int64_t hashedSecond_ = 0;
     std::unique_ptr<autoplay::Autoplayer> bot_;

@@ -283,6 +283,40 @@ TEST_F(TovanProgramTest, AWindowOnAnXDisplayOpensAndEndsCleanly) {
     EXPECT_NE(tovan.output().find("renderer software"), std::string::npos) << tovan.output();
 }
 
+// Every file a run writes has one rule: a failure to write it is said once, however often the
+// run tries, and the run ends with status 1. The bot wins the forest boss in a moment of wall
+// time, writing its report and the stage's picture as the stage is left and its report again
+// at the end.
+TEST_F(TovanProgramTest, EveryOutputThatCannotBeWrittenIsSaidOnceAndFailsTheRun) {
+    file("plain", "x");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"a file in place of the pictures' folder",
+         {"--autoplay-shots", at("plain")},
+         "--autoplay-shots: cannot make the folder " + at("plain")},
+        {"a full disk for the report", {"--autoplay-report", "/dev/full"}, "--autoplay-report: "},
+        {"a full disk for the state hashes", {"--state-hash", "/dev/full"}, "--state-hash: "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args =
+            headless({"--autoplay", "--route", "6", "--seconds", "600", "--data", at("data")});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Program tovan(args);
+        ASSERT_TRUE(tovan.started());
+        EXPECT_EQ(tovan.finish(), 1) << c.what << "\n" << tovan.output();
+        const std::string& out = tovan.output();
+        const size_t first = out.find(c.message);
+        EXPECT_NE(first, std::string::npos) << c.what << "\n" << out;
+        const std::string flag = c.message.substr(0, c.message.find(':') + 1);
+        EXPECT_EQ(out.find(flag, first + 1), std::string::npos) << c.what << ": said again\n"
+                                                                << out;
+        EXPECT_NE(out.find("Host: autoplay finished"), std::string::npos) << c.what << "\n" << out;
+    }
+}
+
 TEST_F(TovanProgramTest, AnOutputNobodyReadsLeavesTheRunAndItsRecordingWhole) {
     {
         Program tovan(headless({"--route", "1", "--seconds", "1", "--record", at("run.txt")}),
