@@ -37,9 +37,8 @@ bool Options::parseWindowSize(const std::string& text, engine::Size& out) {
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
     if (!parseInteger(text.substr(0, x), 1, kMaxWindowSide, w) ||
-        !parseInteger(text.substr(x + 1), 1, kMaxWindowSide, h))
+        !parseInteger(text.substr(x + 1), 1, kMaxWindowSide, h) || !windowFits(w, h))
         return false;
-    if (static_cast<long long>(w) * h > kMaxWindowArea) return false;
     out = engine::Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
@@ -121,10 +120,9 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--window",
          [&out](const std::string& v) -> std::string {
              out.windowGiven = true;
-             return parseWindowSize(v, out.window)
-                        ? ""
-                        : "expected WIDTHxHEIGHT with sides of 1 to 8192 and at most 7680x4320 "
-                          "pixels in all (e.g. 1363x768)";
+             return parseWindowSize(v, out.window) ? ""
+                                                   : std::string("expected WIDTHxHEIGHT with ") +
+                                                         kWindowLimits + " (e.g. 1363x768)";
          }},
         {"--route",
          [&out](const std::string& v) -> std::string {

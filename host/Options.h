@@ -43,9 +43,17 @@ struct Options {
     int reactionMs = 200;        // --reaction MS: the bot's reaction time
 
     static constexpr double kHeadlessDefaultSeconds = 5;
+    // The window a run may have, asked for on the command line, in the settings or by a
+    // recording's header: sides of 1 to kMaxWindowSide, and at most an 8K screen's worth of
+    // pixels (every drawing surface of that size is 130 MB).
     static constexpr int kMaxWindowSide = 8192;
-    // An 8K screen's worth of pixels: every drawing surface of that size is 130 MB.
     static constexpr long long kMaxWindowArea = 7680LL * 4320;
+    static constexpr const char* kWindowLimits =
+        "sides of 1 to 8192 and at most 7680x4320 pixels in all";
+    static constexpr bool windowFits(long long width, long long height) {
+        return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide &&
+               width * height <= kMaxWindowArea;
+    }
     static constexpr double kMaxSeconds = 24 * 60 * 60;
     static constexpr int kMaxReactionMs = 2000;
 

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "host/HostFiles.h"
+#include "host/Options.h"
 
 namespace host {
 
@@ -165,11 +166,11 @@ bool parseHeader(Reader& r, const std::string& expectedBuild, Recording& out, st
 
     long long wide = 0, high = 0;
     if (!r.next(w) || w.size() != 4 || w[0] != "window" ||
-        !toInteger(w[1], 1, Recording::kMaxWindowSide, wide) ||
-        !toInteger(w[2], 1, Recording::kMaxWindowSide, high) ||
+        !toInteger(w[1], 1, Options::kMaxWindowSide, wide) ||
+        !toInteger(w[2], 1, Options::kMaxWindowSide, high) || !Options::windowFits(wide, high) ||
         !toNumber(w[3], 16, out.pixelScale) || out.pixelScale <= 0)
-        return r.fail(error, "expected 'window W H SCALE' (sides 1.." +
-                                 std::to_string(Recording::kMaxWindowSide) + ")");
+        return r.fail(error, std::string("expected 'window W H SCALE' with ") +
+                                 Options::kWindowLimits + ", as the command line allows");
     out.window = engine::Size(static_cast<float>(wide), static_cast<float>(high));
     if (!r.next(w) || w.size() != 2 || w[0] != "videos" || (w[1] != "shown" && w[1] != "skipped"))
         return r.fail(error, "expected 'videos shown' or 'videos skipped'");

@@ -51,7 +51,6 @@ struct Recording {
     static constexpr double kMaxCoordinate = 100000;
     static constexpr double kMaxStep = 1;
     static constexpr int kMaxTouches = 10;
-    static constexpr int kMaxWindowSide = 8192;
 
     struct Event {
         enum class Kind { Clock, Touches, Tilt, Key, Skip, Background, Foreground, Step, Hash };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/Options.h"
 #include "host/Recording.h"
 #include "tests/support/TempDir.h"
 
@@ -119,6 +120,35 @@ TEST(Recording, ThisProgramHasABuildIdentity) {
     EXPECT_GE(build.size(), 16u);
     EXPECT_EQ(build.find_first_not_of("0123456789abcdef"), std::string::npos) << build;
     EXPECT_EQ(Recording::currentBuild(), build);
+}
+
+// A replay opens the window its recording names: the header takes exactly the windows the
+// command line takes.
+TEST(Recording, TheHeadersWindowHasTheCommandLinesLimits) {
+    const struct {
+        int width, height;
+        bool taken;
+    } sizes[] = {{1, 1, true},        {7680, 4320, true},  {8192, 100, true}, {4320, 7680, true},
+                 {8192, 8192, false}, {7681, 4320, false}, {8193, 1, false},  {0, 768, false}};
+    for (const auto& size : sizes) {
+        const std::string wide = std::to_string(size.width), high = std::to_string(size.height);
+        engine::Size window;
+        EXPECT_EQ(host::Options::parseWindowSize(wide + "x" + high, window), size.taken)
+            << wide << "x" << high;
+        Recording read;
+        std::string error;
+        const bool parsed = Recording::parse(
+            "tovan recording 1 build " + kBuild + "\nwindow " + wide + " " + high +
+                " 1\nvideos shown\nroute none\nsteps fixed\nend 0 " + std::string(16, 'a') + "\n",
+            kBuild, read, error);
+        EXPECT_EQ(parsed, size.taken) << wide << "x" << high << ": " << error;
+        if (!size.taken) {
+            EXPECT_NE(error.find("line 2: expected 'window W H SCALE' with sides of 1 to 8192 and "
+                                 "at most 7680x4320 pixels in all"),
+                      std::string::npos)
+                << error;
+        }
+    }
 }
 
 TEST(Recording, BadRecordingsAreRefusedWithTheirLine) {
