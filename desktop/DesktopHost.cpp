@@ -54,8 +54,13 @@ int DesktopHost::run(const char* argv0) {
     std::unique_ptr<StopSignals> signals;
     if (options().headless) signals = std::make_unique<StopSignals>();
     if (int status = setUp(argv0); status != kOk) return status;
-    const int status = options().headless ? runHeadless() : runWindowed();
+    // A signal during set-up ends the run before its first frame.
+    const int status = stopAsked() ? kOk : options().headless ? runHeadless() : runWindowed();
     return core_.finish(status, options().headless ? StopSignals::received() : 0);
+}
+
+bool DesktopHost::stopAsked() const {
+    return options().headless && StopSignals::received() != 0;
 }
 
 int DesktopHost::setUp(const char* argv0) {
@@ -71,6 +76,7 @@ int DesktopHost::setUp(const char* argv0) {
     }
     if (int status = core_.openFiles(); status != kOk) return status;
     engine::log("Host: content from %s", content_.c_str());
+    if (stopAsked()) return kOk;
     if (options().headless) {
         // The headless loop reads SIGINT and SIGTERM itself; SDL would turn them into a quit
         // event that nothing polls.
@@ -79,6 +85,7 @@ int DesktopHost::setUp(const char* argv0) {
         readConfiguration();
     }
     installServices();
+    if (stopAsked()) return kOk;
     engine::Director::instance().setViewFactory(
         [this](const std::string&) -> engine::View* { return makeView(); });
     if (int status = core_.startGame(); status != kOk) return status;
@@ -402,19 +409,19 @@ int DesktopHost::runHeadless() {
     const bool drawEveryFrame = core_.statsOpen();
     const autoplay::Autoplayer* bot = core_.bot();
     const bool stageShots = bot && !options().autoplayShots.empty();
-    while (core_.frames() < frames && !core_.contentFailed() && StopSignals::received() == 0 &&
-           !core_.diverged() && !core_.botFinished()) {
+    while (core_.frames() < frames && !core_.contentFailed() && !stopAsked() && !core_.diverged() &&
+           !core_.botFinished()) {
         const int64_t frame = core_.frames();
         core_.setDrawing(drawEveryFrame || frame == frames - 1 ||
                          (stageShots && bot->wantsDrawing() && frame % kShotEvery == 0));
         if (loopHook_) loopHook_(frame);
         waitForPictures();
         waitForEmbeddingHostsVideo();
+        if (stopAsked()) break;
         core_.turn(core_.fixedStep());
     }
     core_.endRecording();
-    if (options().screenshot.empty() || core_.contentFailed() || StopSignals::received() != 0)
-        return kOk;
+    if (options().screenshot.empty() || core_.contentFailed() || stopAsked()) return kOk;
     if (core_.botFinished() && core_.view()) {
         // The bot ended the run before the last frame: that frame is drawn now.
         core_.view()->setDrawing(true);
@@ -434,7 +441,7 @@ void DesktopHost::waitForPictures() {
     // all, so how far a run got would depend on the machine's load. Frames of no game time
     // deliver the decoded pictures until none is pending.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (core_.picturesPending() && std::chrono::steady_clock::now() < giveUp) {
+    while (core_.picturesPending() && std::chrono::steady_clock::now() < giveUp && !stopAsked()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         core_.deliverPictures();
     }
@@ -448,7 +455,7 @@ void DesktopHost::waitForEmbeddingHostsVideo() {
     engine::Director& director = engine::Director::instance();
     if (!embedded_ || stopWaitingForVideos_ || !director.isPaused()) return;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (director.isPaused()) {
+    while (director.isPaused() && !stopAsked()) {
         if (std::chrono::steady_clock::now() > giveUp) {
             complain("the host reported no end of the video in 30 s; frames go on without it");
             stopWaitingForVideos_ = true;

@@ -84,6 +84,8 @@ class DesktopHost {
   private:
     const host::Options& options() const { return core_.options(); }
     int setUp(const char* argv0);
+    // A headless run got SIGINT or SIGTERM: set-up, the frame loop and its waits stop.
+    bool stopAsked() const;
     void readConfiguration();
     // Sound, the title cards and the host bridge, after the core's services.
     void installServices();

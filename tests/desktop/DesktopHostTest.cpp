@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,26 @@ TEST_F(DesktopHostTest, AnEmbeddingHostsBridgeTakesTheHostCallsAndHeadlessFrames
     EXPECT_FALSE(isCard(pixel(20, 20)));
     EXPECT_EQ(pausedFrames, 0) << "game frames ran while the video played";
     EXPECT_EQ(host.framesRun(), 60);
+}
+
+TEST_F(DesktopHostTest, ASignalWhileWaitingForAnEmbeddingHostsVideoEndsTheRunAtOnce) {
+    options.seconds = 1;
+    // A player that never reports the video's end: the frames wait for it, up to 30 s.
+    auto bridge = std::make_unique<host::HostMethodRegistry>();
+    bridge->add(host::kActivityClass, "playVideo", "(I)V",
+                [](const std::vector<host::HostArg>&) {});
+    int64_t signalledAt = -1;
+    DesktopHost host(options);
+    host.useHostBridge(std::move(bridge));
+    host.setLoopHook([&](int64_t frame) {
+        if (signalledAt < 0 && engine::Director::instance().isPaused()) {
+            signalledAt = frame;
+            ::raise(SIGTERM);
+        }
+    });
+    EXPECT_EQ(host.run(nullptr), DesktopHost::kSignalled + SIGTERM);
+    ASSERT_GE(signalledAt, 0) << "the video never paused the frames";
+    EXPECT_EQ(host.framesRun(), signalledAt) << "no frame ran after the signal";
 }
 
 TEST_F(DesktopHostTest, AScriptedTapSkipsTheCardAndNeverReachesTheGame) {
