@@ -10,6 +10,7 @@
 
 #include "autoplay/Autoplayer.h"
 #include "desktop/ContentLocator.h"
+#include "desktop/GamepadMappings.h"
 #include "desktop/StopSignals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
@@ -107,11 +108,14 @@ void DesktopHost::readConfiguration() {
     for (const std::string& p : problems)
         complain(p);
     // Gamepads SDL does not know yet: the community's mapping file, if the player put one here.
-    const std::string pads = (std::filesystem::path(dir) / "gamecontrollerdb.txt").string();
-    if (std::filesystem::exists(pads)) {
-        const int added = SDL_GameControllerAddMappingsFromFile(pads.c_str());
+    const std::string pads = (std::filesystem::path(dir) / GamepadMappings::kFileName).string();
+    std::error_code absent;
+    if (std::filesystem::symlink_status(pads, absent).type() !=
+        std::filesystem::file_type::not_found) {
+        std::string error;
+        const int added = GamepadMappings::addFromFile(pads, error);
         if (added < 0)
-            complain("cannot read " + pads + ": " + SDL_GetError());
+            complain(error + "; no gamepad mappings added");
         else
             engine::log("Host: %d gamepad mappings from %s", added, pads.c_str());
     }

@@ -31,7 +31,8 @@ case "${1:-}" in
     *) seconds=$1 ;;
 esac
 jobs=${JOBS:-4}
-targets=(frame_list store touch_script manifest recording png_header)
+targets=(frame_list store touch_script manifest recording png_header settings key_bindings
+    gamepad_mappings)
 
 bash scripts/setup.sh
 if [ -z "$tree" ]; then

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -469,6 +470,15 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
     // The window's screenshot is the scene at its launch size; the card is still up.
     EXPECT_TRUE(isCard(pixel(20, 20)));
     EXPECT_EQ(shotSize, engine::Size(1363, 768));
+}
+
+TEST_F(WindowedHostTest, APipeAsTheGamepadMappingFileHoldsNothingUp) {
+    fs::create_directories(options.config);
+    ASSERT_EQ(::mkfifo((fs::path(options.config) / "gamecontrollerdb.txt").c_str(), 0644), 0);
+    options.seconds = 0.2;
+    DesktopHost host(options);
+    EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
+    EXPECT_GT(host.framesRun(), 0);
 }
 
 TEST_F(WindowedHostTest, SecondsEndARunWhoseWindowNeverHasTheFocus) {
