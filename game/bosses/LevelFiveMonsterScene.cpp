@@ -340,5 +340,8 @@ void LevelFiveMonsterScene::showRecovered() {
 }
 
 std::vector<Node*> LevelFiveMonsterScene::heldOnPause() {
-    return {pMonster, pTail, pWaveNear, pWaveFar};
+    std::vector<Node*> held = {pMonster, pTail, pWaveNear, pWaveFar};
+    appendAll(held, vecAnchors);
+    appendAll(held, vecDragonBalls);
+    return held;
 }

@@ -113,6 +113,7 @@ class LevelFiveMonsterScene final : public BossScene {
     bool touchBegan(engine::Touch* touch) override;
     void tilted(const engine::Acceleration& acceleration) override;
     void addListeners() override;
+    // The serpent, the swell, the anchors and the dragon balls.
     std::vector<engine::Node*> heldOnPause() override;
 
   private:

@@ -173,3 +173,9 @@ void LevelFourMonsterScene::showRecovered() {
     releaseWhite({pMonster, pMouth});
     pMonster->setSpriteFrame(kDragonFrame);
 }
+
+std::vector<Node*> LevelFourMonsterScene::heldOnPause() {
+    std::vector<Node*> held = {pMonster, pMouth};
+    appendAll(held, vecRocks);
+    return held;
+}

@@ -336,8 +336,8 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
 }
 
 std::vector<Node*> LevelThreeMonsterScene::heldOnPause() {
-    std::vector<Node*> birds;
-    for (const engine::RefPtr<Sprite>& pBird : vecBirds)
-        birds.push_back(pBird.get());
-    return birds;
+    std::vector<Node*> held = {pBow};
+    appendAll(held, vecBirds);
+    appendAll(held, vecWebs);
+    return held;
 }

@@ -87,6 +87,7 @@ class LevelThreeMonsterScene final : public BossScene {
     void checkHits() override;
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // The birds, the bow and the webs, loaded, flying or falling.
     std::vector<engine::Node*> heldOnPause() override;
 
   private:

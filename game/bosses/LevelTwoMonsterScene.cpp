@@ -47,7 +47,8 @@ constexpr float kLegHold = 0.1f;
 // Where a rock leaves the dragon, in shares of its size from its position.
 constexpr float kMouthX = -0.3f;
 constexpr float kMouthY = 0.18f;
-// The rock's vertical speed: a coin, then down in steps of 70 (0..12) or up (0..8).
+// The rock's vertical speed: a coin, then down in steps of 70 (0..12) or up (0..8), times
+// fScaleY as its speed across.
 constexpr float kRockRiseStep = 70;
 constexpr int kDownSteps = 13;
 constexpr int kUpSteps = 9;
@@ -146,7 +147,8 @@ void LevelTwoMonsterScene::shootRock(Node* /*node*/) {
     const bool bDown = randomBelow(2) == 1;
     const float vy = bDown ? -kRockRiseStep * static_cast<float>(randomBelow(kDownSteps))
                            : kRockRiseStep * static_cast<float>(randomBelow(kUpSteps));
-    addRock({at.x + kMouthX * size.width, at.y + kMouthY * size.height}, {kRockSpeed, vy});
+    addRock({at.x + kMouthX * size.width, at.y + kMouthY * size.height},
+            {kRockSpeed * fScaleY, vy * fScaleY});
 }
 
 engine::Sprite* LevelTwoMonsterScene::addRock(Vec2 position, Vec2 velocity) {

@@ -28,7 +28,10 @@ class LevelTwoMonsterScene final : public BossScene {
     // The band the hero moves in, as fractions of the screen height.
     static constexpr float kBandBottom = 0.2f;
     static constexpr float kBandTop = 0.9f;
-    // A rock: its frame, its body, its speed towards the hero, and the marks on its tag.
+    // A rock: its frame, its body, its speed towards the hero (points/s on the 768-point-high
+    // design screen, times fScaleY: a rock crosses every window in the same time, and moves as
+    // far in one 0.05 s scan on a small one as on a big one, where the scan must still see it
+    // meet the shield), and the marks on its tag.
     static constexpr const char* kRockFrame = "ice-rock2.png";
     static constexpr float kRockDensity = 10;
     static constexpr float kRockSpeed = -800;
@@ -93,6 +96,8 @@ class LevelTwoMonsterScene final : public BossScene {
     // The finger moves the hero up and down.
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // The dragon and its leg; the rocks stand still with the physics world.
+    std::vector<engine::Node*> heldOnPause() override { return {pMonster, pLeg}; }
     void depart() override;
 
   private:

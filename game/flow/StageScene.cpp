@@ -50,7 +50,26 @@ void StageScene::buildPauseOverlay() {
 }
 
 void StageScene::pauseGame(Node* /*sender*/) {
+    if (pauseOverlay.isPaused()) return;
     pauseOverlay.pause(pauseList());
+    for (int nId : setTouchesDown) {
+        setTouchesHeldOver.insert(nId);
+        dropTouch(nId);
+    }
+}
+
+void StageScene::touchTaken(int nTouchId) {
+    setTouchesHeldOver.erase(nTouchId);
+    setTouchesDown.insert(nTouchId);
+}
+
+bool StageScene::touchCounts(int nTouchId) const {
+    return setTouchesHeldOver.count(nTouchId) == 0;
+}
+
+void StageScene::touchLifted(int nTouchId) {
+    setTouchesDown.erase(nTouchId);
+    setTouchesHeldOver.erase(nTouchId);
 }
 
 void StageScene::resumeGame(Node* /*sender*/) {

@@ -485,12 +485,18 @@ float RunnerScene::heightUnder(Vec2 feet) const {
 }
 
 void RunnerScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    for (const engine::Touch* touch : touches)
+        touchTaken(touch->getId());
     if (!touches.empty()) startPos = touches.front()->getLocation();
 }
 
 void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
-    // A stage without its hero (tests drive some that way) has nobody to move.
-    if (touches.empty() || !pTovan) return;
+    const bool bCounts = !touches.empty() && touchCounts(touches.front()->getId());
+    for (const engine::Touch* touch : touches)
+        touchLifted(touch->getId());
+    // A stage without its hero (tests drive some that way) has nobody to move; a finger held
+    // across a pause neither jumps nor punches.
+    if (!bCounts || !pTovan) return;
     const float dy = touches.front()->getLocation().y - startPos.y;
     int64_t nSec = 0, nUsec = 0;
     engine::Clock::timeOfDay(&nSec, &nUsec);

@@ -297,7 +297,8 @@ std::string bandName(const ::testing::TestParamInfo<int>& band) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, CloudBandTest, ::testing::Range(0, 3), bandName);
 
-TEST_F(CloudBossTest, AfterAPauseTheBandsDriftSlowerAsTheTimerRunsEveryTwentiethSecond) {
+// The boss timer keeps its rate across a pause, so the bands drift after it as before it.
+TEST_F(CloudBossTest, AfterAPauseTheBandsDriftAsFastAsBefore) {
     Cloud* boss = open();
     holdBirds(boss);
     auto driftOverOneSecond = [&] {
@@ -311,7 +312,7 @@ TEST_F(CloudBossTest, AfterAPauseTheBandsDriftSlowerAsTheTimerRunsEveryTwentieth
     tapOn(boss->pPlayItem);
     driver().steps(boss_test::kFollowUpFrames);
     holdBirds(boss);
-    EXPECT_NEAR(driftOverOneSecond(), 20 * 1.2f * fScaleY, 2.5f * fScaleY);
+    EXPECT_NEAR(driftOverOneSecond(), 60 * 1.2f * fScaleY, 1.3f * fScaleY);
 }
 
 TEST_F(CloudBossTest, FireWithinTheReloadDoesNothingAndAfterItShootsWhileTheFirstWebStillFlies) {
@@ -530,7 +531,7 @@ TEST_F(CloudBossTest, ASecondRemovalOfANodeNoLongerListedIsHarmless) {
     EXPECT_EQ(boss->vecWebs.front()->getParent(), boss);
 }
 
-TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) {
+TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsAndTheWebs) {
     Cloud* boss = open();
     holdBirds(boss);
     boss->createMonster();
@@ -543,7 +544,7 @@ TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) 
     const Vec2 birdAt = bird->getPosition(), webAt = web->getPosition();
     driver().steps(6);
     EXPECT_EQ(bird->getPosition(), birdAt) << "the bird holds still";
-    EXPECT_GT(web->getPositionX(), webAt.x) << "the web flies on";
+    EXPECT_EQ(web->getPosition(), webAt) << "the web holds still";
     driver().steps(boss_test::kPopInFrames);
     const float rotation = boss->pBow->getRotation();
     drag(-60);
@@ -553,9 +554,10 @@ TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) 
     driver().steps(boss_test::kFollowUpFrames);
     EXPECT_FALSE(boss->bPaused);
     EXPECT_TRUE(boss->pFireItem->isEnabled());
-    const Vec2 resumedAt = bird->getPosition();
+    const Vec2 resumedAt = bird->getPosition(), webResumedAt = web->getPosition();
     driver().steps(3);
     EXPECT_NE(bird->getPosition(), resumedAt) << "the bird flies on";
+    EXPECT_GT(web->getPositionX(), webResumedAt.x) << "the web flies on";
 }
 
 TEST_F(CloudBossTest, TheTenthCatchStopsTheFightAndAfterThreeAndAHalfSecondsOpensTheMap) {

@@ -474,7 +474,26 @@ TEST_F(IceBossTest, WhilePausedANewTouchDoesNotMoveTheHero) {
     driver().swipe(openGround(), openGround() + Vec2(0, 60));
     EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y);
     EXPECT_TRUE(ice->dragon()->isFrozen());
-    EXPECT_FALSE(ice->isScheduled(BossScene::kTimerKey));
+    EXPECT_TRUE(ice->isFrozen()) << "the boss timer stands still with the stage";
+}
+
+// A finger held when the overlay comes up moves the hero no more, behind the overlay or after
+// the resume, until it is lifted; the next finger moves him as ever.
+TEST_F(IceBossTest, AFingerHeldAcrossThePauseMovesTheHeroNoMoreUntilItIsLifted) {
+    openQuiet();
+    const Vec2 p = openGround();
+    driver().touchBegin(3, p);
+    driver().touchMove(3, p + Vec2(0, 20));
+    const float y = ice->shield()->getPositionY();
+    pauseAndSettle(ice);
+    driver().touchMove(3, p + Vec2(0, 40));
+    tapOn(ice->pPlayItem);
+    driver().steps(boss_test::kFollowUpFrames);
+    driver().touchMove(3, p + Vec2(0, 60));
+    driver().touchEnd(3, p + Vec2(0, 60));
+    EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y);
+    driver().swipe(p, p + Vec2(0, 30), 3, 3);
+    EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y + 30);
 }
 
 // A restart from the overlay builds the whole arena anew, its bounces heard as before.
