@@ -477,6 +477,37 @@ TEST_F(IceBossTest, WhilePausedANewTouchDoesNotMoveTheHero) {
     EXPECT_TRUE(ice->isFrozen()) << "the boss timer stands still with the stage";
 }
 
+// At every window size a rock crosses the arena in the same time, so the shield's scan, every
+// 0.05 s after a hit, still sees each rock meet it and sends it back.
+class IceWindowTest : public IceBossTest, public ::testing::WithParamInterface<engine::Size> {};
+
+TEST_P(IceWindowTest, TheShieldReturnsARockAfterAHitAtEveryWindowSize) {
+    restartDriver(GetParam());
+    openQuiet();
+    ice->resumeMonster(nullptr);  // the boss timer as a hit reaction leaves it
+    ice->shootRock(nullptr);
+    ASSERT_EQ(ice->rocks().size(), 1u);
+    engine::Sprite* pRock = ice->rocks().front().get();
+    const Vec2 v = pRock->getPhysicsBody()->getVelocity();
+    EXPECT_NEAR(v.x, -800 * fScaleY, 1e-3);
+    // Straight at the hero, wherever the draw sent it.
+    pRock->getPhysicsBody()->setVelocity({v.x, 0});
+    ice->shield()->setPositionY(pRock->getPositionY());
+    const int nFrames = driver().advance(1.5);
+    ASSERT_GT(nFrames, 0);
+    ASSERT_FALSE(ice->rocks().empty()) << "it took a point";
+    EXPECT_TRUE(Ice::isReturned(ice->rocks().front().get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, IceWindowTest,
+                         ::testing::Values(engine::Size{1363, 768}, engine::Size{1100, 620},
+                                           engine::Size{960, 540}, engine::Size{640, 360},
+                                           engine::Size{320, 180}),
+                         [](const ::testing::TestParamInfo<engine::Size>& param) {
+                             return std::to_string(static_cast<int>(param.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(param.param.height));
+                         });
+
 // A finger held when the overlay comes up moves the hero no more, behind the overlay or after
 // the resume, until it is lifted; the next finger moves him as ever.
 TEST_F(IceBossTest, AFingerHeldAcrossThePauseMovesTheHeroNoMoreUntilItIsLifted) {
