@@ -91,6 +91,8 @@ class LevelThreeMonsterScene final : public BossScene {
     std::vector<engine::Node*> heldOnPause() override;
 
   private:
+    // The place of the bow's corner that keeps all of it in the window at every aim.
+    static engine::Vec2 bowPlace(engine::Sprite* pBowSprite);
     void driftBands();
     void catchBirds();
     void fall(engine::Sprite* pSprite);

@@ -28,6 +28,9 @@ class StageScene : public engine::Layer {
 
     // The routing code of this stage: n for the runner stage of world n, n + 5 for its boss.
     int stageCode() const { return nCode; }
+    // Where the pause button stands, one button size in from the top-left corner: known before
+    // the overlay is built, so that a stage keeps its own pieces clear of it.
+    static engine::Rect pauseButtonBox();
 
     // The kill counter (the hit counter of a boss stage), at z-order 100.
     Counter* pCounter = nullptr;

@@ -26,6 +26,10 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
+// The hero's marker: drawn under the helper and the overlay, shown once his feet are above this
+// many points (times fScaleY) below the top, where little of him is left to see.
+constexpr int kHeroMarkerZ = 149;
+constexpr float kHeroMarkerLowest = 30;
 
 // The celestial crossings: after a lead the piece crosses 1.4 widths and jumps back, and meanwhile
 // rises 0.4 of the height, holds, and sinks again; both repeat every period.
@@ -221,6 +225,26 @@ void RunnerScene::buildActors() {
     pGrum = Grum::create();
     pGrum->pGameLayer = this;
     addChild(pGrum, 150);
+    pHeroMarker = Sprite::create();
+    pHeroMarker->setAnchorPoint({0.5f, 1});
+    pHeroMarker->setOpacity(kHeroMarkerOpacity);
+    pHeroMarker->setVisible(false);
+    addChild(pHeroMarker, kHeroMarkerZ);
+}
+
+void RunnerScene::showHeroMarker() {
+    const Sprite* pBody = pTovan ? pTovan->pSprite : nullptr;
+    const engine::Vec2 feet =
+        pBody ? convertToNodeSpace(pBody->convertToWorldSpace({})) : engine::Vec2{};
+    const bool bAbove = pBody && feet.y > winSize.height - kHeroMarkerLowest * fScaleY;
+    pHeroMarker->setVisible(bAbove);
+    if (!bAbove) return;
+    const engine::Rect body = pBody->getBoundingBox();
+    pHeroMarker->setSpriteFrame(pBody->getSpriteFrame());
+    pHeroMarker->setScale(kHeroMarkerScale * pBody->getScale());
+    pHeroMarker->setPosition(
+        convertToNodeSpace(pBody->getParent()->convertToWorldSpace({body.midX(), 0})).x,
+        winSize.height);
 }
 
 RunnerScene::~RunnerScene() {
@@ -394,6 +418,7 @@ void RunnerScene::gameTimer(float dt) {
     }
     // The hero goes on running, also once the stage is cleared.
     if (pTovan) pTovan->update(dt);
+    showHeroMarker();
     if (Counter::nScore > world().nKillTarget && !bStageCleared) clearStage();
 }
 

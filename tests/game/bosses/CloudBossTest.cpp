@@ -3,12 +3,15 @@
 // played to the win through the player's touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/content/SpriteFrameCache.h"
 #include "game/actors/Counter.h"
+#include "game/app/OnScreen.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -92,7 +95,12 @@ TEST_F(CloudBossTest, BuildsTheSkyTheBowTheFirstWebTheFireButtonAndThreeBands) {
     EXPECT_EQ(boss->pExplosion, nullptr) << "no explosion in the sky";
     EXPECT_EQ(boss->pBow->getLocalZOrder(), 20);
     EXPECT_EQ(boss->pBow->getAnchorPoint(), Vec2(0.1f, 0.1f));
-    EXPECT_EQ(boss->pBow->getPosition(), Vec2(0, 0));
+    // Its corner as near the window's as keeps the whole bow inside at every aim.
+    const Vec2 corner = boss->pBow->getPosition();
+    EXPECT_GE(corner.x, 0);
+    EXPECT_GE(corner.y, 0);
+    EXPECT_LT(corner.x, 0.1f * winSize.width);
+    EXPECT_LT(corner.y, 0.2f * winSize.height);
     EXPECT_EQ(boss->pBow->getSpriteFrame(), frameNamed("bow1.png"));
     ASSERT_EQ(boss->vecWebs.size(), 1u);
     const Sprite* pWeb = boss->vecWebs.front().get();
@@ -106,7 +114,9 @@ TEST_F(CloudBossTest, BuildsTheSkyTheBowTheFirstWebTheFireButtonAndThreeBands) {
     EXPECT_FLOAT_EQ(boss->pFireItem->getScale(), fScaleY);
     EXPECT_FLOAT_EQ(boss->pFireItem->getPositionX(),
                     winSize.width - boss->pFireItem->getBoundingBox().size.width);
-    EXPECT_FLOAT_EQ(boss->pFireItem->getPositionY(), 0.1f * winSize.height);
+    EXPECT_FLOAT_EQ(
+        boss->pFireItem->getPositionY(),
+        std::max(0.1f * winSize.height, 0.5f * boss->pFireItem->getBoundingBox().size.height));
     EXPECT_EQ(boss->pFireItem->getParent()->getLocalZOrder(), 21);
     EXPECT_NE(boss->pFireItem->getParent(), boss->pPauseMenu);
 
@@ -360,11 +370,15 @@ TEST_P(CloudAimTest, TheWebFliesAtFiftyDegreesLessTheBowsTurn) {
     holdBirds(boss);
     turnBowTo(boss, GetParam());
     ASSERT_NEAR(boss->pBow->getRotation(), GetParam(), 0.01);
+    // At every aim the whole bow is in the window.
+    EXPECT_TRUE(OnScreen::inView(boss->pBow->getBoundingBox()));
     const engine::RefPtr<Sprite> web = boss->vecWebs.front();
     EXPECT_NEAR(web->getRotation(), GetParam(), 0.01) << "the loaded web turns with the bow";
+    const Vec2 from = web->getPosition();
+    EXPECT_EQ(from, boss->pBow->getPosition()) << "loaded at the bow's corner";
     tapOn(boss->pFireItem);
     driver().advance(0.4);
-    const Vec2 p = web->getPosition();
+    const Vec2 p = web->getPosition() - from;
     const float a = (50 - boss->pBow->getRotation()) * kPi / 180;
     const float travelled = std::hypot(p.x, p.y);
     EXPECT_NEAR(std::atan2(p.y, p.x), a, 0.01);

@@ -3,6 +3,8 @@
 // reaction, the pause, and a whole fight won through taps on the buttons, back to the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -103,7 +105,9 @@ TEST_F(DarkSunBossTest, BuildsTheStageWithThreeThrowButtonsAndTheDragonOutOfSigh
         EXPECT_EQ(item->getTag(), lane + 1);
         EXPECT_FLOAT_EQ(item->getScale(), fScaleY);
         EXPECT_FLOAT_EQ(item->getPositionX(), Stage::kLanes[lane] * winSize.width);
-        EXPECT_FLOAT_EQ(item->getPositionY(), 0.08f * winSize.height);
+        // Standing on the bottom edge where 0.08 of the height would cut it.
+        EXPECT_FLOAT_EQ(item->getPositionY(), std::max(0.08f * winSize.height,
+                                                       0.5f * item->getBoundingBox().size.height));
         EXPECT_EQ(item->getParent()->getLocalZOrder(), 21);
         EXPECT_EQ(static_cast<engine::Sprite*>(item->getNormalImage())->getSpriteFrame(),
                   frameNamed("_0001_Livello-0.png"));
