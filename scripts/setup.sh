@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache clang clang-format pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev x11-utils
   libchipmunk-dev libpugixml-dev dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
