@@ -26,10 +26,8 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-// The hero's marker: drawn under the helper and the overlay, shown once his feet are above this
-// many points (times fScaleY) below the top, where little of him is left to see.
+// The hero's marker: drawn under the helper and the overlay.
 constexpr int kHeroMarkerZ = 149;
-constexpr float kHeroMarkerLowest = 30;
 
 // The celestial crossings: after a lead the piece crosses 1.4 widths and jumps back, and meanwhile
 // rises 0.4 of the height, holds, and sinks again; both repeat every period.
@@ -234,9 +232,11 @@ void RunnerScene::buildActors() {
 
 void RunnerScene::showHeroMarker() {
     const Sprite* pBody = pTovan ? pTovan->pSprite : nullptr;
-    const engine::Vec2 feet =
-        pBody ? convertToNodeSpace(pBody->convertToWorldSpace({})) : engine::Vec2{};
-    const bool bAbove = pBody && feet.y > winSize.height - kHeroMarkerLowest * fScaleY;
+    // More than half of him above the top edge.
+    const engine::Vec2 middle = pBody ? convertToNodeSpace(pBody->convertToWorldSpace(
+                                            {0, 0.5f * pBody->getContentSize().height}))
+                                      : engine::Vec2{};
+    const bool bAbove = pBody && middle.y > winSize.height;
     pHeroMarker->setVisible(bAbove);
     if (!bAbove) return;
     const engine::Rect body = pBody->getBoundingBox();

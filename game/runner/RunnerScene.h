@@ -104,7 +104,8 @@ class RunnerScene : public StageScene, public GameLayer {
     bool bBlockGapSet = false;
     bool bHazardGapSet = false;
     bool bStageCleared = false;
-    // A small copy of the hero at the top edge, where he is, while a jump takes him above it.
+    // A small copy of the hero at the top edge, where he is, while a jump takes more than half
+    // of him above it.
     engine::Sprite* pHeroMarker = nullptr;
     static constexpr float kHeroMarkerScale = 0.4f;
     static constexpr uint8_t kHeroMarkerOpacity = 200;

@@ -158,7 +158,7 @@ TEST_P(StageLayoutTest, RunnerControlsAndHeroInViewAndTheSmashOutOfSight) {
         ASSERT_TRUE(stage->pHeroMarker->isVisible());
         const engine::Rect marker = shownBox(stage->pHeroMarker);
         const engine::Rect jumper = shownBox(stage->pTovan->pSprite);
-        ASSERT_GT(jumper.minY(), winSize.height - 30 * fScaleY);
+        ASSERT_GT(jumper.midY(), winSize.height);
         EXPECT_TRUE(OnScreen::inView(marker)) << describe(marker);
         EXPECT_NEAR(marker.maxY(), winSize.height, 1);
         EXPECT_NEAR(marker.midX(), jumper.midX(), 0.05f * jumper.size.width);
