@@ -388,8 +388,10 @@ TEST_F(DesktopHostTest, HeadlessTheFrameRateIsShownWhenAsked) {
     // Sixty frames of game time a second, whatever the machine.
     EXPECT_EQ(host.frameRate().text().rfind("60 fps  16.7 ms a frame, ", 0), 0u)
         << host.frameRate().text();
-    // Drawn at the top in the middle on its dark backing, over the card's colour.
-    EXPECT_FALSE(isCard(pixel(1363 / 2, 14)));
+    // Drawn at the top, right of where the pause button stands, on its dark backing over the
+    // card's colour; the middle of the top and the corner stay clear.
+    EXPECT_FALSE(isCard(pixel(170, 14)));
+    EXPECT_TRUE(isCard(pixel(1363 / 2 + 100, 14)));
     EXPECT_TRUE(isCard(pixel(20, 20)));
 }
 
