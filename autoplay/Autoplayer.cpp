@@ -130,20 +130,20 @@ std::unique_ptr<StagePlayer> Autoplayer::playerFor(engine::Node* stage, int nCod
     if (nCode == kMapCode) {
         if (settings_.nOnlyStage >= 0) return nullptr;
         const int boss = MenuScene::storedLevel() == 6 ? nBossesReplayed_ + 1 : 0;
-        return std::make_unique<MapPlayer>(*static_cast<MenuScene*>(stage), boss);
+        return std::make_unique<MapPlayer>(*static_cast<MenuScene*>(stage), boss, settings_.bKeys);
     }
     if (auto* runner = dynamic_cast<RunnerScene*>(stage))
-        return std::make_unique<RunnerPlayer>(*runner);
+        return std::make_unique<RunnerPlayer>(*runner, settings_.bKeys);
     if (auto* forest = dynamic_cast<LevelOneMonsterScene*>(stage))
-        return std::make_unique<ForestBossPlayer>(*forest);
+        return std::make_unique<ForestBossPlayer>(*forest, settings_.bKeys);
     if (auto* ice = dynamic_cast<LevelTwoMonsterScene*>(stage))
-        return std::make_unique<IceBossPlayer>(*ice);
+        return std::make_unique<IceBossPlayer>(*ice, settings_.bKeys);
     if (auto* cloud = dynamic_cast<LevelThreeMonsterScene*>(stage))
-        return std::make_unique<CloudBossPlayer>(*cloud);
+        return std::make_unique<CloudBossPlayer>(*cloud, settings_.bKeys);
     if (auto* darkSun = dynamic_cast<LevelFourMonsterScene*>(stage))
-        return std::make_unique<DarkSunBossPlayer>(*darkSun);
+        return std::make_unique<DarkSunBossPlayer>(*darkSun, settings_.bKeys);
     if (auto* sea = dynamic_cast<LevelFiveMonsterScene*>(stage))
-        return std::make_unique<SeaBossPlayer>(*sea);
+        return std::make_unique<SeaBossPlayer>(*sea, settings_.bKeys);
     return nullptr;
 }
 

@@ -21,6 +21,9 @@ namespace autoplay {
 
 struct Settings {
     double fReactionSeconds = 0.2;
+    // Play with keys only (key actions, which the host presses through its key map) instead of
+    // touches and tilts.
+    bool bKeys = false;
     // 1..10: play that stage only (the host opens it), done once it is won and left; otherwise
     // the whole game from the map.
     int nOnlyStage = -1;

@@ -5,6 +5,7 @@
 
 #include "game/app/Globals.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
+#include "game/flow/KeyControls.h"
 
 namespace autoplay {
 
@@ -47,6 +48,31 @@ bool CloudBossPlayer::aim(double delay, float from, float& turn) const {
     return found;
 }
 
+void CloudBossPlayer::playWithKeys(double now, Hands& hands, float current) {
+    // Up or Down held turns the bow a frame's worth of kKeyTurnSpeed each frame; the fire key's
+    // tap lets the web go when it lifts, two frames after its press.
+    const double perFrame = LevelThreeMonsterScene::kKeyTurnSpeed * Hands::kStep;
+    const double start = hands.startOfNext(now);
+    float turn = 0;
+    int frames = 0;
+    // The turn takes time, which moves the birds: aimed once for no turn, then for the turn found.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double delay = start - now + (frames + 3) * Hands::kStep;
+        if (!aim(delay, current, turn)) return;
+        frames = static_cast<int>(std::lround(std::fabs(turn - current) / perFrame));
+    }
+    double fire = 0;
+    if (frames > 0) {
+        // Up aims higher, which turns the bow anticlockwise.
+        const KeyAction way = turn < current ? KeyAction::Up : KeyAction::Down;
+        const double pressed = hands.key(now, way, true);
+        hands.key(now, way, false, pressed + frames * Hands::kStep);
+    }
+    fire = hands.key(now, KeyAction::Action, true);
+    hands.key(now, KeyAction::Action, false);
+    fNextShot_ = fire + 2 * Hands::kStep + LevelThreeMonsterScene::kReloadSeconds + Hands::kStep;
+}
+
 void CloudBossPlayer::play(double now, Hands& hands) {
     if (stage_.isDying() || stage_.bPaused || !stage_.pBow || !stage_.pFireItem ||
         now < fNextShot_ || !hands.idle() || stage_.bShooting)
@@ -55,6 +81,10 @@ void CloudBossPlayer::play(double now, Hands& hands) {
     const double delay = hands.startOfNext(now) - now + (kDragMoves + 3) * Hands::kStep;
     const float current = stage_.pBow->getRotation();
     float turn = 0;
+    if (bKeys_) {
+        playWithKeys(now, hands, current);
+        return;
+    }
     if (!aim(delay, current, turn)) return;
     const float s = fScaleY;
     // Dragging down turns the bow up (clockwise), kTurnPerPoint degrees a point.

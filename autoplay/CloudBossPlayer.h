@@ -10,7 +10,9 @@ namespace autoplay {
 
 class CloudBossPlayer final : public StagePlayer {
   public:
-    explicit CloudBossPlayer(LevelThreeMonsterScene& stage) : stage_(stage) {}
+    // With `keys`, it plays with key actions instead of touches and tilts.
+    explicit CloudBossPlayer(LevelThreeMonsterScene& stage, bool keys = false)
+        : stage_(stage), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
     // The bow's turn (degrees) at which a web shot `delay` seconds from now meets a bird, the
@@ -18,7 +20,10 @@ class CloudBossPlayer final : public StagePlayer {
     bool aim(double delay, float from, float& turn) const;
 
   private:
+    void playWithKeys(double now, Hands& hands, float current);
+
     LevelThreeMonsterScene& stage_;
+    bool bKeys_;
     double fNextShot_ = 0;
 };
 

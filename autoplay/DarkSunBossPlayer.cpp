@@ -6,6 +6,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/app/Globals.h"
 #include "game/bosses/LevelFourMonsterScene.h"
+#include "game/flow/KeyControls.h"
 
 namespace autoplay {
 
@@ -28,7 +29,10 @@ void DarkSunBossPlayer::play(double now, Hands& hands) {
                                                    winSize.width) > 0.05f * winSize.width ||
             !buttons[lane])
             continue;
-        fNextThrow_ = hands.tap(now, screenCentre(*buttons[lane])) + kThrowInterval;
+        constexpr KeyAction kLaneKeys[3] = {KeyAction::Lane1, KeyAction::Lane2, KeyAction::Lane3};
+        fNextThrow_ = (bKeys_ ? hands.keyTap(now, kLaneKeys[lane])
+                              : hands.tap(now, screenCentre(*buttons[lane]))) +
+                      kThrowInterval;
         return;
     }
 }

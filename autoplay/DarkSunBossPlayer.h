@@ -9,11 +9,14 @@ namespace autoplay {
 
 class DarkSunBossPlayer final : public StagePlayer {
   public:
-    explicit DarkSunBossPlayer(LevelFourMonsterScene& stage) : stage_(stage) {}
+    // With `keys`, it plays with key actions instead of touches and tilts.
+    explicit DarkSunBossPlayer(LevelFourMonsterScene& stage, bool keys = false)
+        : stage_(stage), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
   private:
     LevelFourMonsterScene& stage_;
+    bool bKeys_;
     double fNextThrow_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "game/app/Globals.h"
 #include "game/bosses/LevelOneMonsterScene.h"
+#include "game/flow/KeyControls.h"
 
 namespace autoplay {
 
@@ -15,6 +16,8 @@ constexpr double kTapInterval = 0.25;
 constexpr int kGrid = 6;
 // Above the floor the logs lie on: lower than this nothing of the dragon can be seen.
 constexpr float kFloor = 0.16f;
+// A fling the host makes of a key: down, four moves, up.
+constexpr int kFlingFrames = 6;
 }  // namespace
 
 void ForestBossPlayer::play(double now, Hands& hands) {
@@ -29,6 +32,16 @@ void ForestBossPlayer::play(double now, Hands& hands) {
     const float top = std::min(target.maxY(), 0.95f * H);
     // Risen far enough to be seen and tapped.
     if (right - left < 0.05f * W || top - bottom < 0.1f * H) return;
+    if (bKeys_) {
+        // The stage finds the opening for a keys player; Up flings the log in the way.
+        engine::Vec2 opening;
+        if (stage_.dragonOpening(opening)) {
+            fNextTap_ = hands.keyTap(now, KeyAction::Action) + kTapInterval - Hands::kStep;
+        } else if (stage_.logToFling()) {
+            fNextTap_ = hands.keyTap(now, KeyAction::Up) + kFlingFrames * Hands::kStep;
+        }
+        return;
+    }
 
     auto covered = [this](engine::Vec2 p) {
         for (const auto& log : stage_.vecLogs)

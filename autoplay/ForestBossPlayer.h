@@ -10,11 +10,14 @@ namespace autoplay {
 
 class ForestBossPlayer final : public StagePlayer {
   public:
-    explicit ForestBossPlayer(LevelOneMonsterScene& stage) : stage_(stage) {}
+    // With `keys`, it plays with key actions instead of touches and tilts.
+    explicit ForestBossPlayer(LevelOneMonsterScene& stage, bool keys = false)
+        : stage_(stage), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
   private:
     LevelOneMonsterScene& stage_;
+    bool bKeys_;
     double fNextTap_ = 0;
 };
 

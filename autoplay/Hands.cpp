@@ -73,11 +73,31 @@ void Hands::tilt(double now, double x, double y, double z) {
     lastStep_ = std::max(lastStep_, due);
 }
 
+double Hands::key(double now, KeyAction action, bool pressed, double notBefore) {
+    const double at = std::max(startOfNext(now), notBefore);
+    PlayerInput in;
+    in.kind = PlayerInput::Kind::Key;
+    in.key = static_cast<int>(action);
+    in.pressed = pressed;
+    add(at, in);
+    return at;
+}
+
+double Hands::keyTap(double now, KeyAction action, double notBefore) {
+    key(now, action, true, notBefore);
+    return key(now, action, false);
+}
+
 std::vector<PlayerInput> Hands::takeDue(double now) {
     std::vector<PlayerInput> due;
     while (!planned_.empty() && planned_.front().due <= now + kSlack) {
         const PlayerInput& in = planned_.front().input;
-        if (in.kind == PlayerInput::Kind::Up) {
+        if (in.kind == PlayerInput::Kind::Key) {
+            if (in.pressed)
+                keysDown_.insert(in.key);
+            else
+                keysDown_.erase(in.key);
+        } else if (in.kind == PlayerInput::Kind::Up) {
             down_.erase(in.touchId);
         } else if (in.kind != PlayerInput::Kind::Tilt) {
             down_[in.touchId] = in.point;
@@ -93,6 +113,13 @@ std::vector<PlayerInput> Hands::letGo() {
     for (const auto& [id, point] : down_)
         lifts.push_back({PlayerInput::Kind::Up, id, point});
     down_.clear();
+    for (int k : keysDown_) {
+        PlayerInput up;
+        up.kind = PlayerInput::Kind::Key;
+        up.key = k;
+        lifts.push_back(up);
+    }
+    keysDown_.clear();
     planned_.clear();
     return lifts;
 }

@@ -5,19 +5,24 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "game/flow/KeyControls.h"
 
 namespace autoplay {
 
-// One input a player makes: a finger's down, move or up, or an accelerometer reading.
+// One input a player makes: a finger's down, move or up, an accelerometer reading, or a key
+// action pressed or let go (which the host makes the press of a key bound to it).
 struct PlayerInput {
-    enum class Kind { Down, Move, Up, Tilt };
+    enum class Kind { Down, Move, Up, Tilt, Key };
     Kind kind = Kind::Down;
     int touchId = 1;
     engine::Vec2 point;          // window points, origin bottom left (touches)
     double x = 0, y = 0, z = 0;  // the reading, in g (tilts)
+    int key = 0;                 // a KeyAction (keys)
+    bool pressed = false;
     bool operator==(const PlayerInput&) const = default;
 };
 
@@ -45,13 +50,18 @@ class Hands {
     double release(double now, engine::Vec2 p, int touchId = 1);
     // A reading of the accelerometer.
     void tilt(double now, double x, double y, double z);
+    // A key pressed, or let go, no earlier than notBefore; returns when. Keys take their turn
+    // with the fingers: one step of either a frame.
+    double key(double now, KeyAction action, bool pressed, double notBefore = 0);
+    // Pressed and let go a frame later; returns when it is let go.
+    double keyTap(double now, KeyAction action, double notBefore = 0);
 
     // The steps due at `now` or before, in order.
     std::vector<PlayerInput> takeDue(double now);
     // Nothing planned is left to do.
     bool idle() const { return planned_.empty(); }
     // Drops every plan (a new scene: what was aimed at is gone). A finger that is down lifts
-    // at once where it last was, so no touch is left open.
+    // at once where it last was, and a key held is let go, so nothing is left held.
     std::vector<PlayerInput> letGo();
 
   private:
@@ -65,6 +75,7 @@ class Hands {
     double lastStep_ = -1e9;  // long ago: the first gesture waits for nothing
     std::deque<Step> planned_;
     std::map<int, engine::Vec2> down_;  // fingers on the screen, where they are
+    std::set<int> keysDown_;
 };
 
 }  // namespace autoplay

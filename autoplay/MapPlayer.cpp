@@ -5,6 +5,7 @@
 
 #include "engine/ui/MenuItemSprite.h"
 #include "game/app/Globals.h"
+#include "game/flow/KeyControls.h"
 #include "game/menu/MenuScene.h"
 
 namespace autoplay {
@@ -12,6 +13,8 @@ namespace autoplay {
 namespace {
 // A tap that found nothing to do (a button still popping in) is tried again after this.
 constexpr double kRetrySeconds = 1.0;
+// A keys player looks again this long after a press has moved the highlight.
+constexpr double kAfterMoveSeconds = 0.1;
 
 bool settled(const engine::Node& node) {
     return node.isVisible() && node.getOpacity() == 255 && node.getNumberOfRunningActions() == 0;
@@ -42,17 +45,36 @@ void MapPlayer::play(double now, Hands& hands) {
     if (now - fSince_ < kLookSeconds) return;
     fNextTry_ = now + kRetrySeconds;
 
+    // Keys move the highlight one step at a time to the choice, then take it.
+    auto choose = [&](int chosen, int wanted) {
+        if (chosen == wanted) {
+            hands.keyTap(now, KeyAction::Confirm);
+            return;
+        }
+        fNextTry_ = hands.keyTap(now, chosen < wanted ? KeyAction::Right : KeyAction::Left) +
+                    kAfterMoveSeconds;
+    };
     if (nBoss_ == 0) {
-        hands.tap(now, screenCentre(*icon));
+        if (bKeys_)
+            choose(map_.keyWorld(), world);
+        else
+            hands.tap(now, screenCentre(*icon));
         return;
     }
     if (!map_.isBossWindowOpen()) {
         // The dragon button is the one beside the sound switch in the map's button menu.
-        if (engine::Node* dragon = map_.getDragonButton()) hands.tap(now, screenCentre(*dragon));
+        if (bKeys_)
+            hands.keyTap(now, KeyAction::Boss);
+        else if (engine::Node* dragon = map_.getDragonButton())
+            hands.tap(now, screenCentre(*dragon));
         return;
     }
     engine::MenuItemSprite* button = map_.getBossButton(nBoss_ - 1);
-    if (button && settled(*button)) hands.tap(now, screenCentre(*button));
+    if (!button || !settled(*button)) return;
+    if (bKeys_)
+        choose(map_.keyBoss(), nBoss_);
+    else
+        hands.tap(now, screenCentre(*button));
 }
 
 }  // namespace autoplay

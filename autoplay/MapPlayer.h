@@ -11,7 +11,9 @@ namespace autoplay {
 class MapPlayer final : public StagePlayer {
   public:
     // `nBossToReplay` 1..5: that boss is opened from the boss window; 0: the newest world.
-    MapPlayer(MenuScene& map, int nBossToReplay) : map_(map), nBoss_(nBossToReplay) {}
+    // With `keys`, it plays with key actions instead of touches.
+    MapPlayer(MenuScene& map, int nBossToReplay, bool keys = false)
+        : map_(map), nBoss_(nBossToReplay), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
     // What a player waits for before touching the map: an unlock animation over, the pawn
@@ -21,6 +23,7 @@ class MapPlayer final : public StagePlayer {
   private:
     MenuScene& map_;
     int nBoss_;
+    bool bKeys_;
     double fSince_ = -1;  // when the map first looked settled
     double fNextTry_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "game/actors/Grum.h"
 #include "game/actors/Tovan.h"
 #include "game/app/Globals.h"
+#include "game/flow/KeyControls.h"
 #include "game/runner/RunnerScene.h"
 
 namespace autoplay {
@@ -25,6 +26,9 @@ constexpr int kHorizon = 150;
 constexpr int kImpulseFrames = 6;
 // A swipe: down, one move, up.
 constexpr int kSwipeMoves = 1;
+// The frames from a key's press to the end of the swipe or tap the host makes of it.
+constexpr int kKeySwipeFrames = 3;
+constexpr int kKeyTapFrames = 2;
 // The costs of what a run meets.
 constexpr int kHazardCost = 10;
 constexpr int kEnemyInAirCost = 6;
@@ -86,8 +90,10 @@ void RunnerPlayer::punch(double now, Hands& hands) {
     if (hero.nState == Tovan::kJumping || hero.nState == Tovan::kHurt || hero.nJumpCount > 0)
         return;
     if (now < fNoPunchBefore_ || now < fNoJumpBefore_) return;
-    const int lead =
-        static_cast<int>(std::lround((hands.startOfNext(now) + Hands::kStep - now) / Hands::kStep));
+    // A punch lands when the finger lifts.
+    const int tapFrames = bKeys_ ? kKeyTapFrames : 1;
+    const int lead = static_cast<int>(
+        std::lround((hands.startOfNext(now) + tapFrames * Hands::kStep - now) / Hands::kStep));
     for (const auto& enemy : stage_.pEnemyManage->vecEnemies) {
         if (enemy->nLife != EnemyObject::kAlive || enemy->getOpacity() != 255 ||
             isMedallion(enemy->eType))
@@ -98,7 +104,9 @@ void RunnerPlayer::punch(double now, Hands& hands) {
         const bool punching = hero.nState == Tovan::kPunching || hero.nState == Tovan::kCombo;
         if (punching && now + k * Hands::kStep < fPunchSeen_ + kPunchSeconds) continue;
         if (k < lead - 2) continue;  // too late for a tap to land first: nothing to gain
-        const double lands = hands.tap(now, {0.65f * winSize.width, 0.55f * winSize.height});
+        const double lands = bKeys_
+                                 ? hands.keyTap(now, KeyAction::Action) + Hands::kStep
+                                 : hands.tap(now, {0.65f * winSize.width, 0.55f * winSize.height});
         fNoPunchBefore_ = lands + kPunchSeconds * 0.8;
         return;
     }
@@ -113,7 +121,9 @@ void RunnerPlayer::callGrum(double now, Hands& hands) {
             enemy->getPositionX() < winSize.width && enemy->getPositionX() > Tovan::initX())
             ++onScreen;
     if (onScreen < kCrowd) return;
-    fNoGrumBefore_ = hands.tap(now, screenCentre(*grum->pButton), 2) + 2;
+    fNoGrumBefore_ = (bKeys_ ? hands.keyTap(now, KeyAction::Grum)
+                             : hands.tap(now, screenCentre(*grum->pButton), 2)) +
+                     2;
 }
 
 void RunnerPlayer::jump(double now, Hands& hands) {
@@ -124,8 +134,10 @@ void RunnerPlayer::jump(double now, Hands& hands) {
     const int base = cost({}, kHorizon);
     if (base == 0) return;
     const double start = hands.startOfNext(now);
-    const int first = static_cast<int>(
-        std::lround((start + (kSwipeMoves + 1) * Hands::kStep - now) / Hands::kStep));
+    // A jump starts when the swipe's finger lifts.
+    const int swipeFrames = bKeys_ ? kKeySwipeFrames : kSwipeMoves + 1;
+    const int first =
+        static_cast<int>(std::lround((start + swipeFrames * Hands::kStep - now) / Hands::kStep));
     auto best = [&](int nFirst, int& nSecond) {
         int lowest = cost({nFirst, -1}, kHorizon);
         nSecond = -1;
@@ -150,11 +162,16 @@ void RunnerPlayer::jump(double now, Hands& hands) {
     }
     const engine::Vec2 from{0.65f * winSize.width, 0.35f * winSize.height};
     const engine::Vec2 to = from + engine::Vec2{0, 0.12f * winSize.height};
-    double end = hands.swipe(now, from, to, kSwipeMoves);
+    auto swipe = [&](double notBefore) {
+        if (!bKeys_) return hands.swipe(now, from, to, kSwipeMoves, 1, notBefore);
+        const double pressed = hands.key(now, KeyAction::Up, true, notBefore);
+        hands.key(now, KeyAction::Up, false);
+        return pressed + kKeySwipeFrames * Hands::kStep;
+    };
+    double end = swipe(0);
     if (second > 0) {
         // The second swipe ends `second - first` frames after the first.
-        const double at = end + (second - first - kSwipeMoves - 1) * Hands::kStep;
-        end = hands.swipe(now, from, to, kSwipeMoves, 1, at);
+        end = swipe(end + (second - first - swipeFrames) * Hands::kStep);
     }
     fNoJumpBefore_ = end + kImpulseFrames * Hands::kStep + 0.1;
     fNoPunchBefore_ = std::max(fNoPunchBefore_, end);

@@ -15,7 +15,8 @@ namespace autoplay {
 
 class RunnerPlayer final : public StagePlayer {
   public:
-    explicit RunnerPlayer(RunnerScene& stage) : stage_(stage) {}
+    // With `keys`, it plays with key actions instead of touches and tilts.
+    explicit RunnerPlayer(RunnerScene& stage, bool keys = false) : stage_(stage), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
     // Frames from now at which the touch ends of the jumps happen (-1: no such jump).
@@ -37,6 +38,7 @@ class RunnerPlayer final : public StagePlayer {
     int framesToContact(const EnemyObject& enemy, int nFrames) const;
 
     RunnerScene& stage_;
+    bool bKeys_;
     double fNoJumpBefore_ = 0;   // a planned jump's landing is not over yet
     double fNoPunchBefore_ = 0;  // a planned tap's punch still covers the hero
     double fNoGrumBefore_ = 0;

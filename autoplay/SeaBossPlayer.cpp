@@ -6,6 +6,7 @@
 
 #include "game/app/Globals.h"
 #include "game/bosses/LevelFiveMonsterScene.h"
+#include "game/flow/KeyControls.h"
 
 namespace autoplay {
 
@@ -72,6 +73,19 @@ void SeaBossPlayer::steer(double now, Hands& hands, float x) {
     const double perReading = LevelFiveMonsterScene::kSteerPerReading * fScaleY;
     const double error = x - (boat->getPositionX() + coming);
     if (std::fabs(error) < 1) return;
+    if (bKeys_) {
+        // Left or Right held gives a full reading a frame: held for as many frames as the
+        // readings the move takes, then nothing more until it is over.
+        if (!steering_.empty()) return;
+        const int readings = static_cast<int>(std::lround(std::fabs(error) / perReading));
+        if (readings == 0) return;
+        const KeyAction way = error < 0 ? KeyAction::Left : KeyAction::Right;
+        const double pressed = hands.key(now, way, true);
+        const double released = hands.key(now, way, false, pressed + readings * Hands::kStep);
+        steering_.push_back({released + Hands::kStep,
+                             static_cast<float>((error < 0 ? -readings : readings) * perReading)});
+        return;
+    }
     const double reading = std::clamp(error / perReading, -kMaxReading, kMaxReading);
     hands.tilt(now, reading, 0, -1);
     steering_.push_back({now + hands.reaction(), static_cast<float>(reading * perReading)});
@@ -124,7 +138,8 @@ void SeaBossPlayer::play(double now, Hands& hands) {
     }
     if (now >= nextThrow_ && !stage_.isAnchorFlying() && !stage_.isHeroStunned() &&
         throwHits(now, delay, boat->getPositionX(), emerged_, headStart_)) {
-        nextThrow_ = hands.tap(now, {0.5f * W, 0.6f * winSize.height}) +
+        nextThrow_ = (bKeys_ ? hands.keyTap(now, KeyAction::Action)
+                             : hands.tap(now, {0.5f * W, 0.6f * winSize.height})) +
                      LevelFiveMonsterScene::kAnchorFlightSeconds;
     }
 }

@@ -14,7 +14,9 @@ namespace autoplay {
 
 class SeaBossPlayer final : public StagePlayer {
   public:
-    explicit SeaBossPlayer(LevelFiveMonsterScene& stage) : stage_(stage) {}
+    // With `keys`, it plays with key actions instead of touches and tilts.
+    explicit SeaBossPlayer(LevelFiveMonsterScene& stage, bool keys = false)
+        : stage_(stage), bKeys_(keys) {}
     void play(double now, Hands& hands) override;
 
     // Whether an anchor thrown `delay` seconds from now from a boat at x meets the head, which
@@ -25,6 +27,7 @@ class SeaBossPlayer final : public StagePlayer {
     void steer(double now, Hands& hands, float x);
 
     LevelFiveMonsterScene& stage_;
+    bool bKeys_;
     double emerged_ = -1;  // when the head began its current rise
     engine::Vec2 headStart_;
     bool headMoving_ = false;

@@ -24,6 +24,7 @@
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/host/NativeInterface.h"
+#include "game/menu/MenuScene.h"
 #include "host/HostFiles.h"
 #include "host/HostView.h"
 #include "host/StagePause.h"
@@ -97,7 +98,9 @@ int DesktopHost::setUp(const char* argv0) {
     // its replay, start from the game's own state (on), which the replay must reach again.
     if (options().record.empty() && options().replay.empty())
         bSoundStatus = !options().mute && core_.settings().sound;
-    gestures_ = std::make_unique<GestureKeys>(engine::Director::instance().getWinSize(), bindings_);
+    gestures_ = std::make_unique<GestureKeys>(bindings_);
+    core_.setKeyInput([this](KeyAction action, bool pressed) { botKey(action, pressed); });
+    notice_.show(configProblems_);
     return kOk;
 }
 
@@ -110,10 +113,14 @@ void DesktopHost::readConfiguration() {
     }
     core_.readSettings(dir);
     std::vector<std::string> problems;
-    bindings_ = KeyBindings::loadOrCreate(
-        (std::filesystem::path(dir) / KeyBindings::kFileName).string(), problems);
-    for (const std::string& p : problems)
+    const std::string keys = (std::filesystem::path(dir) / KeyBindings::kFileName).string();
+    bindings_ = KeyBindings::loadOrCreate(keys, problems);
+    for (const std::string& p : problems) {
         complain(p);
+        // On screen too, where the player who edited the file looks; by the file's name.
+        const bool named = p.compare(0, keys.size(), keys) == 0;
+        configProblems_.push_back(named ? KeyBindings::kFileName + p.substr(keys.size()) : p);
+    }
     // Gamepads SDL does not know yet: the community's mapping file, if the player put one here.
     const std::string pads = (std::filesystem::path(dir) / GamepadMappings::kFileName).string();
     std::error_code absent;
@@ -147,6 +154,7 @@ void DesktopHost::installServices() {
         if (videos_->isShowing())
             card_.draw(renderer, screen, videos_->currentVideo(),
                        videos_->elapsed() / videos_->cardSeconds());
+        notice_.draw(renderer, screen);
     });
     core_.setFrameInput([this](double dt) { frameInput(dt); });
 }
@@ -198,7 +206,7 @@ engine::View* DesktopHost::makeWindow() {
     window_ = engine::SdlView::create(kWindowTitle, o);
     if (!window_) return nullptr;
     window_->setBackgroundCallback([this] {
-        if (gestures_) gestures_->releaseAll();
+        if (gestures_) gestures_->releaseAll(core_.frames(), core_.input());
         core_.enterBackground();
     });
     window_->setForegroundCallback([this] { core_.enterForeground(); });
@@ -210,6 +218,9 @@ engine::View* DesktopHost::makeWindow() {
 
 void DesktopHost::frameInput(double dt) {
     engine::Director& director = engine::Director::instance();
+    notice_.frame(dt);
+    // Queued for the next frame's delivery, one frame behind like every held finger's move.
+    gestures_->moveHeldFingers(core_.frames(), dt, core_.input());
     if (deviceTilt_ && window_) {
         const int display = SDL_GetWindowDisplayIndex(window_->window());
         gestures_->setDeviceTilt(
@@ -313,17 +324,36 @@ void DesktopHost::removePad(SDL_JoystickID instance) {
     SDL_GameControllerClose(found->second);
     pads_.erase(found);
     // A stick or button held on the pad that went is let go of.
-    if (gestures_) gestures_->releaseAll();
+    if (gestures_) gestures_->releaseAll(core_.frames(), core_.input());
 }
 
 bool DesktopHost::leavesFullscreen(const SDL_Event& e) const {
     // Away from the stages there is nothing to pause: the pause key (Escape) or button (Start)
     // gives the player the window, and with it its close button, back.
     const bool pause = (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                        gestures_->gestureForKey(e.key.keysym.sym) == Gesture::Pause) ||
+                        gestures_->actionForKey(e.key.keysym.sym) == KeyAction::Pause) ||
                        (e.type == SDL_CONTROLLERBUTTONDOWN &&
-                        gestures_->gestureForButton(e.cbutton.button) == Gesture::Pause);
-    return pause && window_->isFullscreen() && !StagePause::isStageOnScreen();
+                        gestures_->actionForButton(e.cbutton.button) == KeyAction::Pause);
+    // The map's boss window closes with the pause key first.
+    const auto* map = dynamic_cast<const MenuScene*>(KeyControls::onScreen());
+    return pause && window_->isFullscreen() && !StagePause::isStageOnScreen() &&
+           !(map && map->isBossWindowOpen());
+}
+
+void DesktopHost::botKey(KeyAction action, bool pressed) {
+    // Through the key map, as the player's own press of the first key bound to the action.
+    const std::optional<SDL_Keycode> key = bindings_.keyFor(action);
+    if (!key) {
+        if (!botKeyMissing_)
+            complain("--autoplay-keys: action " + std::to_string(static_cast<int>(action)) +
+                     " has no key; the bot's presses of it are lost");
+        botKeyMissing_ = true;
+        return;
+    }
+    SDL_Event e{};
+    e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = *key;
+    gestures_->handle(e, core_.frames(), core_.input());
 }
 
 void DesktopHost::toggleFullscreen() {

@@ -14,6 +14,7 @@
 
 #include "desktop/DeviceTilt.h"
 #include "desktop/GestureKeys.h"
+#include "desktop/HostNotice.h"
 #include "desktop/KeyBindings.h"
 #include "desktop/TitleCard.h"
 #include "desktop/VideoPlayer.h"
@@ -76,6 +77,8 @@ class DesktopHost {
     // The bot of --autoplay (null without).
     const autoplay::Autoplayer* bot() const { return core_.bot(); }
     size_t padsConnected() const { return pads_.size(); }
+    // The problems shown on screen (a bad line of keys.ini).
+    const HostNotice& notice() const { return notice_; }
     // The window while the game runs (null headless and after the run).
     engine::SdlView* window() const { return window_; }
     // Where the host keeps its settings and keys ("" when there is no such folder).
@@ -104,6 +107,8 @@ class DesktopHost {
     void removePad(SDL_JoystickID instance);
     void toggleFullscreen();
     bool leavesFullscreen(const SDL_Event& event) const;
+    // A key action of the bot's, pressed or let go.
+    void botKey(KeyAction action, bool pressed);
     bool saveWindowScreenshot();
     void saveSettings();
     void tearDown();
@@ -119,6 +124,9 @@ class DesktopHost {
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<SDL_Keycode> hostKeysDown_;  // host keys whose release the game must not see either
     KeyBindings bindings_ = KeyBindings::defaults();
+    HostNotice notice_;
+    std::vector<std::string> configProblems_;  // shown once the game has started
+    bool botKeyMissing_ = false;               // said once: a key the bot pressed is unbound
     bool quit_ = false;
     std::string windowShotPath_;
     bool windowShotSaved_ = false;

@@ -13,20 +13,47 @@ using host::HostFiles;
 
 namespace {
 
-struct GestureRow {
+struct ActionRow {
     const char* keyName;     // the line's name for keys
     const char* buttonName;  // and for gamepad buttons
-    Gesture gesture;
+    KeyAction action;
     const char* keys;     // the default keys, SDL's names
     const char* buttons;  // the default buttons, SDL's game-controller names
 };
 
-constexpr GestureRow kGestures[] = {
-    {"jump", "pad_jump", Gesture::Jump, "Up, W, Space", "a, dpup"},
-    {"punch", "pad_punch", Gesture::Punch, "X, J, Return", "b, x"},
-    {"pause", "pad_pause", Gesture::Pause, "Escape, P, Pause", "start"},
-    {"tilt_left", "pad_tilt_left", Gesture::TiltLeft, "Left, A", "dpleft"},
-    {"tilt_right", "pad_tilt_right", Gesture::TiltRight, "Right, D", "dpright"},
+constexpr ActionRow kActions[] = {
+    {"left", "pad_left", KeyAction::Left, "Left, A, Keypad 4", "dpleft"},
+    {"right", "pad_right", KeyAction::Right, "Right, D, Keypad 6", "dpright"},
+    {"up", "pad_up", KeyAction::Up, "Up, W, Keypad 8", "dpup"},
+    {"down", "pad_down", KeyAction::Down, "Down, S, Keypad 2", "dpdown"},
+    {"confirm", "pad_confirm", KeyAction::Confirm, "Return, Keypad Enter, Space", "a"},
+    {"action", "pad_action", KeyAction::Action, "X, J", "b"},
+    {"combo", "pad_combo", KeyAction::Combo, "C, K", "x"},
+    {"grum", "pad_grum", KeyAction::Grum, "G, L", "y"},
+    {"pause", "pad_pause", KeyAction::Pause, "Escape, P, Pause", "start"},
+    {"menu", "pad_menu", KeyAction::Menu, "M", ""},
+    {"restart", "pad_restart", KeyAction::Restart, "R", ""},
+    {"sound", "pad_sound", KeyAction::Sound, "V", "back"},
+    {"boss", "pad_boss", KeyAction::Boss, "B", "rightshoulder"},
+    {"lane_1", "pad_lane_1", KeyAction::Lane1, "1, Keypad 1", ""},
+    {"lane_2", "pad_lane_2", KeyAction::Lane2, "2", ""},
+    {"lane_3", "pad_lane_3", KeyAction::Lane3, "3, Keypad 3", ""},
+};
+
+// The names of an older file's lines, read as the actions that do the same now.
+struct Alias {
+    const char* name;
+    const char* is;
+};
+constexpr Alias kAliases[] = {
+    {"jump", "up"},
+    {"punch", "action"},
+    {"tilt_left", "left"},
+    {"tilt_right", "right"},
+    {"pad_jump", "pad_up"},
+    {"pad_punch", "pad_action"},
+    {"pad_tilt_left", "pad_left"},
+    {"pad_tilt_right", "pad_right"},
 };
 
 // Keys the host keeps for itself whatever the file says.
@@ -44,29 +71,55 @@ std::vector<std::string> names(const std::string& list) {
 }
 
 template <typename Code>
-void unbind(std::map<Code, Gesture>& table, Gesture gesture) {
+void unbind(std::map<Code, KeyAction>& table, KeyAction action) {
     for (auto it = table.begin(); it != table.end();)
-        it = it->second == gesture ? table.erase(it) : std::next(it);
+        it = it->second == action ? table.erase(it) : std::next(it);
+}
+
+template <typename Code>
+std::optional<KeyAction> find(const std::map<Code, KeyAction>& table, Code code) {
+    const auto it = table.find(code);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace
 
 std::string KeyBindings::defaultFileText() {
     std::string text =
-        "# Tovan: the keys and gamepad buttons for the game's gestures.\n"
-        "# One line per gesture, 'gesture = name, name, ...'; a line replaces that gesture's\n"
-        "# defaults, a gesture left out keeps them, and an empty list leaves it unbound.\n"
+        "# Tovan: the keys and gamepad buttons for the game's actions.\n"
+        "#\n"
+        "# One line per action, 'action = name, name, ...'; a line replaces that action's\n"
+        "# defaults, an action left out keeps them, and an empty list leaves it unbound. A key\n"
+        "# does one action: named again on a later line, it does that line's.\n"
         "# Keys take SDL's key names (Up, Down, Left, Right, Space, Return, Escape, A..Z, 0..9,\n"
-        "# F1..F12, Left Shift, Keypad 8, ...); gamepad buttons SDL's game-controller names (a, "
-        "b,\n"
-        "# x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup,\n"
-        "# dpdown, dpleft, dpright). The left stick also tilts.\n"
+        "# F1..F12, Left Shift, Keypad 8, ...); the pad_ lines SDL's game-controller button\n"
+        "# names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
+        "# rightshoulder, dpup, dpdown, dpleft, dpright). The left stick moves as the arrows do.\n"
+        "# A line the game cannot read is shown on screen with its number when the game starts.\n"
+        "#\n"
+        "# What each action does:\n"
+        "#   map          left/right (and down/up): the world chosen among the open ones;\n"
+        "#                confirm or action: go there; boss: the boss window; sound: sound on/off\n"
+        "#   boss window  the arrows: the boss chosen; confirm or action: fight it; boss or\n"
+        "#                pause: close the window\n"
+        "#   paused       left/right: the button chosen; confirm or action: press it; pause:\n"
+        "#                resume; menu: the map; restart: the stage again\n"
+        "#   runners      up or confirm: jump (twice: double jump); action: punch; combo: the\n"
+        "#                combo punch; grum: call Grum; pause: pause\n"
+        "#   forest boss  action or confirm: hit the dragon where no log covers it; left/right:\n"
+        "#                the log chosen; up: fling it\n"
+        "#   ice boss     up/down held: the shield moves\n"
+        "#   cloud boss   up/down held: aim higher or lower; action or confirm: fire\n"
+        "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
+        "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
+        "#\n"
         "# Kept by the game whatever this file says: F3 (frame rate), F11 and Alt+Enter\n"
         "# (fullscreen), Ctrl+Q (quit).\n"
         "# Delete this file to get the defaults back.\n";
-    for (const GestureRow& row : kGestures)
+    for (const ActionRow& row : kActions)
         text += std::string(row.keyName) + " = " + row.keys + "\n";
-    for (const GestureRow& row : kGestures)
+    for (const ActionRow& row : kActions)
         text += std::string(row.buttonName) + " = " + row.buttons + "\n";
     return text;
 }
@@ -82,29 +135,33 @@ KeyBindings KeyBindings::parse(const std::string& text, std::vector<std::string>
         problems.push_back("line " + std::to_string(line) + ": " + what);
     };
     // The defaults first, without going through a file.
-    for (const GestureRow& row : kGestures) {
+    for (const ActionRow& row : kActions) {
         for (const std::string& name : names(row.keys))
-            b.keys_[SDL_GetKeyFromName(name.c_str())] = row.gesture;
+            b.keys_[SDL_GetKeyFromName(name.c_str())] = row.action;
         for (const std::string& name : names(row.buttons))
-            b.buttons_[SDL_GameControllerGetButtonFromString(name.c_str())] = row.gesture;
+            b.buttons_[SDL_GameControllerGetButtonFromString(name.c_str())] = row.action;
     }
     for (const HostFiles::Line& line : HostFiles::parseLines(text, problems)) {
-        const GestureRow* row = nullptr;
+        std::string key = line.key;
+        for (const Alias& alias : kAliases)
+            if (key == alias.name) key = alias.is;
+        const ActionRow* row = nullptr;
         bool isButton = false;
-        for (const GestureRow& r : kGestures) {
-            if (line.key == r.keyName) row = &r;
-            if (line.key == r.buttonName) row = &r, isButton = true;
+        for (const ActionRow& r : kActions) {
+            if (key == r.keyName) row = &r;
+            if (key == r.buttonName) row = &r, isButton = true;
         }
         if (!row) {
-            problem(line.number, "unknown gesture " + HostFiles::quote(line.key) +
-                                     " (expected jump, punch, pause, tilt_left, tilt_right or "
+            problem(line.number, "unknown action " + HostFiles::quote(line.key) +
+                                     " (expected left, right, up, down, confirm, action, combo, "
+                                     "grum, pause, menu, restart, sound, boss, lane_1..lane_3 or "
                                      "their pad_ forms)");
             continue;
         }
         if (isButton)
-            unbind(b.buttons_, row->gesture);
+            unbind(b.buttons_, row->action);
         else
-            unbind(b.keys_, row->gesture);
+            unbind(b.keys_, row->action);
         for (const std::string& name : names(line.value)) {
             if (isButton) {
                 const SDL_GameControllerButton button =
@@ -113,22 +170,22 @@ KeyBindings KeyBindings::parse(const std::string& text, std::vector<std::string>
                     problem(line.number, "unknown gamepad button " + HostFiles::quote(name));
                     continue;
                 }
-                b.buttons_[button] = row->gesture;
+                b.buttons_[button] = row->action;
                 continue;
             }
-            const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-            if (key == SDLK_UNKNOWN) {
+            const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+            if (code == SDLK_UNKNOWN) {
                 problem(line.number, "unknown key " + HostFiles::quote(name));
                 continue;
             }
             bool reserved = false;
             for (SDL_Keycode hostKey : kHostKeys)
-                reserved = reserved || key == hostKey;
+                reserved = reserved || code == hostKey;
             if (reserved) {
                 problem(line.number, HostFiles::quote(name) + " is kept by the game");
                 continue;
             }
-            b.keys_[key] = row->gesture;
+            b.keys_[code] = row->action;
         }
     }
     return b;
@@ -153,14 +210,18 @@ KeyBindings KeyBindings::loadOrCreate(const std::string& path, std::vector<std::
     return b;
 }
 
-Gesture KeyBindings::forKey(SDL_Keycode key) const {
-    const auto it = keys_.find(key);
-    return it == keys_.end() ? Gesture::None : it->second;
+std::optional<KeyAction> KeyBindings::forKey(SDL_Keycode key) const {
+    return find(keys_, key);
 }
 
-Gesture KeyBindings::forButton(int button) const {
-    const auto it = buttons_.find(button);
-    return it == buttons_.end() ? Gesture::None : it->second;
+std::optional<KeyAction> KeyBindings::forButton(int button) const {
+    return find(buttons_, button);
+}
+
+std::optional<SDL_Keycode> KeyBindings::keyFor(KeyAction action) const {
+    for (const auto& [code, bound] : keys_)
+        if (bound == action) return code;
+    return std::nullopt;
 }
 
 }  // namespace desktop

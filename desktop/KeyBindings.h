@@ -1,41 +1,46 @@
-// Which keys and gamepad buttons stand for which gesture, read from the player's key-binding
-// file "keys.ini" in the host's configuration folder (written out with the defaults on the first
-// run, so the player has a documented file to edit).
+// Which keys and gamepad buttons stand for which of the game's key actions (KeyAction), read from
+// the player's key-binding file "keys.ini" in the host's configuration folder (written out with
+// the defaults on the first run, so the player has a documented file to edit). The file's own
+// header, defaultFileText(), is where its format and every binding are described.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace desktop {
+#include "game/flow/KeyControls.h"
 
-enum class Gesture { None, Jump, Punch, Pause, TiltLeft, TiltRight };
+namespace desktop {
 
 class KeyBindings {
   public:
     static constexpr const char* kFileName = "keys.ini";
     static constexpr size_t kMaxFileBytes = 64 * 1024;
 
-    // The keys the game ships with: arrows or WASD, space to jump, X/J/Enter to punch,
-    // Escape/P/Pause to pause; A or up, B or X, Start and the pad's sides on a gamepad.
+    // The keys the game ships with (see defaultFileText).
     static KeyBindings defaults();
-    // The defaults, replaced gesture by gesture by the lines of text. Lines that name no known
-    // gesture, key or button are skipped with "line N: ..." in problems.
+    // The defaults, replaced action by action by the lines of text. Lines that name no known
+    // action, key or button are skipped with "line N: ..." in problems.
     static KeyBindings parse(const std::string& text, std::vector<std::string>& problems);
     // The file at path, written with the defaults first when it does not exist. A file that
     // cannot be read gives the defaults and a problem.
     static KeyBindings loadOrCreate(const std::string& path, std::vector<std::string>& problems);
-    // The defaults as the file writes them, with the comments that explain the format.
+    // The defaults as the file writes them, with the comments that explain the format and what
+    // each action does on each screen.
     static std::string defaultFileText();
 
-    Gesture forKey(SDL_Keycode key) const;
-    Gesture forButton(int controllerButton) const;
+    std::optional<KeyAction> forKey(SDL_Keycode key) const;
+    std::optional<KeyAction> forButton(int controllerButton) const;
+    // The first key bound to an action (the lowest key code), for a player made of code who
+    // presses keys; nothing when the action has no key.
+    std::optional<SDL_Keycode> keyFor(KeyAction action) const;
 
   private:
-    std::map<SDL_Keycode, Gesture> keys_;
-    std::map<int, Gesture> buttons_;
+    std::map<SDL_Keycode, KeyAction> keys_;
+    std::map<int, KeyAction> buttons_;
 };
 
 }  // namespace desktop

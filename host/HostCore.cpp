@@ -213,6 +213,7 @@ int HostCore::startGame() {
     if (options_.autoplay) {
         autoplay::Settings settings;
         settings.fReactionSeconds = options_.reactionMs / 1000.0;
+        settings.bKeys = options_.autoplayKeys;
         // --route of a stage: that stage alone; of the map (or none): the whole game.
         if (options_.route >= 1) settings.nOnlyStage = options_.route;
         bot_ = std::make_unique<autoplay::Autoplayer>(settings);
@@ -344,6 +345,10 @@ void HostCore::botInput() {
     if (!bot_ || videos_->isShowing()) return;
     for (const autoplay::PlayerInput& in :
          bot_->frame(engine::Director::instance().getGameTime())) {
+        if (in.kind == autoplay::PlayerInput::Kind::Key) {
+            if (keyInput_) keyInput_(static_cast<KeyAction>(in.key), in.pressed);
+            continue;
+        }
         InputEvent e;
         e.frame = frame_;
         e.touchId = in.touchId;
@@ -362,6 +367,7 @@ void HostCore::botInput() {
                 e.kind = InputEvent::Kind::Up;
                 break;
             case autoplay::PlayerInput::Kind::Tilt:
+            case autoplay::PlayerInput::Kind::Key:
                 e.kind = InputEvent::Kind::Tilt;
                 break;
         }

@@ -18,6 +18,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Geometry.h"
+#include "game/flow/KeyControls.h"
 #include "host/FrameRateDisplay.h"
 #include "host/FrameStatsLog.h"
 #include "host/HostServices.h"
@@ -64,6 +65,9 @@ class HostCore {
     using Overlay = std::function<void(engine::Renderer& renderer, engine::Size screen)>;
     // The shell's own input of a frame (held keys, sensors), dt seconds long.
     using FrameInput = std::function<void(double dt)>;
+    // The bot's key actions (--autoplay-keys), pressed or let go: the shell presses a key that
+    // stands for the action, so the press goes where a player's would.
+    using KeyInput = std::function<void(KeyAction action, bool pressed)>;
 
     explicit HostCore(const Options& options);
     ~HostCore();
@@ -91,6 +95,7 @@ class HostCore {
     void setOffscreen(engine::OffscreenRenderer* offscreen) { offscreen_ = offscreen; }
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     void setFrameInput(FrameInput input) { frameInput_ = std::move(input); }
+    void setKeyInput(KeyInput input) { keyInput_ = std::move(input); }
     // The game's native entry and its application's launch (which makes the view), then the
     // bot of --autoplay. kFailed when the game did not start.
     int startGame();
@@ -186,6 +191,7 @@ class HostCore {
     HostView* view_ = nullptr;                        // owned by the director
     Overlay overlay_;
     FrameInput frameInput_;
+    KeyInput keyInput_;
     std::set<int> swallowedTouches_;  // fingers whose down skipped a card
     std::string configDir_;
     HostSettings settings_;

@@ -86,6 +86,7 @@ std::string Options::usage() {
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
            "  --autoplay          the bot plays: the whole game, or with --route N that stage;\n"
            "                      headless, the run ends when it is done (exit 1 if not won)\n"
+           "  --autoplay-keys     the bot plays with keys only (through keys.ini), not touches\n"
            "  --autoplay-report FILE  per stage: time to win, kills, hurts, hits, penalties,\n"
            "                      Grum calls, and whether it got stuck\n"
            "  --autoplay-shots DIR    headless: a PNG of each stage's last frame\n"
@@ -116,6 +117,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--verbose", &out.verbose},
         {"--fps", &out.fps},
         {"--autoplay", &out.autoplay},
+        {"--autoplay-keys", &out.autoplayKeys},
     };
     const std::map<std::string, Setter> valued = {
         {"--window",
@@ -190,8 +192,9 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         if (std::string problem = v->second(value); !problem.empty())
             return flag + ": " + problem + ", got " + HostFiles::quote(value);
     }
-    if (!out.autoplay && (!out.autoplayReport.empty() || !out.autoplayShots.empty()))
-        return "--autoplay-report and --autoplay-shots go with --autoplay";
+    if (!out.autoplay &&
+        (!out.autoplayReport.empty() || !out.autoplayShots.empty() || out.autoplayKeys))
+        return "--autoplay-keys, --autoplay-report and --autoplay-shots go with --autoplay";
     if (out.autoplay && !out.script.empty()) return "--autoplay and --script both play: choose one";
     if (!out.replay.empty()) {
         // A replay plays what the recording holds: its window, route, videos, progress, input

@@ -38,6 +38,7 @@ struct Options {
     bool fps = false;    // --fps: the frame rate shown over the scene from the start (F3 toggles)
     bool help = false;
     bool autoplay = false;       // --autoplay: the bot plays
+    bool autoplayKeys = false;   // --autoplay-keys: with keys only, through the key map
     std::string autoplayReport;  // --autoplay-report FILE
     std::string autoplayShots;   // --autoplay-shots DIR: each stage's last frame (headless)
     int reactionMs = 200;        // --reaction MS: the bot's reaction time

@@ -7,7 +7,7 @@ namespace host {
 class StagePause {
   public:
     // Finger id of the host's taps, apart from the mouse's, the screen's and the gestures'.
-    static constexpr int kTouchId = 901;
+    static constexpr int kTouchId = 950;
 
     // True when the running scene is a stage, in play or paused.
     static bool isStageOnScreen();

@@ -226,6 +226,22 @@ void LevelFiveMonsterScene::shootDragonBall(Node* /*node*/) {
             static_cast<float>(std::asin(dx / length) * 180 / std::numbers::pi - kBallTurnOffset));
 }
 
+KeyTarget LevelFiveMonsterScene::playKeyTarget(KeyAction action) {
+    switch (action) {
+        case KeyAction::Left:
+            return KeyTarget::tilt(-1);
+        case KeyAction::Right:
+            return KeyTarget::tilt(1);
+        case KeyAction::Action:
+        case KeyAction::Confirm:
+        case KeyAction::Up:
+            // Anywhere away from the pause button throws.
+            return KeyTarget::tap({0.5f * winSize.width, 0.6f * winSize.height});
+        default:
+            return {};
+    }
+}
+
 bool LevelFiveMonsterScene::touchBegan(engine::Touch* /*touch*/) {
     if (pTovanSprite->getTag() == kHeroReadyTag) throwAnchor();
     return true;

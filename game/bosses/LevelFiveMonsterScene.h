@@ -119,6 +119,9 @@ class LevelFiveMonsterScene final : public BossScene {
     void addListeners() override;
     // The serpent, the swell, the anchors and the dragon balls.
     std::vector<engine::Node*> heldOnPause() override;
+    // Keys: Left or Right held tilts the device all the way that way; Action, Confirm or Up
+    // taps (a throw).
+    KeyTarget playKeyTarget(KeyAction action) override;
 
   private:
     // The hero faces the middle of the screen from the boat, and the resting anchor with him.

@@ -58,6 +58,22 @@ constexpr int kSoundVariants = 2;
 
 }  // namespace
 
+KeyTarget LevelFourMonsterScene::playKeyTarget(KeyAction action) {
+    switch (action) {
+        case KeyAction::Left:
+        case KeyAction::Lane1:
+            return KeyTarget::tapOn(pThrowItemLeft);
+        case KeyAction::Down:
+        case KeyAction::Lane2:
+            return KeyTarget::tapOn(pThrowItemMiddle);
+        case KeyAction::Right:
+        case KeyAction::Lane3:
+            return KeyTarget::tapOn(pThrowItemRight);
+        default:
+            return {};
+    }
+}
+
 engine::Scene* LevelFourMonsterScene::createScene() {
     return sceneWith<LevelFourMonsterScene>();
 }

@@ -52,6 +52,8 @@ class LevelFourMonsterScene final : public BossScene {
     void showRecovered() override;
     // The dragon, its jaw and the stones in the air.
     std::vector<engine::Node*> heldOnPause() override;
+    // Keys: Left, Down and Right, or the lanes' own keys, tap the throw button of their lane.
+    KeyTarget playKeyTarget(KeyAction action) override;
 
   private:
     engine::MenuItemSprite* buildThrowButton(int nLane);

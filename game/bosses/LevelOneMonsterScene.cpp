@@ -3,6 +3,7 @@
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/app/Sound.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
@@ -76,6 +77,15 @@ constexpr float kTargetHeight = 350;
 
 constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 
+// A keys player's tap looks for an opening on a grid of this many points a side over the target,
+// above the floor the logs lie on.
+constexpr int kOpeningGrid = 8;
+constexpr float kFloorY = 0.16f;
+// A fling: this share of the width sideways, of the height up, in moves of the finger.
+constexpr float kFlingSideways = 0.4f;
+constexpr float kFlingUp = 0.1f;
+constexpr int kFlingMoves = 4;
+
 // The four moves of one stamp of a paw.
 engine::FiniteTimeAction* pawStamp(float s) {
     return engine::Sequence::create(
@@ -120,6 +130,109 @@ engine::Rect LevelOneMonsterScene::dragonTarget() const {
     const float s = fScaleY;
     const Vec2 at = pMonster->getPosition();
     return {at.x - kTargetLeft * s, at.y - kTargetBelow * s, kTargetWidth * s, kTargetHeight * s};
+}
+
+bool LevelOneMonsterScene::isLogAt(Vec2 p) {
+    engine::PhysicsWorld* pPhysics = getScene() ? getScene()->getPhysicsWorld() : nullptr;
+    if (!pPhysics) return false;
+    for (engine::PhysicsShape* pShape : pPhysics->getShapesAtPoint(p))
+        if ((pShape->getBody()->getTag() & kLogTag) != 0) return true;
+    return false;
+}
+
+bool LevelOneMonsterScene::visibleTarget(engine::Rect& r) const {
+    if (!pMonster) return false;
+    // The screen in the stage's space (the stage moves while it shakes).
+    const Vec2 low = convertToNodeSpace({0, kFloorY * winSize.height});
+    const Vec2 high = convertToNodeSpace({winSize.width, winSize.height});
+    const engine::Rect target = dragonTarget();
+    const float left = std::max(target.minX(), low.x), right = std::min(target.maxX(), high.x);
+    const float bottom = std::max(target.minY(), low.y), top = std::min(target.maxY(), high.y);
+    if (right <= left || top <= bottom) return false;
+    r = engine::Rect(left, bottom, right - left, top - bottom);
+    return true;
+}
+
+bool LevelOneMonsterScene::dragonOpening(Vec2& p) {
+    engine::Rect visible;
+    if (!visibleTarget(visible)) return false;
+    const float left = visible.minX(), right = visible.maxX();
+    const float bottom = visible.minY(), top = visible.maxY();
+    const Vec2 middle{visible.midX(), visible.midY()};
+    float best = -1;
+    for (int i = 0; i < kOpeningGrid; ++i)
+        for (int j = 0; j < kOpeningGrid; ++j) {
+            const Vec2 q{left + (right - left) * (static_cast<float>(i) + 0.5f) / kOpeningGrid,
+                         bottom + (top - bottom) * (static_cast<float>(j) + 0.5f) / kOpeningGrid};
+            const float d = (q - middle).length();
+            if ((best >= 0 && d >= best) || isLogAt(q)) continue;
+            best = d;
+            p = q;
+        }
+    return best >= 0;
+}
+
+std::vector<engine::Sprite*> LevelOneMonsterScene::logsOnScreen() const {
+    const engine::Rect screen(convertToNodeSpace({0, 0}), winSize);
+    std::vector<engine::Sprite*> logs;
+    for (const engine::RefPtr<engine::Sprite>& pLog : vecLogs)
+        if (pLog->getBoundingBox().intersectsRect(screen)) logs.push_back(pLog.get());
+    std::stable_sort(logs.begin(), logs.end(),
+                     [](const engine::Sprite* a, const engine::Sprite* b) {
+                         return a->getPositionX() < b->getPositionX();
+                     });
+    return logs;
+}
+
+engine::Sprite* LevelOneMonsterScene::logToFling() {
+    const std::vector<engine::Sprite*> logs = logsOnScreen();
+    if (logs.empty()) return nullptr;
+    if (std::find(logs.begin(), logs.end(), pKeyLog) != logs.end()) return pKeyLog;
+    engine::Rect visible;
+    const Vec2 middle = visibleTarget(visible) ? Vec2{visible.midX(), visible.midY()}
+                                               : Vec2{0.5f * winSize.width, 0.5f * winSize.height};
+    engine::Sprite* nearest = nullptr;
+    float best = -1;
+    for (engine::Sprite* pLog : logs) {
+        if (pLog->getBoundingBox().containsPoint(middle)) return pLog;
+        const float d = (pLog->getPosition() - middle).length();
+        if (best < 0 || d < best) best = d, nearest = pLog;
+    }
+    return nearest;
+}
+
+KeyTarget LevelOneMonsterScene::playKeyTarget(KeyAction action) {
+    switch (action) {
+        case KeyAction::Action:
+        case KeyAction::Confirm: {
+            Vec2 p;
+            return dragonOpening(p) ? KeyTarget::tap(convertToWorldSpace(p)) : KeyTarget{};
+        }
+        case KeyAction::Left:
+        case KeyAction::Right: {
+            const std::vector<engine::Sprite*> logs = logsOnScreen();
+            if (logs.empty()) return {};
+            engine::Sprite* from = logToFling();
+            const auto at = std::find(logs.begin(), logs.end(), from) - logs.begin();
+            const auto to =
+                std::clamp<std::ptrdiff_t>(at + (action == KeyAction::Left ? -1 : 1), 0,
+                                           static_cast<std::ptrdiff_t>(logs.size()) - 1);
+            pKeyLog = logs[static_cast<size_t>(to)];
+            return KeyTarget::highlight();
+        }
+        case KeyAction::Up: {
+            engine::Sprite* pLog = logToFling();
+            if (!pLog) return {};
+            const Vec2 from = centreOf(*pLog);
+            const float away =
+                (from.x < 0.5f * winSize.width ? -kFlingSideways : kFlingSideways) * winSize.width;
+            pKeyLog = nullptr;
+            return KeyTarget::swipe(from, from + Vec2{away, kFlingUp * winSize.height},
+                                    kFlingMoves);
+        }
+        default:
+            return {};
+    }
 }
 
 void LevelOneMonsterScene::createWorld() {

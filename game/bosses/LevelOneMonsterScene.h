@@ -61,6 +61,14 @@ class LevelOneMonsterScene final : public BossScene {
     static engine::Vec2 hiddenPlace();
     // The rectangle a tap must fall in to hit the dragon, in the stage's space.
     engine::Rect dragonTarget() const;
+    // Where a tap would hit the dragon now: the point of its target on screen nearest the
+    // target's middle that no log covers, in the stage's space; false when there is none.
+    bool dragonOpening(engine::Vec2& p);
+    // The logs on screen, left to right.
+    std::vector<engine::Sprite*> logsOnScreen() const;
+    // The log a keys player's fling takes: the highlighted one while it is on screen, else the
+    // one over the dragon's middle, else the nearest to it. Null when no log is on screen.
+    engine::Sprite* logToFling();
 
     engine::Sprite* pPawLeft = nullptr;
     engine::Sprite* pPawRight = nullptr;
@@ -96,8 +104,16 @@ class LevelOneMonsterScene final : public BossScene {
         return {pMonster, pPawLeft, pPawRight, pWingLeft, pWingRight};
     }
     void depart() override;
+    // Keys: Action or Confirm taps the dragon where no log covers it, Left and Right move the
+    // highlight among the logs on screen, Up flings the highlighted log off to the nearer side.
+    KeyTarget playKeyTarget(KeyAction action) override;
+    engine::Node* keyChoiceInPlay() override { return logToFling(); }
 
   private:
+    bool isLogAt(engine::Vec2 p);
+    // The dragon's target where it is on screen, above the logs' floor; false when none is.
+    bool visibleTarget(engine::Rect& r) const;
+    engine::Sprite* pKeyLog = nullptr;  // compared with the logs only, never used unlisted
     engine::Sprite* makeLog(int nColumn, int nRow);
     bool grabLogAt(int nTouchId, engine::Vec2 p);
     void tapDragonAt(engine::Vec2 p);

@@ -356,6 +356,23 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
     ptLastTouch = p;
 }
 
+KeyTarget LevelThreeMonsterScene::playKeyTarget(KeyAction action) {
+    switch (action) {
+        case KeyAction::Up:
+        case KeyAction::Down: {
+            // A finger moved up turns the bow anticlockwise, which raises its aim.
+            const float speed =
+                (action == KeyAction::Up ? 1 : -1) * kKeyTurnSpeed / (kTurnPerPoint * fScaleY);
+            return KeyTarget::hold({0.45f * winSize.width, 0.5f * winSize.height}, {0, speed});
+        }
+        case KeyAction::Action:
+        case KeyAction::Confirm:
+            return KeyTarget::tapOn(pFireItem);
+        default:
+            return {};
+    }
+}
+
 std::vector<Node*> LevelThreeMonsterScene::heldOnPause() {
     std::vector<Node*> held = {pBow};
     appendAll(held, vecBirds);

@@ -32,6 +32,8 @@ class LevelThreeMonsterScene final : public BossScene {
     static constexpr float kBowHighest = 40;
     // Degrees the bow turns per point of vertical drag (times fScaleY).
     static constexpr float kTurnPerPoint = 0.15f;
+    // Up or Down held turns the bow this many degrees a second, by a finger held and moved.
+    static constexpr float kKeyTurnSpeed = 60;
     // From a shot until the next web is on the bow.
     static constexpr float kReloadSeconds = 0.3f;
     static constexpr float kWebFlightSeconds = 0.8f;
@@ -87,6 +89,9 @@ class LevelThreeMonsterScene final : public BossScene {
     void checkHits() override;
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // Keys: Up or Down held aims the bow higher or lower (a finger moved up or down), Action or
+    // Confirm taps the fire button.
+    KeyTarget playKeyTarget(KeyAction action) override;
     // The birds, the bow and the webs, loaded, flying or falling.
     std::vector<engine::Node*> heldOnPause() override;
 

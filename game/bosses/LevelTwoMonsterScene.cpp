@@ -259,6 +259,12 @@ void LevelTwoMonsterScene::touchMoved(engine::Touch* touch) {
     ptLastTouch = p;
 }
 
+KeyTarget LevelTwoMonsterScene::playKeyTarget(KeyAction action) {
+    if (action != KeyAction::Up && action != KeyAction::Down) return {};
+    const float speed = (action == KeyAction::Up ? 1 : -1) * kKeyShieldSpeed * winSize.height;
+    return KeyTarget::hold({0.35f * winSize.width, 0.5f * winSize.height}, {0, speed});
+}
+
 void LevelTwoMonsterScene::depart() {
     // The frozen stage would hold a flash that had begun on the shield for the whole departure.
     resumeTovan(nullptr);

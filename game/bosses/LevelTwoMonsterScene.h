@@ -58,6 +58,8 @@ class LevelTwoMonsterScene final : public BossScene {
     static constexpr float kShootDelay = 0.4f;
     // How long the shield shows its struck look.
     static constexpr float kShieldFlash = 0.1f;
+    // Up or Down held moves the finger, and the hero with it, this many heights a second.
+    static constexpr float kKeyShieldSpeed = 1.2f;
 
     static engine::Scene* createScene();
     LevelTwoMonsterScene() : BossScene(BossWorld::get(2)) {}
@@ -103,6 +105,8 @@ class LevelTwoMonsterScene final : public BossScene {
     // The finger moves the hero up and down.
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // Keys: Up or Down held is a finger held on the screen and moved that way.
+    KeyTarget playKeyTarget(KeyAction action) override;
     // The dragon and its leg; the rocks stand still with the physics world.
     std::vector<engine::Node*> heldOnPause() override { return {pMonster, pLeg}; }
     void depart() override;

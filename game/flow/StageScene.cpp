@@ -1,9 +1,12 @@
 // The shared stage frame: counter, overlay buttons and the exits every stage takes.
 #include "game/flow/StageScene.h"
 
+#include <algorithm>
+
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/flow/KeyHighlight.h"
 #include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
 
@@ -12,6 +15,8 @@ using engine::Node;
 namespace {
 constexpr int kCounterZ = 100;
 constexpr int kOverlayZ = 151;
+constexpr int kHighlightZ = 152;
+constexpr int kResumeChoice = 1;
 }  // namespace
 
 void StageScene::buildCounter() {
@@ -47,6 +52,41 @@ void StageScene::buildPauseOverlay() {
     pPauseMenu->setPosition(0, 0);
     addChild(pPauseMenu, kOverlayZ);
     pauseOverlay.bind(this, {pPauseDim, pPauseItem, pMenuItem, pPlayItem, pRestartItem});
+    pKeyHighlight = KeyHighlight::create([this]() -> Node* {
+        return pauseOverlay.isPaused() ? overlayButton(nOverlayChoice) : keyChoiceInPlay();
+    });
+    addChild(pKeyHighlight, kHighlightZ);
+}
+
+engine::MenuItemSprite* StageScene::overlayButton(int nChoice) const {
+    engine::MenuItemSprite* buttons[] = {pMenuItem, pPlayItem, pRestartItem};
+    return nChoice >= 0 && nChoice < 3 ? buttons[nChoice] : nullptr;
+}
+
+KeyTarget StageScene::keyTarget(KeyAction action) {
+    if (pKeyHighlight) pKeyHighlight->show();
+    if (!pauseOverlay.isPaused()) {
+        if (action == KeyAction::Pause) return KeyTarget::tapOn(pPauseItem);
+        return playKeyTarget(action);
+    }
+    switch (action) {
+        case KeyAction::Left:
+        case KeyAction::Right:
+            nOverlayChoice =
+                std::clamp(nOverlayChoice + (action == KeyAction::Left ? -1 : 1), 0, 2);
+            return KeyTarget::highlight();
+        case KeyAction::Confirm:
+        case KeyAction::Action:
+            return KeyTarget::tapOn(overlayButton(nOverlayChoice));
+        case KeyAction::Pause:
+            return KeyTarget::tapOn(pPlayItem);
+        case KeyAction::Menu:
+            return KeyTarget::tapOn(pMenuItem);
+        case KeyAction::Restart:
+            return KeyTarget::tapOn(pRestartItem);
+        default:
+            return {};
+    }
 }
 
 engine::Rect StageScene::pauseButtonBox() {
@@ -58,6 +98,8 @@ engine::Rect StageScene::pauseButtonBox() {
 
 void StageScene::pauseGame(Node* /*sender*/) {
     if (pauseOverlay.isPaused()) return;
+    // Each pause offers Resume first.
+    nOverlayChoice = kResumeChoice;
     pauseOverlay.pause(pauseList());
     for (int nId : setTouchesDown) {
         setTouchesHeldOver.insert(nId);

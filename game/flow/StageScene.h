@@ -10,11 +10,13 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/flow/KeyControls.h"
 #include "game/flow/PauseOverlay.h"
 
 class Counter;
+class KeyHighlight;
 
-class StageScene : public engine::Layer {
+class StageScene : public engine::Layer, public KeyControls {
   public:
     // The pause overlay's buttons.
     virtual void pauseGame(engine::Node* sender);
@@ -44,6 +46,14 @@ class StageScene : public engine::Layer {
     // Drives the overlay's members above.
     PauseOverlay pauseOverlay;
 
+    // Keys: on the overlay Left and Right move the highlight among its three buttons (Resume
+    // first), Confirm or Action taps the highlighted one, Pause taps Resume, Menu and Restart
+    // their buttons; in play, Pause taps the pause button and the stage says the rest.
+    KeyTarget keyTarget(KeyAction action) final;
+    // The overlay button the highlight is on: 0 menu, 1 resume, 2 restart.
+    int overlayChoice() const { return nOverlayChoice; }
+    KeyHighlight* keyHighlight() const { return pKeyHighlight; }
+
   protected:
     // `pTimerKey` names the stage's own timer, which leaving or restarting the stage stops.
     StageScene(int nStageCode, const char* pTimerKey) : nCode(nStageCode), pTimer(pTimerKey) {}
@@ -62,6 +72,10 @@ class StageScene : public engine::Layer {
     void buildPauseOverlay();
     // What the pause button holds still, in the stage's order.
     virtual PauseOverlay::PauseList pauseList() = 0;
+    // Where an action acts in play (Pause aside); nothing by default.
+    virtual KeyTarget playKeyTarget(KeyAction /*action*/) { return {}; }
+    // What the highlight is on in play (nothing by default).
+    virtual engine::Node* keyChoiceInPlay() { return nullptr; }
 
     const char* timerKey() const { return pTimer; }
 
@@ -76,8 +90,12 @@ class StageScene : public engine::Layer {
     virtual void dropTouch(int /*nTouchId*/) {}
 
   private:
+    engine::MenuItemSprite* overlayButton(int nChoice) const;
+
     int nCode;
     const char* pTimer;
     std::set<int> setTouchesDown;
     std::set<int> setTouchesHeldOver;
+    int nOverlayChoice = 1;
+    KeyHighlight* pKeyHighlight = nullptr;
 };

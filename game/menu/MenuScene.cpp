@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItemToggle.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/flow/KeyHighlight.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
 
@@ -154,6 +155,16 @@ constexpr float kBossButtonFade = 0.1f;
 constexpr float kBossButtonPop[] = {1.2f, 0.9f, 1.1f, 1.0f};
 constexpr float kBossButtonPopStep = 0.1f;
 
+// The boss window's buttons a keys player moves to from each (tags 1..5, index tag - 1): Left
+// and Right go through them in order, Up and Down to the other row.
+struct BossNeighbours {
+    int left, right, up, down;
+};
+constexpr BossNeighbours kBossNeighbours[MenuScene::kWorldCount] = {
+    {1, 2, 1, 4}, {1, 3, 2, 5}, {2, 4, 1, 3}, {3, 5, 1, 4}, {4, 5, 2, 5},
+};
+constexpr int kHighlightZ = 20;
+
 void playEffectIfSoundOn(const char* path) {
     if (bSoundStatus) AudioEngine::instance().playEffect(path);
 }
@@ -203,6 +214,15 @@ bool MenuScene::init() {
     buildPawn();
     showProgress();
     buildBossWindow();
+    // The newest open world first.
+    nKeyWorld = std::clamp(nStageNum, 1, kWorldCount);
+    pKeyHighlight = KeyHighlight::create([this]() -> Node* {
+        if (bBossWindowOpen) return pBossButtons[nKeyBoss - 1];
+        return vecWorldIcons.size() >= static_cast<size_t>(nKeyWorld)
+                   ? vecWorldIcons[nKeyWorld - 1].get()
+                   : nullptr;
+    });
+    addChild(pKeyHighlight, kHighlightZ);
     return true;
 }
 
@@ -217,6 +237,7 @@ Vec2 MenuScene::buildButtons() {
     soundSwitch->setSelectedIndex(bSoundStatus ? 0 : 1);
     const engine::Size switchSize = soundSwitch->getBoundingBox().size;
     soundSwitch->setPosition(winSize.width - switchSize.width, switchSize.height);
+    pSoundSwitch = soundSwitch;
 
     auto* dragon =
         MenuItemSprite::create(Sprite::createWithSpriteFrameName("button-dragon-on.png"),
@@ -433,6 +454,62 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         return;
     }
     playEffectIfSoundOn(kMissSound);
+}
+
+KeyTarget MenuScene::keyTarget(KeyAction action) {
+    pKeyHighlight->show();
+    if (bBossWindowOpen) {
+        const BossNeighbours& next = kBossNeighbours[nKeyBoss - 1];
+        switch (action) {
+            case KeyAction::Left:
+                nKeyBoss = next.left;
+                return KeyTarget::highlight();
+            case KeyAction::Right:
+                nKeyBoss = next.right;
+                return KeyTarget::highlight();
+            case KeyAction::Up:
+                nKeyBoss = next.up;
+                return KeyTarget::highlight();
+            case KeyAction::Down:
+                nKeyBoss = next.down;
+                return KeyTarget::highlight();
+            case KeyAction::Confirm:
+            case KeyAction::Action:
+                return KeyTarget::tapOn(pBossButtons[nKeyBoss - 1]);
+            case KeyAction::Pause:
+            case KeyAction::Boss:
+                // Any touch beside the buttons closes the window.
+                return KeyTarget::tap({0.5f * winSize.width, 0.95f * winSize.height});
+            case KeyAction::Sound:
+                return KeyTarget::tapOn(pSoundSwitch);
+            default:
+                return {};
+        }
+    }
+    // The open worlds are those whose icons are up on the map.
+    int open = 0;
+    while (open < static_cast<int>(vecWorldIcons.size()) && vecWorldIcons[open]->isVisible())
+        ++open;
+    switch (action) {
+        case KeyAction::Left:
+        case KeyAction::Down:
+        case KeyAction::Right:
+        case KeyAction::Up: {
+            const int step = action == KeyAction::Left || action == KeyAction::Down ? -1 : 1;
+            nKeyWorld = std::clamp(nKeyWorld + step, 1, std::max(open, 1));
+            return KeyTarget::highlight();
+        }
+        case KeyAction::Confirm:
+        case KeyAction::Action:
+            if (nKeyWorld > open) return {};
+            return KeyTarget::tapOn(vecWorldIcons[nKeyWorld - 1].get());
+        case KeyAction::Boss:
+            return KeyTarget::tapOn(pDragonButton);
+        case KeyAction::Sound:
+            return KeyTarget::tapOn(pSoundSwitch);
+        default:
+            return {};
+    }
 }
 
 void MenuScene::closeBossWindow() {

@@ -8,8 +8,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "engine/ui/MenuItemToggle.h"
+#include "game/flow/KeyControls.h"
 
-class MenuScene : public engine::Layer {
+class KeyHighlight;
+
+class MenuScene : public engine::Layer, public KeyControls {
   public:
     static constexpr int kPathLength = 14;
     static constexpr int kWorldCount = 5;
@@ -48,6 +52,17 @@ class MenuScene : public engine::Layer {
     // The dragon button, which opens the boss window once every boss is beaten.
     engine::MenuItemSprite* getDragonButton() const { return pDragonButton; }
     bool isBossWindowOpen() const { return bBossWindowOpen; }
+    engine::MenuItemToggle* getSoundSwitch() const { return pSoundSwitch; }
+
+    // Keys: Left and Right (or Down and Up) move the highlight among the open worlds, Confirm or
+    // Action taps the highlighted world, Boss taps the dragon button, Sound the sound switch. In
+    // the boss window the arrows move among its buttons, Confirm or Action taps the highlighted
+    // one and Pause or Boss closes the window (a tap beside its buttons).
+    KeyTarget keyTarget(KeyAction action) override;
+    // The world (1..5) and the boss button (1..5) the highlight is on.
+    int keyWorld() const { return nKeyWorld; }
+    int keyBoss() const { return nKeyBoss; }
+    KeyHighlight* keyHighlight() const { return pKeyHighlight; }
 
     MenuScene() = default;
 
@@ -76,5 +91,9 @@ class MenuScene : public engine::Layer {
     std::vector<engine::RefPtr<engine::Sprite>> vecWorldIcons;
     engine::MenuItemSprite* pBossButtons[kWorldCount] = {};
     engine::MenuItemSprite* pDragonButton = nullptr;
+    engine::MenuItemToggle* pSoundSwitch = nullptr;
+    KeyHighlight* pKeyHighlight = nullptr;
+    int nKeyWorld = 1;
+    int nKeyBoss = 1;
     bool bBossWindowOpen = false;
 };

@@ -539,6 +539,25 @@ void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
     lastTouchUsec = static_cast<int32_t>(nUsec);
 }
 
+KeyTarget RunnerScene::playKeyTarget(KeyAction action) {
+    // Away from the pause button at the top left and the helper's at the bottom left.
+    const Vec2 p{0.5f * winSize.width, 0.35f * winSize.height};
+    switch (action) {
+        case KeyAction::Up:
+        case KeyAction::Confirm:
+            // Well past the 5% of the height that makes a swipe a jump.
+            return KeyTarget::swipe(p, p + Vec2{0, 0.15f * winSize.height});
+        case KeyAction::Action:
+            return KeyTarget::tap(p);
+        case KeyAction::Combo:
+            return KeyTarget::doubleTap(p);
+        case KeyAction::Grum:
+            return KeyTarget::tapOn(pGrum ? pGrum->pButton : nullptr);
+        default:
+            return {};
+    }
+}
+
 void RunnerScene::clearStage() {
     bStageCleared = true;
     setTouchEnabled(false);

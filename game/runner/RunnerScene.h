@@ -129,6 +129,9 @@ class RunnerScene : public StageScene, public GameLayer {
     // What pausing holds still, in order: the helper's glow and button, the hero, the enemies,
     // the hazards, and last the stage itself.
     PauseOverlay::PauseList pauseList() override;
+    // Keys: Up or Confirm swipes up (a jump), Action taps (a punch), Combo taps twice, Grum taps
+    // the helper's button.
+    KeyTarget playKeyTarget(KeyAction action) override;
 
   private:
     void initVariable();
