@@ -16,8 +16,8 @@ constexpr double kTapInterval = 0.25;
 constexpr int kGrid = 6;
 // Above the floor the logs lie on: lower than this nothing of the dragon can be seen.
 constexpr float kFloor = 0.16f;
-// A fling the host makes of a key: down, four moves, up.
-constexpr int kFlingFrames = 6;
+// A fling the host makes of a key: down, twenty moves, up.
+constexpr int kFlingFrames = 22;
 }  // namespace
 
 void ForestBossPlayer::play(double now, Hands& hands) {

@@ -81,10 +81,11 @@ constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 // above the floor the logs lie on.
 constexpr int kOpeningGrid = 8;
 constexpr float kFloorY = 0.16f;
-// A fling: this share of the width sideways, of the height up, in moves of the finger.
+// A fling: this share of the width sideways and of the height up, in a third of a second of
+// moves (a faster finger outruns the log, which the drag pulls with a limited force).
 constexpr float kFlingSideways = 0.4f;
-constexpr float kFlingUp = 0.1f;
-constexpr int kFlingMoves = 4;
+constexpr float kFlingUp = 0.15f;
+constexpr int kFlingMoves = 20;
 
 // The four moves of one stamp of a paw.
 engine::FiniteTimeAction* pawStamp(float s) {

@@ -26,6 +26,8 @@ inline void deliver(testing_support::TestDriver& driver,
             case Kind::Tilt:
                 driver.tilt(in.x, in.y, in.z);
                 break;
+            case Kind::Key:  // the host's to make into touches
+                break;
         }
     }
 }

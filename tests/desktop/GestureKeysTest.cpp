@@ -1,6 +1,10 @@
-// Keys and gamepads as the phone's gestures: the touches each one queues, and tilt readings
-// while a tilt is held (keys, the stick, a device accelerometer) at the engine's rate.
+// Keys and gamepads as the player's input: each key, button and stick push presses its action,
+// and the place the screen gives for it becomes touches (taps, swipes, a finger held and moved)
+// or tilt readings at the engine's rate; a device accelerometer tilts while no key does.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 #include "desktop/DeviceTilt.h"
 #include "desktop/GestureKeys.h"
@@ -13,10 +17,8 @@ namespace {
 using desktop::GestureKeys;
 using host::InputEvent;
 using host::InputQueue;
-using Gesture = GestureKeys::Gesture;
 using Kind = InputEvent::Kind;
 
-const engine::Size kScreen{1363, 768};
 constexpr double kReadingInterval = engine::Acceleration::kInterval;
 
 SDL_Event keyEvent(SDL_Keycode key, bool down, bool repeat = false) {
@@ -34,11 +36,11 @@ SDL_Event buttonEvent(SDL_GameControllerButton button, bool down) {
     return e;
 }
 
-SDL_Event stickEvent(int value) {
+SDL_Event stickEvent(SDL_GameControllerAxis axis, double share) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    e.caxis.value = static_cast<Sint16>(value);
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>(share * 32767);
     return e;
 }
 
@@ -46,99 +48,191 @@ std::vector<InputEvent> drain(InputQueue& q) {
     return q.takeDue(1 << 30);
 }
 
-TEST(GestureKeys, KeysNameTheirGestures) {
-    const struct {
-        SDL_Keycode key;
-        Gesture gesture;
-    } keys[] = {
-        {SDLK_UP, Gesture::Jump},         {SDLK_w, Gesture::Jump},
-        {SDLK_SPACE, Gesture::Jump},      {SDLK_x, Gesture::Punch},
-        {SDLK_j, Gesture::Punch},         {SDLK_RETURN, Gesture::Punch},
-        {SDLK_ESCAPE, Gesture::Pause},    {SDLK_p, Gesture::Pause},
-        {SDLK_LEFT, Gesture::TiltLeft},   {SDLK_a, Gesture::TiltLeft},
-        {SDLK_RIGHT, Gesture::TiltRight}, {SDLK_d, Gesture::TiltRight},
-        {SDLK_q, Gesture::None},          {SDLK_DOWN, Gesture::None},
-    };
-    const GestureKeys defaults(kScreen);
-    for (const auto& k : keys)
-        EXPECT_EQ(defaults.gestureForKey(k.key), k.gesture) << SDL_GetKeyName(k.key);
-    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_Y), Gesture::None);
-    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_A), Gesture::Jump);
-    EXPECT_EQ(defaults.gestureForButton(SDL_CONTROLLER_BUTTON_START), Gesture::Pause);
-}
-
-TEST(GestureKeys, JumpIsAnUpwardSwipeFarEnoughToCount) {
-    for (const SDL_Event& press :
-         {keyEvent(SDLK_SPACE, true), buttonEvent(SDL_CONTROLLER_BUTTON_A, true)}) {
-        GestureKeys keys(kScreen);
-        InputQueue queue;
-        ASSERT_TRUE(keys.handle(press, 100, queue));
-        const std::vector<InputEvent> touches = drain(queue);
-        ASSERT_EQ(touches.size(), 4u);
-        const Kind kinds[] = {Kind::Down, Kind::Move, Kind::Move, Kind::Up};
-        for (size_t i = 0; i < touches.size(); ++i) {
-            EXPECT_EQ(touches[i].kind, kinds[i]);
-            EXPECT_EQ(touches[i].frame, 100 + static_cast<int64_t>(i));
-            EXPECT_EQ(touches[i].touchId, GestureKeys::kTouchId);
-        }
-        const float dy = touches.back().point.y - touches.front().point.y;
-        // The runner stage jumps on a rise of more than 5% of the screen's height.
-        EXPECT_GT(dy, 0.05f * kScreen.height);
-        EXPECT_LT(touches.back().point.y, kScreen.height);
+// A screen of the test's own: each action's place, and the presses it was asked about.
+struct Screen {
+    std::map<KeyAction, KeyTarget> targets;
+    std::vector<KeyAction> asked;
+    GestureKeys::Resolver resolver() {
+        return [this](KeyAction a) {
+            asked.push_back(a);
+            const auto it = targets.find(a);
+            return it == targets.end() ? KeyTarget{} : it->second;
+        };
     }
+};
+
+int fingerOf(KeyAction a) {
+    return GestureKeys::kTouchId + static_cast<int>(a);
 }
 
-TEST(GestureKeys, PunchAndPauseAreTapsWherePunchesAndThePauseButtonAre) {
-    const struct {
-        SDL_Event event;
+TEST(GestureKeys, EachPlaceAScreenGivesBecomesThatInput) {
+    const engine::Vec2 p{300, 200};
+    struct Touch {
+        int64_t frame;
+        Kind kind;
         engine::Vec2 point;
+    };
+    const struct {
+        const char* pName;
+        KeyTarget target;
+        std::vector<Touch> touches;
     } cases[] = {
-        {keyEvent(SDLK_x, true), GestureKeys(kScreen).actionPoint()},
-        {buttonEvent(SDL_CONTROLLER_BUTTON_B, true), GestureKeys(kScreen).actionPoint()},
-        // The pause button: 100 design points in from the top-left corner, on any screen.
-        {keyEvent(SDLK_ESCAPE, true), {100, 668}},
-        {buttonEvent(SDL_CONTROLLER_BUTTON_START, true), {100, 668}},
+        {"a tap", KeyTarget::tap(p), {{50, Kind::Down, p}, {52, Kind::Up, p}}},
+        {"two taps",
+         KeyTarget::doubleTap(p),
+         {{50, Kind::Down, p}, {52, Kind::Up, p}, {53, Kind::Down, p}, {55, Kind::Up, p}}},
+        {"a swipe",
+         KeyTarget::swipe(p, p + engine::Vec2{0, 100}),
+         {{50, Kind::Down, p},
+          {51, Kind::Move, p + engine::Vec2{0, 50}},
+          {52, Kind::Move, p + engine::Vec2{0, 100}},
+          {53, Kind::Up, p + engine::Vec2{0, 100}}}},
+        {"nothing to do", KeyTarget{}, {}},
+        {"a highlight moved", KeyTarget::highlight(), {}},
+        {"a tilt, which is no touch", KeyTarget::tilt(1), {}},
     };
     for (const auto& c : cases) {
-        GestureKeys keys(kScreen);
+        Screen screen;
+        screen.targets[KeyAction::Action] = c.target;
+        GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
         InputQueue queue;
-        ASSERT_TRUE(keys.handle(c.event, 7, queue));
-        const std::vector<InputEvent> touches = drain(queue);
-        ASSERT_EQ(touches.size(), 2u);
-        EXPECT_EQ(touches[0].kind, Kind::Down);
-        EXPECT_EQ(touches[1].kind, Kind::Up);
-        EXPECT_EQ(touches[0].frame, 7);
-        EXPECT_GT(touches[1].frame, 7);
-        EXPECT_EQ(touches[0].point, c.point);
-        EXPECT_EQ(touches[1].point, c.point);
+        ASSERT_TRUE(keys.handle(keyEvent(SDLK_x, true), 50, queue));
+        ASSERT_TRUE(keys.handle(keyEvent(SDLK_x, false), 51, queue));
+        const std::vector<InputEvent> got = drain(queue);
+        ASSERT_EQ(got.size(), c.touches.size()) << c.pName;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].frame, c.touches[i].frame) << c.pName << " " << i;
+            EXPECT_EQ(got[i].kind, c.touches[i].kind) << c.pName << " " << i;
+            EXPECT_EQ(got[i].point, c.touches[i].point) << c.pName << " " << i;
+            EXPECT_EQ(got[i].touchId, fingerOf(KeyAction::Action)) << c.pName;
+        }
+        EXPECT_EQ(screen.asked, std::vector<KeyAction>{KeyAction::Action}) << c.pName;
     }
-    EXPECT_EQ(GestureKeys(engine::Size(1280, 720)).pausePoint(), engine::Vec2(93.75f, 626.25f));
 }
 
-TEST(GestureKeys, AGestureDuringAnotherWaitsForItsFingerToLift) {
-    GestureKeys keys(kScreen);
+TEST(GestureKeys, AHeldFingerMovesEachFrameUntilTheKeyIsLetGo) {
+    Screen screen;
+    screen.targets[KeyAction::Up] = KeyTarget::hold({100, 100}, {0, 600});
+    GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
+    InputQueue queue;
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_UP, true), 10, queue);
+    for (int64_t f = 10; f < 13; ++f)
+        keys.moveHeldFingers(f, 1.0 / 60, queue);
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_UP, false), 13, queue);
+    keys.moveHeldFingers(13, 1.0 / 60, queue);  // let go: no more moves
+    const std::vector<InputEvent> got = drain(queue);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].kind, Kind::Down);
+    EXPECT_EQ(got[0].point, engine::Vec2(100, 100));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(got[i].kind, Kind::Move);
+        EXPECT_EQ(got[i].frame, 9 + i);
+        EXPECT_NEAR(got[i].point.y, 100 + 10 * i, 1e-3);
+    }
+    EXPECT_EQ(got[4].kind, Kind::Up);
+    EXPECT_EQ(got[4].frame, 13);
+    EXPECT_NEAR(got[4].point.y, 130, 1e-3);
+}
+
+TEST(GestureKeys, AnActionWaitsForItsOwnLastGestureButNotForOthers) {
+    Screen screen;
+    screen.targets[KeyAction::Up] = KeyTarget::swipe({0, 0}, {0, 100});
+    screen.targets[KeyAction::Action] = KeyTarget::tap({5, 5});
+    GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
     InputQueue queue;
     keys.handle(keyEvent(SDLK_UP, true), 10, queue);
     keys.handle(keyEvent(SDLK_UP, false), 10, queue);
+    keys.handle(keyEvent(SDLK_w, true), 11, queue);  // a double jump, pressed early
     keys.handle(keyEvent(SDLK_x, true), 11, queue);
-    const std::vector<InputEvent> touches = drain(queue);
-    ASSERT_EQ(touches.size(), 6u);
-    EXPECT_EQ(touches[3].kind, Kind::Up);
-    EXPECT_EQ(touches[3].frame, 13);
-    EXPECT_EQ(touches[4].kind, Kind::Down);
-    EXPECT_EQ(touches[4].frame, 14);
+    std::map<int, std::vector<int64_t>> downs;
+    for (const InputEvent& e : drain(queue))
+        if (e.kind == Kind::Down) downs[e.touchId].push_back(e.frame);
+    EXPECT_EQ(downs[fingerOf(KeyAction::Up)], (std::vector<int64_t>{10, 14}));
+    EXPECT_EQ(downs[fingerOf(KeyAction::Action)], std::vector<int64_t>{11});
 }
 
-TEST(GestureKeys, HeldKeysRepeatNoGestureAndOtherKeysPassOn) {
-    GestureKeys keys(kScreen);
+TEST(GestureKeys, AnActionIsOnePressWhateverHoldsItAndOtherKeysPassOn) {
+    Screen screen;
+    screen.targets[KeyAction::Left] = KeyTarget::hold({10, 10}, {1, 0});
+    GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
     InputQueue queue;
-    EXPECT_TRUE(keys.handle(keyEvent(SDLK_x, true, true), 1, queue));
-    EXPECT_TRUE(queue.empty());
-    EXPECT_FALSE(keys.handle(keyEvent(SDLK_q, true), 1, queue));
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_LEFT, true), 1, queue));
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_LEFT, true, true), 2, queue));  // a repeat
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_a, true), 2, queue));           // also left
+    EXPECT_TRUE(keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), 2, queue));
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_LEFT, false), 3, queue));
+    EXPECT_TRUE(keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 3, queue));
+    EXPECT_TRUE(keys.isHeld(KeyAction::Left)) << "A is still down";
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_a, false), 4, queue));
+    EXPECT_FALSE(keys.isHeld(KeyAction::Left));
+    EXPECT_TRUE(keys.handle(keyEvent(SDLK_a, false), 4, queue));  // a release never pressed
+    const std::vector<InputEvent> got = drain(queue);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, Kind::Down);
+    EXPECT_EQ(got[1].kind, Kind::Up);
+    EXPECT_EQ(got[1].frame, 4);
+    EXPECT_EQ(screen.asked, std::vector<KeyAction>{KeyAction::Left});
+
+    EXPECT_FALSE(keys.handle(keyEvent(SDLK_F5, true), 5, queue));
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    EXPECT_FALSE(keys.handle(motion, 1, queue));
+    EXPECT_FALSE(keys.handle(motion, 5, queue));
+    EXPECT_FALSE(keys.handle(stickEvent(SDL_CONTROLLER_AXIS_RIGHTX, 1), 5, queue));
     EXPECT_TRUE(queue.empty());
+}
+
+// The left stick presses the arrows: well over, then let go once back near the middle.
+TEST(GestureKeys, TheLeftStickPressesTheArrows) {
+    Screen screen;
+    GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
+    InputQueue queue;
+    const auto x = SDL_CONTROLLER_AXIS_LEFTX, y = SDL_CONTROLLER_AXIS_LEFTY;
+    const struct {
+        SDL_GameControllerAxis axis;
+        double share;
+        std::vector<KeyAction> held;
+    } steps[] = {
+        {x, 0.3, {}},
+        {x, 0.6, {KeyAction::Right}},
+        {x, 0.4, {KeyAction::Right}},
+        {x, 0.2, {}},
+        {x, -0.9, {KeyAction::Left}},
+        {y, -0.9, {KeyAction::Left, KeyAction::Up}},  // SDL's y points down
+        {x, 0.7, {KeyAction::Right, KeyAction::Up}},
+        {y, 1.0, {KeyAction::Right, KeyAction::Down}},
+        {y, 0, {KeyAction::Right}},
+    };
+    for (const auto& s : steps) {
+        EXPECT_TRUE(keys.handle(stickEvent(s.axis, s.share), 0, queue));
+        std::vector<KeyAction> held;
+        for (KeyAction a : {KeyAction::Left, KeyAction::Right, KeyAction::Up, KeyAction::Down})
+            if (keys.isHeld(a)) held.push_back(a);
+        EXPECT_EQ(held, s.held) << s.axis << " at " << s.share;
+    }
+    EXPECT_EQ(screen.asked,
+              (std::vector<KeyAction>{KeyAction::Right, KeyAction::Left, KeyAction::Up,
+                                      KeyAction::Right, KeyAction::Down}));
+}
+
+TEST(GestureKeys, LettingGoOfEverythingLiftsTheHeldFingers) {
+    Screen screen;
+    screen.targets[KeyAction::Down] = KeyTarget::hold({10, 10}, {0, -60});
+    screen.targets[KeyAction::Right] = KeyTarget::tilt(1);
+    GestureKeys keys(desktop::KeyBindings::defaults(), screen.resolver());
+    InputQueue queue;
+    keys.handle(keyEvent(SDLK_DOWN, true), 0, queue);
+    keys.handle(stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 1), 0, queue);
+    EXPECT_DOUBLE_EQ(keys.tilt(), 1);
+    keys.releaseAll(3, queue);
+    EXPECT_DOUBLE_EQ(keys.tilt(), 0);
+    EXPECT_FALSE(keys.isHeld(KeyAction::Down));
+    const std::vector<InputEvent> got = drain(queue);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].kind, Kind::Up);
+    EXPECT_EQ(got[1].frame, 3);
+    // The stick pushed again presses again.
+    keys.handle(stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 1), 4, queue);
+    EXPECT_TRUE(keys.isHeld(KeyAction::Right));
 }
 
 struct TiltProbe : engine::Layer {
@@ -146,41 +240,8 @@ struct TiltProbe : engine::Layer {
     void onAcceleration(const engine::Acceleration& a) override { readings.push_back(a.x); }
 };
 
-TEST(GestureKeys, TiltIsReadEveryFrameWhileHeldAndLevelledOnRelease) {
-    testing_support::TestDriver driver;
-    engine::Scene* scene = engine::Scene::create();
-    auto* probe = engine::makeAutoreleased<TiltProbe>();
-    probe->setAccelerometerEnabled(true);
-    scene->addChild(probe);
-    driver.director().runWithScene(scene);
-    engine::EventDispatcher& dispatcher = driver.director().getEventDispatcher();
-
-    GestureKeys keys(kScreen);
-    InputQueue queue;
-    keys.tick(dispatcher, 0, kReadingInterval);  // nothing held: no reading
-    keys.handle(keyEvent(SDLK_RIGHT, true), 0, queue);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.handle(keyEvent(SDLK_LEFT, true), 0, queue);  // both held: level
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.handle(keyEvent(SDLK_RIGHT, false), 0, queue);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.handle(keyEvent(SDLK_LEFT, false), 0, queue);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.tick(dispatcher, 0, kReadingInterval);  // level again: quiet
-    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), 0, queue);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 0, queue);
-    keys.handle(stickEvent(32767), 0, queue);
-    keys.tick(dispatcher, 0, kReadingInterval);
-    keys.handle(stickEvent(-4000), 0, queue);  // inside the dead zone
-    keys.tick(dispatcher, 0, kReadingInterval);
-    EXPECT_TRUE(queue.empty());
-    const double t = GestureKeys::kTilt;
-    EXPECT_EQ(probe->readings, (std::vector<double>{t, t, 0, -t, 0, -t, t, 0}));
-}
-
-// A layer on the running scene that records every reading, for the tests below.
+// A layer on the running scene that records every reading, and a screen that tilts with Left
+// and Right all the way.
 class TiltSources : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -189,15 +250,44 @@ class TiltSources : public ::testing::Test {
         probe_->setAccelerometerEnabled(true);
         scene->addChild(probe_);
         driver_.director().runWithScene(scene);
+        screen_.targets[KeyAction::Left] = KeyTarget::tilt(-1);
+        screen_.targets[KeyAction::Right] = KeyTarget::tilt(1);
     }
     engine::EventDispatcher& dispatcher() { return driver_.director().getEventDispatcher(); }
     std::vector<double>& readings() { return probe_->readings; }
+    GestureKeys newKeys() {
+        return GestureKeys(desktop::KeyBindings::defaults(), screen_.resolver());
+    }
 
     testing_support::TestDriver driver_;
     TiltProbe* probe_ = nullptr;
-    GestureKeys keys_{kScreen};
+    Screen screen_;
     InputQueue queue_;
 };
+
+TEST_F(TiltSources, ATiltIsReadEveryFrameWhileHeldAndLevelledOnRelease) {
+    GestureKeys keys = newKeys();
+    keys.tick(dispatcher(), 0, kReadingInterval);  // nothing held: no reading
+    keys.handle(keyEvent(SDLK_RIGHT, true), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(keyEvent(SDLK_LEFT, true), 0, queue_);  // both held: level
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(keyEvent(SDLK_RIGHT, false), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(keyEvent(SDLK_LEFT, false), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.tick(dispatcher(), 0, kReadingInterval);  // level again: quiet
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 0, queue_);
+    keys.handle(stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 1), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(stickEvent(SDL_CONTROLLER_AXIS_LEFTX, 0.1), 0, queue_);  // back in the middle
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    EXPECT_TRUE(queue_.empty());
+    EXPECT_EQ(readings(), (std::vector<double>{1, 1, 0, -1, 0, -1, 1, 0}));
+}
 
 // Whatever the frame rate, a held tilt gives one reading per accelerometer interval; after a
 // stall a few are made up and the rest dropped.
@@ -215,7 +305,7 @@ TEST_F(TiltSources, ReadingsComeAtTheEnginesRateWhateverTheFrameRate) {
         {"a stall of one second", 1.0, 1, static_cast<size_t>(GestureKeys::kMaxCatchUp)},
     };
     for (const auto& c : cases) {
-        GestureKeys keys(kScreen);
+        GestureKeys keys = newKeys();
         keys.handle(keyEvent(SDLK_d, true), 0, queue_);
         readings().clear();
         for (int i = 0; i < c.frames; ++i)
@@ -223,7 +313,7 @@ TEST_F(TiltSources, ReadingsComeAtTheEnginesRateWhateverTheFrameRate) {
         EXPECT_EQ(readings().size(), c.readings) << c.pName;
     }
     // After the stall the rate is back at once: not a burst of what was missed.
-    GestureKeys keys(kScreen);
+    GestureKeys keys = newKeys();
     keys.handle(keyEvent(SDLK_d, true), 0, queue_);
     keys.tick(dispatcher(), 0, 1.0);
     readings().clear();
@@ -231,44 +321,20 @@ TEST_F(TiltSources, ReadingsComeAtTheEnginesRateWhateverTheFrameRate) {
     EXPECT_EQ(readings().size(), 1u);
 }
 
-// The stick tilts in proportion to how far it is pushed (a full push as far as a key), with a
-// dead zone around the middle.
-TEST_F(TiltSources, TheLeftStickTiltsInProportion) {
-    const struct {
-        int value;
-        double reading;
-    } cases[] = {
-        {32767, GestureKeys::kTilt},
-        {-32767, -GestureKeys::kTilt},
-        {16384, 0.5 * 16384 / 32767.0},
-        {-24000, -0.5 * 24000 / 32767.0},
-        {8000, 0},
-        {-8000, 0},
-    };
-    for (const auto& c : cases) {
-        keys_.handle(stickEvent(c.value), 0, queue_);
-        EXPECT_NEAR(keys_.tilt(), c.reading, 1e-9) << c.value;
-    }
-    // Stick and key together add up, but never past a full reading.
-    keys_.handle(stickEvent(32767), 0, queue_);
-    keys_.handle(keyEvent(SDLK_RIGHT, true), 0, queue_);
-    EXPECT_DOUBLE_EQ(keys_.tilt(), 1.0);
-    EXPECT_TRUE(queue_.empty());
-}
-
-// A device accelerometer is read while no key or stick tilts; a held key wins over it, and a
-// device with no data reads as level.
+// A device accelerometer is read while no key tilts; a held key wins over it, and a device with
+// no data reads as level.
 TEST_F(TiltSources, TheDeviceTiltsWhileNothingIsHeld) {
-    keys_.setDeviceTilt(-0.25);
-    keys_.tick(dispatcher(), 0, kReadingInterval);
-    keys_.handle(keyEvent(SDLK_RIGHT, true), 0, queue_);
-    keys_.tick(dispatcher(), 0, kReadingInterval);
-    keys_.handle(keyEvent(SDLK_RIGHT, false), 0, queue_);
-    keys_.tick(dispatcher(), 0, kReadingInterval);
-    keys_.setDeviceTilt(std::nullopt);
-    keys_.tick(dispatcher(), 0, kReadingInterval);
-    keys_.tick(dispatcher(), 0, kReadingInterval);  // level and quiet
-    EXPECT_EQ(readings(), (std::vector<double>{-0.25, GestureKeys::kTilt, -0.25, 0}));
+    GestureKeys keys = newKeys();
+    keys.setDeviceTilt(-0.25);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(keyEvent(SDLK_RIGHT, true), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.handle(keyEvent(SDLK_RIGHT, false), 0, queue_);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.setDeviceTilt(std::nullopt);
+    keys.tick(dispatcher(), 0, kReadingInterval);
+    keys.tick(dispatcher(), 0, kReadingInterval);  // level and quiet
+    EXPECT_EQ(readings(), (std::vector<double>{-0.25, 1, -0.25, 0}));
 }
 
 // SDL's accelerometer values (m/s^2 along the device's axes, away from gravity) in the engine's

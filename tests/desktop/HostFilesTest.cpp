@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "desktop/KeyBindings.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-using desktop::Gesture;
 using desktop::KeyBindings;
 using host::HostFiles;
 using host::HostSettings;
@@ -134,37 +134,131 @@ TEST(HostSettings, AMissingFileIsTheDefaultsAndAnUnreadableOneAProblem) {
     EXPECT_NE(problems[0].find("is not a regular file"), std::string::npos) << problems[0];
 }
 
-TEST(KeyBindings, AFileLineReplacesThatGesturesKeysOnly) {
+using Bound = std::optional<KeyAction>;
+
+TEST(KeyBindings, TheDefaultsBindEveryActionToAKey) {
+    const KeyBindings b = KeyBindings::defaults();
+    const struct {
+        SDL_Keycode key;
+        Bound action;
+    } keys[] = {
+        {SDLK_LEFT, KeyAction::Left},
+        {SDLK_a, KeyAction::Left},
+        {SDLK_RIGHT, KeyAction::Right},
+        {SDLK_d, KeyAction::Right},
+        {SDLK_UP, KeyAction::Up},
+        {SDLK_w, KeyAction::Up},
+        {SDLK_DOWN, KeyAction::Down},
+        {SDLK_s, KeyAction::Down},
+        {SDLK_RETURN, KeyAction::Confirm},
+        {SDLK_SPACE, KeyAction::Confirm},
+        {SDLK_KP_ENTER, KeyAction::Confirm},
+        {SDLK_x, KeyAction::Action},
+        {SDLK_j, KeyAction::Action},
+        {SDLK_c, KeyAction::Combo},
+        {SDLK_g, KeyAction::Grum},
+        {SDLK_ESCAPE, KeyAction::Pause},
+        {SDLK_p, KeyAction::Pause},
+        {SDLK_m, KeyAction::Menu},
+        {SDLK_r, KeyAction::Restart},
+        {SDLK_v, KeyAction::Sound},
+        {SDLK_b, KeyAction::Boss},
+        {SDLK_1, KeyAction::Lane1},
+        {SDLK_2, KeyAction::Lane2},
+        {SDLK_3, KeyAction::Lane3},
+        {SDLK_q, std::nullopt},
+        {SDLK_F3, std::nullopt},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(b.forKey(k.key), k.action) << SDL_GetKeyName(k.key);
+    const struct {
+        SDL_GameControllerButton button;
+        Bound action;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyAction::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyAction::Right},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyAction::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyAction::Down},
+        {SDL_CONTROLLER_BUTTON_A, KeyAction::Confirm},
+        {SDL_CONTROLLER_BUTTON_B, KeyAction::Action},
+        {SDL_CONTROLLER_BUTTON_X, KeyAction::Combo},
+        {SDL_CONTROLLER_BUTTON_Y, KeyAction::Grum},
+        {SDL_CONTROLLER_BUTTON_START, KeyAction::Pause},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyAction::Sound},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyAction::Boss},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, std::nullopt},
+    };
+    for (const auto& c : buttons)
+        EXPECT_EQ(b.forButton(c.button), c.action)
+            << SDL_GameControllerGetStringForButton(c.button);
+    // Every action has a key, so a player with keys only can do everything.
+    for (int a = 0; a < kKeyActionCount; ++a)
+        EXPECT_TRUE(b.keyFor(static_cast<KeyAction>(a))) << "action " << a;
+    // The file documents every action it binds.
+    const std::string text = KeyBindings::defaultFileText();
+    for (const char* name :
+         {"left", "right", "up", "down", "confirm", "action", "combo", "grum", "pause", "menu",
+          "restart", "sound", "boss", "lane_1", "lane_2", "lane_3"}) {
+        EXPECT_NE(text.find(std::string("\n") + name + " = "), std::string::npos) << name;
+        EXPECT_NE(text.find(std::string("\npad_") + name + " = "), std::string::npos) << name;
+    }
+}
+
+TEST(KeyBindings, AFileLineReplacesThatActionsKeysOnly) {
     std::vector<std::string> problems;
-    const KeyBindings b =
-        KeyBindings::parse("# mine\npunch = K, Left Shift\njump =\npad_pause = back\n", problems);
+    const KeyBindings b = KeyBindings::parse(
+        "# mine\naction = K, Left Shift, Return\nup =\npad_pause = back\n", problems);
     EXPECT_TRUE(problems.empty());
     const struct {
         SDL_Keycode key;
-        Gesture gesture;
+        Bound action;
     } keys[] = {
-        {SDLK_k, Gesture::Punch},      {SDLK_LSHIFT, Gesture::Punch},  {SDLK_x, Gesture::None},
-        {SDLK_RETURN, Gesture::None},  {SDLK_UP, Gesture::None},       {SDLK_SPACE, Gesture::None},
-        {SDLK_ESCAPE, Gesture::Pause}, {SDLK_LEFT, Gesture::TiltLeft},
+        {SDLK_k, KeyAction::Action},
+        {SDLK_LSHIFT, KeyAction::Action},
+        {SDLK_x, std::nullopt},
+        {SDLK_UP, std::nullopt},
+        {SDLK_w, std::nullopt},
+        {SDLK_ESCAPE, KeyAction::Pause},
+        {SDLK_LEFT, KeyAction::Left},
+        // A key named for another action does that one now; its old action keeps the rest.
+        {SDLK_RETURN, KeyAction::Action},
+        {SDLK_SPACE, KeyAction::Confirm},
     };
     for (const auto& k : keys)
-        EXPECT_EQ(b.forKey(k.key), k.gesture) << SDL_GetKeyName(k.key);
-    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_BACK), Gesture::Pause);
-    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_START), Gesture::None);
-    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_A), Gesture::Jump);
+        EXPECT_EQ(b.forKey(k.key), k.action) << SDL_GetKeyName(k.key);
+    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_BACK), KeyAction::Pause);
+    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_START), std::nullopt);
+    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_A), KeyAction::Confirm);
+    EXPECT_EQ(b.keyFor(KeyAction::Up), std::nullopt);
+    EXPECT_EQ(b.keyFor(KeyAction::Action), SDLK_RETURN) << "the lowest key code";
 }
 
-TEST(KeyBindings, BadLinesAreReportedAndSkipped) {
+TEST(KeyBindings, AnOlderFilesNamesStillBind) {
+    std::vector<std::string> problems;
+    const KeyBindings b = KeyBindings::parse(
+        "jump = Up, W, Space\npunch = X, J\ntilt_left = Left\ntilt_right = Right\n"
+        "pad_jump = a\npad_punch = b, x\n",
+        problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(b.forKey(SDLK_SPACE), KeyAction::Up);
+    EXPECT_EQ(b.forKey(SDLK_j), KeyAction::Action);
+    EXPECT_EQ(b.forKey(SDLK_LEFT), KeyAction::Left);
+    EXPECT_EQ(b.forKey(SDLK_a), std::nullopt);
+    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_A), KeyAction::Up);
+    EXPECT_EQ(b.forButton(SDL_CONTROLLER_BUTTON_X), KeyAction::Action);
+}
+
+TEST(KeyBindings, BadLinesAreReportedWithTheirNumberAndSkipped) {
     const struct {
         std::string text;
         std::string problem;
     } cases[] = {
-        {"kick = K\n", "line 1: unknown gesture 'kick'"},
-        {"punch = NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
-        {"\npad_jump = z\n", "line 2: unknown gamepad button 'z'"},
+        {"kick = K\n", "line 1: unknown action 'kick'"},
+        {"action = NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
+        {"\npad_up = z\n", "line 2: unknown gamepad button 'z'"},
         {"pause = F11\n", "line 1: 'F11' is kept by the game"},
-        {"jump = F3, W\n", "line 1: 'F3' is kept by the game"},
-        {"punch\n", "line 1: expected 'name = value'"},
+        {"up = F3, W\n", "line 1: 'F3' is kept by the game"},
+        {"# a comment\n\naction\n", "line 3: expected 'name = value'"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> problems;
@@ -173,7 +267,7 @@ TEST(KeyBindings, BadLinesAreReportedAndSkipped) {
         EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
     }
     std::vector<std::string> problems;
-    EXPECT_EQ(KeyBindings::parse("jump = F3, W\n", problems).forKey(SDLK_w), Gesture::Jump)
+    EXPECT_EQ(KeyBindings::parse("up = F3, W\n", problems).forKey(SDLK_w), KeyAction::Up)
         << "the good names of a line still count";
 }
 
@@ -185,13 +279,13 @@ TEST(KeyBindings, TheFirstRunWritesTheDefaultsOutAndLaterRunsReadThem) {
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(read(path), KeyBindings::defaultFileText());
     // The file as written reads back as the defaults, with no problem.
-    EXPECT_EQ(KeyBindings::loadOrCreate(path, problems).forKey(SDLK_RETURN), Gesture::Punch);
+    EXPECT_EQ(KeyBindings::loadOrCreate(path, problems).forKey(SDLK_RETURN), KeyAction::Confirm);
     EXPECT_TRUE(problems.empty());
-    std::ofstream(path) << "punch = K\nbogus\n";
-    EXPECT_EQ(KeyBindings::loadOrCreate(path, problems).forKey(SDLK_k), Gesture::Punch);
+    std::ofstream(path) << "action = K\nbogus\n";
+    EXPECT_EQ(KeyBindings::loadOrCreate(path, problems).forKey(SDLK_k), KeyAction::Action);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind(path + ": line 2:", 0), 0u) << problems[0];
-    EXPECT_EQ(read(path), "punch = K\nbogus\n") << "the player's file is never rewritten";
+    EXPECT_EQ(read(path), "action = K\nbogus\n") << "the player's file is never rewritten";
 }
 
 }  // namespace
