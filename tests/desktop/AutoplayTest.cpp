@@ -59,6 +59,9 @@ class AutoplayTest : public ::testing::Test {
         return -1;
     }
 
+    // From an empty save to the end and every boss again, each stage's last frame kept.
+    void playTheWholeGame(const std::string& shotsFolder);
+
     testing_support::TempDir temp;
     Options options;
 };
@@ -110,6 +113,16 @@ std::string windowName(const engine::Size& size) {
 TEST_P(AutoplayCampaignTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain) {
     options.window = GetParam();
     options.windowGiven = true;
+    playTheWholeGame("campaign-" + windowName(GetParam()));
+}
+
+// A player with keys only: every press goes through the key map to the place the screen gives.
+TEST_F(AutoplayTest, WithKeysOnlyTheBotFinishesTheGameAndBeatsEveryBossAgain) {
+    options.autoplayKeys = true;
+    playTheWholeGame("campaign-keys");
+}
+
+void AutoplayTest::playTheWholeGame(const std::string& shotsFolder) {
     const std::vector<int> route = {1, 6, 2, 7, 3, 8, 4, 9, 5, 10};
     if (const int missing = missingScene(route); missing >= 0)
         GTEST_SKIP() << "the game has no " << AutoplayReport::stageName(missing)
@@ -119,12 +132,12 @@ TEST_P(AutoplayCampaignTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBo
     // else a folder of this run's own that outlives the test.
     testing_support::TempDir shots;
     if (const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR"); dir && *dir) {
-        options.autoplayShots = (fs::path(dir) / ("campaign-" + windowName(GetParam()))).string();
+        options.autoplayShots = (fs::path(dir) / shotsFolder).string();
     } else {
         shots.keep();
         options.autoplayShots = shots.path().string();
     }
-    std::cout << "campaign: each stage's last frame in " << options.autoplayShots << "\n";
+    std::cout << shotsFolder << ": each stage's last frame in " << options.autoplayShots << "\n";
 
     DesktopHost host(options);
     const int status = host.run(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/DesktopHost.h"
+#include "desktop/GestureKeys.h"
 #include "engine/store/KeyValueStore.h"
 #include "host/Recording.h"
 #include "host/StagePause.h"
@@ -212,17 +213,29 @@ TEST_F(RecordReplayTest, ARecordingOfAnotherBuildOrFormatOrCutShortIsRefusedBefo
 }
 
 TEST_F(RecordReplayTest, ARecordedRunOfTheBotReplaysWithTheBotOffToTheSameHashes) {
-    live.autoplay = true;  // it plays the forest runner stage until it has won it
-    const int64_t liveFrames = playLive();
-    ASSERT_GT(liveFrames, 0);
-    const std::string liveHashes = readText(live.stateHash);
-    ASSERT_GE(linesOf(liveHashes).size(), 10u) << "a stage won in under 10 s";
-    EXPECT_NE(readText(live.record).find(" ended "), std::string::npos)
-        << "the bot's touches recorded";
+    // It plays the forest runner stage until it has won it, with touches and with keys only: a
+    // keys player's run is recorded as the touches its keys became, on the keys' own fingers.
+    for (const bool keys : {false, true}) {
+        const std::string name = keys ? "keys" : "touches";
+        SCOPED_TRACE(name);
+        live.autoplay = true;
+        live.autoplayKeys = keys;
+        live.data = at(name + "-data");
+        live.record = at(name + "-run.txt");
+        live.stateHash = at(name + "-live-hashes.txt");
+        const int64_t liveFrames = playLive();
+        ASSERT_GT(liveFrames, 0);
+        const std::string liveHashes = readText(live.stateHash);
+        ASSERT_GE(linesOf(liveHashes).size(), 10u) << "a stage won in under 10 s";
+        const std::string recording = readText(live.record);
+        EXPECT_NE(recording.find(" ended "), std::string::npos) << "the bot's touches recorded";
+        EXPECT_EQ(recording.find(" began 90") != std::string::npos, keys) << "the keys' fingers";
 
-    EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
-    EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
-    EXPECT_EQ(replayFrames, liveFrames);
+        const std::string hashes = at(name + "-replay-hashes.txt");
+        EXPECT_EQ(replay(live.record, hashes), DesktopHost::kOk);
+        EXPECT_EQ(readText(hashes), liveHashes);
+        EXPECT_EQ(replayFrames, liveFrames);
+    }
 }
 
 TEST_F(RecordReplayTest, TheBotsWholeGameRecordedReplaysToTheSameHashes) {
@@ -302,8 +315,13 @@ TEST_F(RecordReplayTest, AGameRecordedInTheWindowReplaysHeadlessToTheSameHashes)
     const std::string liveHashes = readText(live.stateHash);
     ASSERT_FALSE(liveHashes.empty());
     const std::string recording = readText(live.record);
-    for (const char* item :
-         {"\nsteps recorded\n", " skip\n", " began 900 ", " background\n", " foreground\n"})
+    // The punch key's finger.
+    const std::string punch =
+        " began " +
+        std::to_string(desktop::GestureKeys::kTouchId + static_cast<int>(KeyAction::Action)) + " ";
+    for (const std::string& item :
+         {std::string("\nsteps recorded\n"), std::string(" skip\n"), punch,
+          std::string(" background\n"), std::string(" foreground\n")})
         EXPECT_NE(recording.find(item), std::string::npos) << item << " not recorded";
 
     EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);

@@ -109,6 +109,8 @@ TEST(Options, TheBotPlaysUntilItIsDoneWithItsReportShotsAndReactionTime) {
     EXPECT_TRUE(plain.autoplay);
     EXPECT_EQ(plain.reactionMs, 200);
     EXPECT_TRUE(plain.autoplayReport.empty() && plain.autoplayShots.empty());
+    EXPECT_FALSE(plain.autoplayKeys) << "touches unless told";
+    EXPECT_TRUE(parsed({"--autoplay", "--autoplay-keys"}).autoplayKeys);
     // Headless, no --seconds: the bot's run has no time of its own.
     EXPECT_EQ(parsed({"--headless", "--autoplay"}).seconds, 0);
     EXPECT_EQ(parsed({"--headless", "--autoplay", "--seconds", "9"}).seconds, 9);
@@ -169,7 +171,9 @@ TEST(Options, BadCommandLinesAreExplained) {
         {{"--autoplay", "--reaction", "2001"}, "--reaction: expected whole milliseconds from 0"},
         {{"--autoplay", "--reaction", "-5"}, "--reaction: expected whole milliseconds"},
         {{"--autoplay", "--reaction", "0.2"}, "--reaction: expected whole milliseconds"},
-        {{"--autoplay-report", "/r.txt"}, "--autoplay-report and --autoplay-shots go with"},
+        {{"--autoplay-report", "/r.txt"},
+         "--autoplay-keys, --autoplay-report and --autoplay-shots go with"},
+        {{"--autoplay-keys"}, "go with --autoplay"},
         {{"--autoplay-shots", "/s"}, "go with --autoplay"},
         {{"--autoplay", "--script", "/t.txt"}, "--autoplay and --script both play"},
         {{"--autoplay=1"}, "--autoplay: takes no value"},
