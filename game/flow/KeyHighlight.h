@@ -13,6 +13,7 @@ class KeyHighlight : public engine::Node {
   public:
     using Chosen = std::function<engine::Node*()>;
     static KeyHighlight* create(Chosen chosen);
+    using engine::Node::init;
     bool init(Chosen chosen);
 
     // From the first key on, the highlight is drawn.
