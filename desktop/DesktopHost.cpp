@@ -372,6 +372,9 @@ void DesktopHost::pollWindowEvents() {
         if (handleHostEvent(e)) continue;
         if (videos_->isShowing() && isInput(e)) {
             if (skipsCard(e)) core_.skipCard();
+            // A key let go while the card shows is let go in the game too, or it would stay held.
+            if (e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP)
+                gestures_->handle(e, core_.frames(), core_.input());
             continue;
         }
         if (leavesFullscreen(e)) {

@@ -345,10 +345,6 @@ void HostCore::botInput() {
     if (!bot_ || videos_->isShowing()) return;
     for (const autoplay::PlayerInput& in :
          bot_->frame(engine::Director::instance().getGameTime())) {
-        if (in.kind == autoplay::PlayerInput::Kind::Key) {
-            if (keyInput_) keyInput_(static_cast<KeyAction>(in.key), in.pressed);
-            continue;
-        }
         InputEvent e;
         e.frame = frame_;
         e.touchId = in.touchId;
@@ -367,9 +363,12 @@ void HostCore::botInput() {
                 e.kind = InputEvent::Kind::Up;
                 break;
             case autoplay::PlayerInput::Kind::Tilt:
-            case autoplay::PlayerInput::Kind::Key:
                 e.kind = InputEvent::Kind::Tilt;
                 break;
+            case autoplay::PlayerInput::Kind::Key:
+                // The shell presses a key bound to the action, which queues what it does.
+                if (keyInput_) keyInput_(static_cast<KeyAction>(in.key), in.pressed);
+                continue;
         }
         input_.push(e);
     }

@@ -765,6 +765,20 @@ TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFi
     }
     const fs::path keys = dir / "config" / "keys.ini";
     EXPECT_EQ(readText(keys), desktop::KeyBindings::defaultFileText());
+    {
+        // A line the game cannot read is shown on screen with its number, not only said on
+        // the console.
+        std::ofstream(keys) << "action = K\ncombo = NoSuchKey\n";
+        DesktopHost host(options);
+        bool shown = false;
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 2) shown = host.notice().isShown();
+        });
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(host.notice().lines(),
+                  std::vector<std::string>{"keys.ini: line 2: unknown key 'NoSuchKey'"});
+    }
 
     std::ofstream(keys) << "punch = K\n";
     options.seconds = 0;
