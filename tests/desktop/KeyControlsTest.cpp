@@ -116,11 +116,17 @@ class KeyControlsTest : public runner_test::RunnerFixture {
         runScene(scene);
         return map;
     }
-    bool loadingSceneRuns() {
+    bool leftTheMap(const MenuScene* map) {
+        engine::Scene* scene = runningScene();
+        return scene && !scene->getChildren().empty() && scene->getChildren().front() != map;
+    }
+    template <typename Layer>
+    bool runs() {
         engine::Scene* scene = runningScene();
         return scene && !scene->getChildren().empty() &&
-               dynamic_cast<LoadScene*>(scene->getChildren().front());
+               dynamic_cast<Layer*>(scene->getChildren().front());
     }
+    bool loadingSceneRuns() { return runs<LoadScene>(); }
 
     GestureKeys keys_;
     host::InputQueue queue_;
@@ -149,7 +155,8 @@ TEST_F(KeyControlsTest, OnTheMapTheArrowsChooseAnOpenWorldAndConfirmGoesThere) {
     EXPECT_TRUE(map->keyHighlight()->isShown());
     EXPECT_EQ(map->keyHighlight()->chosen(), map->getWorldIcons()[1].get());
     tap(key(SDLK_RETURN));
-    EXPECT_TRUE(until([&] { return loadingSceneRuns(); }));
+    // Off to the loading scene, which may be done already.
+    EXPECT_TRUE(until([&] { return leftTheMap(map); }));
     EXPECT_EQ(nNextStage, 2);
 }
 
@@ -188,7 +195,7 @@ TEST_F(KeyControlsTest, TheBossWindowOpensWithAKeyAndTheArrowsChooseInIt) {
     ASSERT_TRUE(map->isBossWindowOpen());
     frames(60);  // the buttons pop in
     tap(pad(SDL_CONTROLLER_BUTTON_A));
-    EXPECT_TRUE(until([&] { return loadingSceneRuns(); }));
+    EXPECT_TRUE(until([&] { return leftTheMap(map); }));
     EXPECT_EQ(nNextStage, routing::bossCode(3));
 }
 
@@ -224,10 +231,11 @@ TEST_F(KeyControlsTest, OnTheOverlayMLeavesForTheMapAndRPlaysAgain) {
         ASSERT_TRUE(until([&] { return runningScene()->getChildren().front() != stage; }))
             << SDL_GetKeyName(k);
         if (k == SDLK_m) {
-            EXPECT_TRUE(loadingSceneRuns());
+            // Through the loading scene, which may be done already.
+            EXPECT_TRUE(loadingSceneRuns() || runs<MenuScene>());
             EXPECT_EQ(nNextStage, 0);
         } else {
-            EXPECT_NE(dynamic_cast<RunnerScene*>(runningScene()->getChildren().front()), nullptr);
+            EXPECT_TRUE(runs<RunnerScene>());
         }
     }
 }
