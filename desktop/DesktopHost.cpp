@@ -345,7 +345,7 @@ void DesktopHost::botKey(KeyAction action, bool pressed) {
     const std::optional<SDL_Keycode> key = bindings_.keyFor(action);
     if (!key) {
         if (!botKeyMissing_)
-            complain("--autoplay-keys: action " + std::to_string(static_cast<int>(action)) +
+            complain(std::string("--autoplay-keys: ") + KeyBindings::nameOf(action) +
                      " has no key; the bot's presses of it are lost");
         botKeyMissing_ = true;
         return;

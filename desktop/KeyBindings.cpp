@@ -210,6 +210,12 @@ KeyBindings KeyBindings::loadOrCreate(const std::string& path, std::vector<std::
     return b;
 }
 
+const char* KeyBindings::nameOf(KeyAction action) {
+    for (const ActionRow& row : kActions)
+        if (row.action == action) return row.keyName;
+    return "?";
+}
+
 std::optional<KeyAction> KeyBindings::forKey(SDL_Keycode key) const {
     return find(keys_, key);
 }

@@ -32,6 +32,9 @@ class KeyBindings {
     // each action does on each screen.
     static std::string defaultFileText();
 
+    // The action's name in the file ("confirm").
+    static const char* nameOf(KeyAction action);
+
     std::optional<KeyAction> forKey(SDL_Keycode key) const;
     std::optional<KeyAction> forButton(int controllerButton) const;
     // The first key bound to an action (the lowest key code), for a player made of code who

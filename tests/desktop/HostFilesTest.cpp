@@ -193,7 +193,9 @@ TEST(KeyBindings, TheDefaultsBindEveryActionToAKey) {
             << SDL_GameControllerGetStringForButton(c.button);
     // Every action has a key, so a player with keys only can do everything.
     for (int a = 0; a < kKeyActionCount; ++a)
-        EXPECT_TRUE(b.keyFor(static_cast<KeyAction>(a))) << "action " << a;
+        EXPECT_TRUE(b.keyFor(static_cast<KeyAction>(a)))
+            << KeyBindings::nameOf(static_cast<KeyAction>(a));
+    EXPECT_STREQ(KeyBindings::nameOf(KeyAction::Lane2), "lane_2");
     // The file documents every action it binds.
     const std::string text = KeyBindings::defaultFileText();
     for (const char* name :
