@@ -1,6 +1,6 @@
 // The key-binding file: any bytes through its reader. The host's own keys are never bound,
 // every problem is said in printable text, and reading the lines twice over binds what reading
-// them once does (a gesture's last line is what it keeps).
+// them once does (an action's last line is what it keeps).
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 namespace {
 
-using desktop::Gesture;
 using desktop::KeyBindings;
 
 bool printable(const std::vector<std::string>& lines) {
@@ -47,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> problems;
     const KeyBindings once = KeyBindings::parse(text, problems);
-    fuzz::check(once.forKey(SDLK_F3) == Gesture::None && once.forKey(SDLK_F11) == Gesture::None,
-                "the host's keys stay the host's");
+    fuzz::check(!once.forKey(SDLK_F3) && !once.forKey(SDLK_F11), "the host's keys stay the host's");
     fuzz::check(printable(problems), "problems are said in printable text");
     std::vector<std::string> more;
     fuzz::check(sameBindings(KeyBindings::parse(text + "\n" + text, more), once),
