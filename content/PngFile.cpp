@@ -52,7 +52,8 @@ bool writeRgba(FILE* file, const uint8_t* pixels, png_uint_32 width, png_uint_32
 }  // namespace
 
 void PngFile::save(const Canvas& canvas, const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("png: cannot write " + path + ": cannot open the file");
     const char* error = nullptr;
