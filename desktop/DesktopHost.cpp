@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
+#include "engine/sprites/FrameNames.h"
 #include "game/app/NativeEntry.h"
 #include "game/host/NativeInterface.h"
 #include "host/HostFiles.h"
@@ -238,6 +239,7 @@ DesktopHost::HostKey DesktopHost::hostKey(const SDL_Event& e) {
         return HostKey::Fullscreen;
     if (ctrl && key == SDLK_q) return HostKey::Quit;
     if (key == SDLK_F3) return HostKey::FrameRate;
+    if (key == SDLK_F4) return HostKey::FrameNames;
     return HostKey::None;
 }
 
@@ -262,6 +264,7 @@ bool DesktopHost::handleHostEvent(const SDL_Event& e) {
     if (key == HostKey::Fullscreen) toggleFullscreen();
     if (key == HostKey::Quit) quit_ = true;
     if (key == HostKey::FrameRate) core_.frameRate().toggle();
+    if (key == HostKey::FrameNames) engine::FrameNames::instance().toggle();
     return true;
 }
 

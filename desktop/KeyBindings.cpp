@@ -30,7 +30,7 @@ constexpr GestureRow kGestures[] = {
 };
 
 // Keys the host keeps for itself whatever the file says.
-constexpr SDL_Keycode kHostKeys[] = {SDLK_F3, SDLK_F11};
+constexpr SDL_Keycode kHostKeys[] = {SDLK_F3, SDLK_F4, SDLK_F11};
 
 std::vector<std::string> names(const std::string& list) {
     std::vector<std::string> out;
@@ -61,8 +61,8 @@ std::string KeyBindings::defaultFileText() {
         "b,\n"
         "# x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup,\n"
         "# dpdown, dpleft, dpright). The left stick also tilts.\n"
-        "# Kept by the game whatever this file says: F3 (frame rate), F11 and Alt+Enter\n"
-        "# (fullscreen), Ctrl+Q (quit).\n"
+        "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
+        "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
         "# Delete this file to get the defaults back.\n";
     for (const GestureRow& row : kGestures)
         text += std::string(row.keyName) + " = " + row.keys + "\n";
