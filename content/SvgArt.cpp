@@ -59,6 +59,17 @@ std::vector<std::pair<float, float>> parseKeys(const std::string& text, bool pai
     return keys;
 }
 
+// "x y w h" with a positive size.
+bool readViewBox(const std::string& text, ArtFamily& into) {
+    float x, y, w, h;
+    char tail;
+    if (std::sscanf(text.c_str(), "%f %f %f %f %c", &x, &y, &w, &h, &tail) != 4 || !(w > 0) ||
+        !(h > 0) || !std::isfinite(x + y + w + h))
+        return false;
+    into.viewX = x, into.viewY = y, into.viewWidth = w, into.viewHeight = h;
+    return true;
+}
+
 // The element with the given id anywhere under node, or an empty node.
 pugi::xml_node byId(pugi::xml_node root, const std::string& id) {
     return root.find_node([&](pugi::xml_node n) { return id == n.attribute("id").as_string(); });
@@ -138,11 +149,7 @@ SvgArt::SvgArt(const std::string& artDir) {
         if (!doc.load_string(family.source.c_str(), kSourceParsing))
             throw std::runtime_error("art: " + family.sourcePath + " is not well-formed XML");
         pugi::xml_node svg = doc.child("svg");
-        float x = 0, y = 0;
-        if (!svg ||
-            std::sscanf(svg.attribute("viewBox").as_string(), "%f %f %f %f", &x, &y,
-                        &family.viewWidth, &family.viewHeight) != 4 ||
-            family.viewWidth <= 0 || family.viewHeight <= 0)
+        if (!svg || !readViewBox(svg.attribute("viewBox").as_string(), family))
             throw std::runtime_error("art: " + family.sourcePath +
                                      ": the <svg> element needs a viewBox 'x y w h'");
         fs::path poses = entry.path();
@@ -151,7 +158,7 @@ SvgArt::SvgArt(const std::string& artDir) {
         // Every part a pose changes is in the source.
         for (const auto& [poseName, pose] : family.poses)
             for (const PoseStep& step : pose.steps)
-                if (!byId(svg, step.part))
+                if (step.kind != PoseStep::Kind::View && !byId(svg, step.part))
                     throw std::runtime_error("art: " + poses.string() + ": pose " + poseName +
                                              " changes part '" + step.part + "', which " +
                                              family.sourcePath + " does not have");
@@ -176,7 +183,8 @@ void SvgArt::readPoses(const std::string& text, const std::string& fileName, Art
     static const std::map<std::string, std::pair<PoseStep::Kind, bool>> kinds = {
         {"turn", {PoseStep::Kind::Turn, false}},  {"move", {PoseStep::Kind::Move, true}},
         {"scale", {PoseStep::Kind::Scale, true}}, {"fade", {PoseStep::Kind::Fade, false}},
-        {"show", {PoseStep::Kind::Show, false}},  {"hide", {PoseStep::Kind::Hide, false}}};
+        {"show", {PoseStep::Kind::Show, false}},  {"hide", {PoseStep::Kind::Hide, false}},
+        {"view", {PoseStep::Kind::View, false}},  {"room", {PoseStep::Kind::Room, false}}};
     for (pugi::xml_node node : root.children("pose")) {
         std::string name = node.attribute("name").as_string();
         if (name.empty() || into.poses.count(name))
@@ -190,9 +198,18 @@ void SvgArt::readPoses(const std::string& text, const std::string& fileName, Art
             if (kind == kinds.end()) throw std::runtime_error("art: " + where + " is unknown");
             PoseStep step;
             step.kind = kind->second.first;
+            if (step.kind == PoseStep::Kind::View) {
+                step.box = s.attribute("box").as_string();
+                ArtFamily check;
+                if (!readViewBox(step.box, check))
+                    throw std::runtime_error("art: " + where + " needs a box 'x y w h'");
+                pose.steps.push_back(std::move(step));
+                continue;
+            }
             step.part = s.attribute("part").as_string();
             if (step.part.empty()) throw std::runtime_error("art: " + where + " names no part");
-            bool keyed = step.kind != PoseStep::Kind::Show && step.kind != PoseStep::Kind::Hide;
+            bool keyed = step.kind != PoseStep::Kind::Show && step.kind != PoseStep::Kind::Hide &&
+                         step.kind != PoseStep::Kind::Room;
             if (keyed) {
                 step.keys = parseKeys(s.attribute("values").as_string(), kind->second.second,
                                       "art: " + where);
@@ -238,6 +255,8 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     pugi::xml_document doc;
     doc.load_string(f.source.c_str(), kSourceParsing);
     pugi::xml_node svg = doc.child("svg");
+    ArtFamily view = f;                // the viewBox a pose may change
+    std::string roomId = "word-room";  // and the room of the word
 
     std::istringstream words(style.pose);
     std::string word;
@@ -246,6 +265,16 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
         if (found == f.poses.end())
             throw std::runtime_error("art: " + f.sourcePath + " has no pose '" + word + "'");
         for (const PoseStep& step : found->second.steps) {
+            if (step.kind == PoseStep::Kind::View) {
+                svg.attribute("viewBox").set_value(step.box.c_str());
+                readViewBox(step.box, view);
+                // The source's own size follows, so that the word is measured in the new view.
+                for (const char* side : {"width", "height"})
+                    if (!svg.attribute(side)) svg.append_attribute(side);
+                svg.attribute("width").set_value(view.viewWidth);
+                svg.attribute("height").set_value(view.viewHeight);
+                continue;
+            }
             pugi::xml_node part = byId(svg, step.part);
             auto [a, b] = step.keys.empty() ? std::pair{0.0f, 0.0f} : keyedValue(step.keys, phase);
             char t[160];
@@ -275,6 +304,11 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
                 case PoseStep::Kind::Show:
                     appendStyle(part, "display:inline");
                     break;
+                case PoseStep::Kind::View:
+                    break;
+                case PoseStep::Kind::Room:
+                    roomId = step.part;
+                    break;
                 case PoseStep::Kind::Hide:
                     appendStyle(part, "display:none");
                     break;
@@ -291,14 +325,14 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     }
     pugi::xml_node holder = textHolder(text);
     holder.text().set(style.word.c_str());
-    pugi::xml_node room = byId(svg, "word-room");
+    pugi::xml_node room = byId(svg, roomId);
     if (style.word.empty() || !room) return serialise(doc);
 
     // The word is fitted into the room: measured as drawn, then centred on the room and shrunk
     // where it is wider or taller.
     std::string posed = serialise(doc);
     Handle measure(posed, f.sourcePath, "");
-    RsvgRectangle viewport{0, 0, f.viewWidth, f.viewHeight}, ink, logical;
+    RsvgRectangle viewport{0, 0, view.viewWidth, view.viewHeight}, ink, logical;
     GError* error = nullptr;
     if (!rsvg_handle_get_geometry_for_layer(measure.handle, "#word", &viewport, &ink, &logical,
                                             &error)) {
@@ -309,8 +343,8 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     float rx = room.attribute("x").as_float(), ry = room.attribute("y").as_float();
     float rw = room.attribute("width").as_float(), rh = room.attribute("height").as_float();
     if (ink.width <= 0 || ink.height <= 0 || rw <= 0 || rh <= 0) return posed;
-    // The viewport is the viewBox's size, from its origin.
-    float ix = static_cast<float>(ink.x), iy = static_cast<float>(ink.y);
+    // Measured in a viewport of the viewBox's size: user units less the viewBox's origin.
+    float ix = static_cast<float>(ink.x) + view.viewX, iy = static_cast<float>(ink.y) + view.viewY;
     float k =
         std::min({1.0f, rw / static_cast<float>(ink.width), rh / static_cast<float>(ink.height)});
     char t[200];

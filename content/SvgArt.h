@@ -18,10 +18,11 @@ namespace content {
 // One change a pose makes to a part, keyed over the animation: values[i] holds at phase
 // i / (values.size() - 1), eased in between.
 struct PoseStep {
-    enum class Kind { Turn, Move, Scale, Fade, Show, Hide };
+    enum class Kind { Turn, Move, Scale, Fade, Show, Hide, View, Room };
     Kind kind = Kind::Show;
     std::string part;                           // the id of the element it changes
     std::vector<std::pair<float, float>> keys;  // angle, (dx, dy), (sx, sy) or opacity
+    std::string box;                            // View: the source's viewBox in this pose
 };
 
 struct Pose {
@@ -31,7 +32,7 @@ struct Pose {
 struct ArtFamily {
     std::string name, sourcePath;
     std::string source;  // the SVG text
-    float viewWidth = 0, viewHeight = 0;
+    float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
     std::map<std::string, std::pair<float, float>> pivots;  // part id -> pivot
     std::map<std::string, Pose> poses;
 };
