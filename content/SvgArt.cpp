@@ -328,8 +328,8 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     pugi::xml_node room = byId(svg, roomId);
     if (style.word.empty() || !room) return serialise(doc);
 
-    // The word is fitted into the room: measured as drawn, then centred on the room and shrunk
-    // where it is wider or taller.
+    // The word is fitted into the room: measured as drawn, then centred on the room and scaled
+    // to fill its width or its height, whichever it meets first.
     std::string posed = serialise(doc);
     Handle measure(posed, f.sourcePath, "");
     RsvgRectangle viewport{0, 0, view.viewWidth, view.viewHeight}, ink, logical;
@@ -345,8 +345,7 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     if (ink.width <= 0 || ink.height <= 0 || rw <= 0 || rh <= 0) return posed;
     // Measured in a viewport of the viewBox's size: user units less the viewBox's origin.
     float ix = static_cast<float>(ink.x) + view.viewX, iy = static_cast<float>(ink.y) + view.viewY;
-    float k =
-        std::min({1.0f, rw / static_cast<float>(ink.width), rh / static_cast<float>(ink.height)});
+    float k = std::min(rw / static_cast<float>(ink.width), rh / static_cast<float>(ink.height));
     char t[200];
     std::snprintf(t, sizeof t, "translate(%.3f %.3f) scale(%.4f) translate(%.3f %.3f)", rx + rw / 2,
                   ry + rh / 2, k, -(ix + static_cast<float>(ink.width) / 2),
