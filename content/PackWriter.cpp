@@ -184,7 +184,7 @@ void PackWriter::writeAtlases(PackReport& report) {
                               entry.height});
             r.rotated += p.rotated ? 1 : 0;
         }
-        PngFile::save(texture, outDir_ + "/" + atlas.name + ".png");
+        PngFile::saveQuantised(texture, outDir_ + "/" + atlas.name + ".png");
         std::string plist =
             PlistWriter::write(frames, atlas.format, atlas.name + ".png", width, height);
         writeFile(outDir_ + "/" + atlas.name + ".plist", plist.data(), plist.size());
@@ -197,9 +197,9 @@ void PackWriter::writePictures() {
     Painter painter(text);
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
         const PictureSpec& p = manifest_.pictures[i];
-        PngFile::save(art_.has(p.style.shape) ? art_.render(p.style, p.width, p.height, 0)
-                                              : painter.paintPicture(p),
-                      outDir_ + "/" + p.name);
+        PngFile::saveQuantised(art_.has(p.style.shape) ? art_.render(p.style, p.width, p.height, 0)
+                                                       : painter.paintPicture(p),
+                               outDir_ + "/" + p.name);
     });
 }
 

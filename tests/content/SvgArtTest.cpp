@@ -24,6 +24,7 @@ const char* kSource = R"(<?xml version="1.0"?>
   <rect id="bar" class="colour" x="0" y="0" width="10" height="20" fill="#000000"/>
   <rect id="spot" class="fixed" x="30" y="0" width="10" height="10" style="display:none"/>
   <rect id="word-room" x="12" y="6" width="16" height="8" fill="none"/>
+  <rect id="low" x="12" y="16" width="16" height="4" fill="none"/>
   <text id="word" class="accent" x="20" y="15" font-family="DejaVu Sans" font-size="30"></text>
 </svg>)";
 
@@ -35,6 +36,8 @@ const char* kPoses = R"(<poses>
   <pose name="spot"><show part="spot"/></pose>
   <pose name="gone"><fade part="bar" values="0"/></pose>
   <pose name="flat"><scale part="bar" values="1,0.5"/></pose>
+  <pose name="right-half"><view box="20 0 20 20"/></pose>
+  <pose name="low-room"><room part="low"/></pose>
 </poses>)";
 
 struct Family {
@@ -120,6 +123,15 @@ TEST(SvgArt, KeyedMovesFollowThePhaseOfTheAnimation) {
     }
 }
 
+TEST(SvgArt, APoseMayFrameAnotherPartOfTheSource) {
+    Family f;
+    // The right half alone, spread over the picture: the spot fills its top right quarter.
+    Canvas c = SvgArt(f.dir.path().string()).render(style("right-half spot"), 40, 40, 0);
+    EXPECT_EQ(pixel(c, 30, 10), "#00ff00ff");
+    EXPECT_EQ(pixel(c, 10, 10), "#00000000");
+    EXPECT_EQ(pixel(c, 10, 30), "#00000000");
+}
+
 TEST(SvgArt, KeyedValuesHoldAtTheKeysAndEaseBetween) {
     const std::vector<std::pair<float, float>> keys = {{0, 0}, {10, -4}, {0, 0}};
     EXPECT_EQ(SvgArt::keyedValue(keys, 0), std::make_pair(0.0f, 0.0f));
@@ -143,6 +155,19 @@ TEST(SvgArt, FitsTheWordIntoItsRoom) {
             EXPECT_TRUE(x >= 11 && x <= 28 && y >= 5 && y <= 14) << "ink at " << x << "," << y;
         }
     EXPECT_GT(inked, 10);
+}
+
+TEST(SvgArt, APoseMayFitTheWordIntoAnotherRoom) {
+    Family f;
+    Canvas c = SvgArt(f.dir.path().string()).render(style("low-room", "WORD"), 40, 20, 0);
+    int inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 11; x < 40; ++x) {
+            if (c.pixels()[(static_cast<size_t>(y) * 40 + x) * 4 + 3] == 0) continue;
+            ++inked;
+            EXPECT_TRUE(x >= 11 && x <= 28 && y >= 15) << "ink at " << x << "," << y;
+        }
+    EXPECT_GT(inked, 4);
 }
 
 void expectFailure(const std::function<void()>& run, const std::string& message) {
