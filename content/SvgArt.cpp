@@ -246,6 +246,8 @@ std::string SvgArt::colourSheet(const Style& style) {
         for (const auto& [suffix, tone] : tones)
             sheet += "." + std::string(role) + suffix + "{fill:" + hex(tone) +
                      " !important;stop-color:" + hex(tone) + " !important}\n";
+        // Lines and rings in the colour itself.
+        sheet += "." + std::string(role) + "-stroke{stroke:" + hex(c) + " !important}\n";
     }
     return sheet;
 }

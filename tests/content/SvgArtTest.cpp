@@ -24,6 +24,8 @@ const char* kSource = R"(<?xml version="1.0"?>
   <rect id="bar" class="colour" x="0" y="0" width="10" height="20" fill="#000000"/>
   <rect id="spot" class="fixed" x="30" y="0" width="10" height="10" style="display:none"/>
   <rect id="word-room" x="12" y="6" width="16" height="8" fill="none"/>
+  <path id="line" class="accent-stroke" d="M0,19 L40,19" stroke="#000000" stroke-width="2"
+        style="display:none"/>
   <rect id="low" x="12" y="16" width="16" height="4" fill="none"/>
   <text id="word" class="accent" x="20" y="15" font-family="DejaVu Sans" font-size="30"></text>
 </svg>)";
@@ -38,6 +40,7 @@ const char* kPoses = R"(<poses>
   <pose name="flat"><scale part="bar" values="1,0.5"/></pose>
   <pose name="right-half"><view box="20 0 20 20"/></pose>
   <pose name="low-room"><room part="low"/></pose>
+  <pose name="line"><show part="line"/></pose>
 </poses>)";
 
 struct Family {
@@ -80,6 +83,9 @@ TEST(SvgArt, PaintsTheManifestsColourOverTheSourcesDefaultInStraightAlpha) {
     Canvas c = SvgArt(f.dir.path().string()).render(style(), 40, 20, 0);
     EXPECT_EQ(pixel(c, 5, 10), "#ff0000ff");
     EXPECT_EQ(pixel(c, 35, 5), "#00000000");  // hidden in the source
+    // A line takes the accent as its stroke.
+    EXPECT_EQ(pixel(SvgArt(f.dir.path().string()).render(style("line"), 40, 20, 0), 30, 19),
+              "#0000ffff");
     // Half transparent colours keep their colour, not a darkened one.
     Style faint = style();
     faint.colour = Colour::hex("#ff000080");
