@@ -534,6 +534,7 @@ void HostCore::tearDown() {
     // What was loaded came from this run's content directory; a later run may name another.
     engine::SpriteFrameCache::instance().removeAllSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
+    engine::FrameNames::instance().setShown(false);
     engine::FontCache::clear();
     view_ = nullptr;
     offscreen_ = nullptr;

@@ -16,6 +16,11 @@ FrameNames& FrameNames::instance() {
 void FrameNames::setShown(bool shown) {
     shown_ = shown;
     noted_.clear();
+    // Hidden, the labels go with their textures and fonts: a later run may have others.
+    if (!shown) {
+        labels_.clear();
+        backing_.reset();
+    }
 }
 
 void FrameNames::note(const std::string& name, const Vec2 (&corners)[4]) {

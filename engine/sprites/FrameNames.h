@@ -22,6 +22,7 @@ class FrameNames {
 
     static FrameNames& instance();
 
+    // Hiding the names also lets go of their labels (the host hides them as it shuts down).
     void setShown(bool shown);
     bool isShown() const { return shown_; }
     void toggle() { setShown(!shown_); }
