@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -65,7 +66,6 @@ Style parseStyle(const pugi::xml_node& node) {
     if (auto c = node.attribute("accent")) s.accent = Colour::hex(c.as_string());
     s.word = node.attribute("word").as_string();
     s.pose = node.attribute("pose").as_string();
-    s.label = std::string(node.attribute("label").as_string("yes")) != "no";
     return s;
 }
 
@@ -177,7 +177,9 @@ Manifest Manifest::load(const std::string& path) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(path.c_str());
     if (!parsed) throw std::runtime_error("manifest: " + path + ": " + parsed.description());
-    return read(doc, path);
+    Manifest m = read(doc, path);
+    m.artDir = (std::filesystem::path(path).parent_path() / "art").string();
+    return m;
 }
 
 Manifest Manifest::loadString(const std::string& xml) {

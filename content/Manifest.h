@@ -18,9 +18,8 @@ struct Style {
     std::string shape;
     Colour colour = Colour::hex("#808080");
     Colour accent = Colour::hex("#f0f0f0");
-    std::string word;   // text on buttons and badges
-    std::string pose;   // painter-specific variant
-    bool label = true;  // print the name in small type
+    std::string word;  // text on buttons and badges
+    std::string pose;  // the family's poses, space-separated ("punch pressed")
 };
 
 struct FrameSpec {
@@ -63,7 +62,8 @@ struct Manifest {
     std::vector<PictureSpec> pictures;
     std::vector<SoundSpec> sounds;
     FontSpec font;
-    std::string labelFont;  // the TrueType file the generator prints names with
+    std::string labelFont;  // the TrueType file the generator prints words with
+    std::string artDir;     // the SVG sources: art/ beside the manifest file (empty from text)
 
     // Throws std::runtime_error naming the problem (bad attribute, duplicate name, ...).
     static Manifest load(const std::string& path);

@@ -18,6 +18,7 @@
 #include "content/PlistWriter.h"
 #include "content/PngFile.h"
 #include "content/SoundSynth.h"
+#include "content/SvgArt.h"
 #include "content/TextRenderer.h"
 
 namespace fs = std::filesystem;
@@ -43,6 +44,11 @@ bool holdsOnlyPackFiles(const fs::path& dir) {
             return false;
     }
     return true;
+}
+
+// The frame's place in its animation: 0 for the first frame, rising towards 1.
+float phaseOf(const FrameSpec& f) {
+    return f.count > 1 ? static_cast<float>(f.index - 1) / static_cast<float>(f.count) : 0.0f;
 }
 
 struct TrimmedFrame {
@@ -83,15 +89,18 @@ int availableCores() {
 }
 
 PackWriter::PackWriter(const Manifest& manifest, std::string outDir, int jobs)
-    : manifest_(manifest), outDir_(std::move(outDir)), jobs_(jobs) {}
+    : manifest_(manifest), art_(manifest.artDir), outDir_(std::move(outDir)), jobs_(jobs) {}
 
 PackReport PackWriter::write() {
+    auto known = [&](const std::string& shape) {
+        return art_.has(shape) || Painter::knowsShape(shape);
+    };
     for (const AtlasSpec& a : manifest_.atlases)
         for (const FrameSpec& f : a.frames)
-            if (!Painter::knowsShape(f.style.shape))
+            if (!known(f.style.shape))
                 throw std::runtime_error("unknown shape '" + f.style.shape + "' for " + f.name);
     for (const PictureSpec& p : manifest_.pictures)
-        if (!Painter::knowsShape(p.style.shape))
+        if (!known(p.style.shape))
             throw std::runtime_error("unknown shape '" + p.style.shape + "' for " + p.name);
 
     // A fresh directory, so that nothing the manifest no longer names survives; but only a
@@ -124,7 +133,9 @@ void PackWriter::writeAtlases(PackReport& report) {
     std::vector<TrimmedFrame> done(all.size());
     parallelFor(all.size(), jobs_, [&](size_t i) {
         const FrameSpec& entry = manifest_.atlases[all[i].first].frames[all[i].second];
-        Canvas full = painter.paintFrame(entry);
+        Canvas full = art_.has(entry.style.shape)
+                          ? art_.render(entry.style, entry.width, entry.height, phaseOf(entry))
+                          : painter.paintFrame(entry);
         IntRect t = full.opaqueBounds();
         if (t.w == 0) t = {entry.width / 2, entry.height / 2, 1, 1};
         done[i] = {full.crop(t), t};
@@ -173,7 +184,7 @@ void PackWriter::writeAtlases(PackReport& report) {
                               entry.height});
             r.rotated += p.rotated ? 1 : 0;
         }
-        PngFile::save(texture, outDir_ + "/" + atlas.name + ".png");
+        PngFile::saveQuantised(texture, outDir_ + "/" + atlas.name + ".png");
         std::string plist =
             PlistWriter::write(frames, atlas.format, atlas.name + ".png", width, height);
         writeFile(outDir_ + "/" + atlas.name + ".plist", plist.data(), plist.size());
@@ -186,8 +197,34 @@ void PackWriter::writePictures() {
     Painter painter(text);
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
         const PictureSpec& p = manifest_.pictures[i];
-        PngFile::save(painter.paintPicture(p), outDir_ + "/" + p.name);
+        PngFile::saveQuantised(art_.has(p.style.shape) ? art_.render(p.style, p.width, p.height, 0)
+                                                       : painter.paintPicture(p),
+                               outDir_ + "/" + p.name);
     });
+}
+
+void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& name,
+                                 const std::string& outPng) {
+    SvgArt art(manifest.artDir);
+    TextRenderer text(manifest.labelFont);
+    Painter painter(text);
+    for (const AtlasSpec& a : manifest.atlases)
+        for (const FrameSpec& f : a.frames)
+            if (f.name == name) {
+                PngFile::save(art.has(f.style.shape)
+                                  ? art.render(f.style, f.width, f.height, phaseOf(f))
+                                  : painter.paintFrame(f),
+                              outPng);
+                return;
+            }
+    for (const PictureSpec& p : manifest.pictures)
+        if (p.name == name) {
+            PngFile::save(art.has(p.style.shape) ? art.render(p.style, p.width, p.height, 0)
+                                                 : painter.paintPicture(p),
+                          outPng);
+            return;
+        }
+    throw std::runtime_error("the manifest has no frame or picture " + name);
 }
 
 void PackWriter::writeSounds() {

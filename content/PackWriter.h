@@ -1,11 +1,13 @@
 // Writes the whole content pack for a manifest: atlases with their frame lists, loose pictures,
-// sounds and the font.
+// sounds and the font. A picture whose family has a source under art/ is drawn from it; the
+// others by the painter.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "content/Manifest.h"
+#include "content/SvgArt.h"
 
 namespace content {
 
@@ -31,6 +33,11 @@ class PackWriter {
     // Throws std::runtime_error on any failure (an atlas that does not fit, a file not written).
     PackReport write();
 
+    // One frame or loose picture of the manifest, untrimmed, as the pack draws it: for previews.
+    // Throws std::runtime_error when the manifest has no such name.
+    static void writeOnePicture(const Manifest& manifest, const std::string& name,
+                                const std::string& outPng);
+
   private:
     void writeAtlases(PackReport& report);
     void writePictures();
@@ -38,6 +45,7 @@ class PackWriter {
     void writeFont();
 
     const Manifest& manifest_;
+    SvgArt art_;
     std::string outDir_;
     int jobs_;
 };

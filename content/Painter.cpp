@@ -1202,47 +1202,6 @@ void Painter::paintShape(Canvas& canvas, IntRect box, const Style& style, float 
     it->second(ctx);
 }
 
-void Painter::paintLabel(Canvas& canvas, IntRect box, const std::string& text, bool large) {
-    int maxSize = large ? 30 : 12;
-    int size = text_.fittingSize(text, box.w, box.h / 2, 8, maxSize);
-    if (size == 0) return;
-    Canvas label = text_.render(text, size);
-    int x = box.x + (box.w - label.width()) / 2;
-    int y = box.y + box.h - label.height();
-    float backing = 0.55f;
-    if (large) {
-        // Full-screen and other large pictures lie under the kill counter, the buttons and one
-        // another: their names are drawn faintly, each at a height and place of its own within
-        // the middle of the picture (the part every screen shape shows), clear of the top and
-        // bottom bands where the counter and the buttons are.
-        const uint32_t h = nameHash(text);
-        const float across = static_cast<float>(h & 0xff) / 255.0f;
-        const float down = static_cast<float>((h >> 8) & 0xff) / 255.0f;
-        x = box.x + static_cast<int>((0.4f + 0.2f * across) * static_cast<float>(box.w)) -
-            label.width() / 2;
-        y = box.y + static_cast<int>((0.3f + 0.35f * down) * static_cast<float>(box.h));
-        for (size_t i = 3; i < label.pixels().size(); i += 4)
-            label.pixels()[i] = static_cast<uint8_t>(label.pixels()[i] * 45 / 100);
-        backing = 0.15f;
-    }
-    Pen pen(canvas, static_cast<float>(x - 3), static_cast<float>(y),
-            static_cast<float>(label.width() + 6), static_cast<float>(label.height()));
-    pen.setOutline(0);
-    pen.box(0, 0, 1, 1, 0.3f, kInk.withAlpha(backing));
-    canvas.blit(label.pixels().data(), label.width(), label.height(), label.width() * 4, x, y);
-}
-
-void Painter::paintPhaseMark(Canvas& canvas, IntRect box, float phase) {
-    float r = std::clamp(static_cast<float>(std::min(box.w, box.h)) * 0.09f, 5.0f, 12.0f);
-    float side = static_cast<float>(std::min(box.w, box.h));
-    Pen pen(canvas, static_cast<float>(box.x), static_cast<float>(box.y), side, side);
-    pen.setOutline(1.5f);
-    float c = (r + 2) / side, k = r / side;
-    pen.circle(c, c, k, kWhite);
-    float a = 2 * kPi * phase;  // clockwise from twelve o'clock
-    pen.capsule(c, c, c + 0.85f * k * std::sin(a), c - 0.85f * k * std::cos(a), 0.15f * k, kRed);
-}
-
 Canvas Painter::paintFrame(const FrameSpec& frame) {
     Canvas canvas(frame.width, frame.height);
     float phase = frame.count > 1 ? static_cast<float>(frame.index - 1) / frame.count : 0.0f;
@@ -1254,15 +1213,12 @@ Canvas Painter::paintFrame(const FrameSpec& frame) {
             seedName.pop_back();
     }
     paintShape(canvas, frame.box, frame.style, phase, seedName);
-    if (frame.count > 1) paintPhaseMark(canvas, frame.box, phase);
-    if (frame.style.label) paintLabel(canvas, frame.box, frame.name, false);
     return canvas;
 }
 
 Canvas Painter::paintPicture(const PictureSpec& picture) {
     Canvas canvas(picture.width, picture.height);
     paintShape(canvas, picture.box, picture.style, 0.0f, picture.name);
-    if (picture.style.label) paintLabel(canvas, picture.box, picture.name, picture.width >= 512);
     return canvas;
 }
 

@@ -1,5 +1,5 @@
-// Paints the placeholder pictures: the shape of the frame's kind in its box, a turning phase mark
-// on animation frames, and the name in small type.
+// Paints the pictures of the families that have no SVG source under content/art yet: the shape of
+// the frame's kind in its box, posed by the frame's place in its animation.
 #pragma once
 
 #include <string>
@@ -22,8 +22,6 @@ class Painter {
   private:
     void paintShape(Canvas& canvas, IntRect box, const Style& style, float phase,
                     const std::string& seedName);
-    void paintLabel(Canvas& canvas, IntRect box, const std::string& text, bool large);
-    void paintPhaseMark(Canvas& canvas, IntRect box, float phase);
 
     TextRenderer& text_;
 };

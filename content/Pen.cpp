@@ -85,12 +85,19 @@ void Pen::polygon(const std::vector<Point>& points, Colour c) {
         bx1 = std::max(bx1, p.back().x);
         by1 = std::max(by1, p.back().y);
     }
+    // Only distances up to the outline and its soft edge change a pixel: edges farther away
+    // than that from a pixel are not measured, which spares most of the work on large shapes.
+    const float reach = outline_ + 2;
     paint(
-        [p](float qx, float qy) {
+        [p, reach](float qx, float qy) {
             float d = 1e9f;
             bool inside = false;
             for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-                d = std::min(d, segmentDistance(qx, qy, p[j].x, p[j].y, p[i].x, p[i].y));
+                if (qx >= std::min(p[i].x, p[j].x) - reach &&
+                    qx <= std::max(p[i].x, p[j].x) + reach &&
+                    qy >= std::min(p[i].y, p[j].y) - reach &&
+                    qy <= std::max(p[i].y, p[j].y) + reach)
+                    d = std::min(d, segmentDistance(qx, qy, p[j].x, p[j].y, p[i].x, p[i].y));
                 if ((p[i].y > qy) != (p[j].y > qy) &&
                     qx < (p[j].x - p[i].x) * (qy - p[i].y) / (p[j].y - p[i].y) + p[i].x)
                     inside = !inside;

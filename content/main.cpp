@@ -2,6 +2,7 @@
 //   tovan_content --manifest content/manifest.xml --out build/content/pack [--jobs N]
 //   tovan_content --manifest content/manifest.xml --contact-sheet build/content/pack sheet.png
 //                 [--cell 512]
+//   tovan_content --manifest content/manifest.xml --frame run01.png run01.png   (one picture)
 #include <SDL.h>
 
 #include <chrono>
@@ -24,7 +25,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tovan_content --manifest FILE --out DIR [--jobs N] [--stamp FILE]\n"
                  "       tovan_content --manifest FILE --contact-sheet PACK_DIR OUT.png "
-                 "[--cell PIXELS]\n");
+                 "[--cell PIXELS]\n"
+                 "       tovan_content --manifest FILE --frame NAME OUT.png\n");
 }
 
 uintmax_t directoryBytes(const std::string& dir) {
@@ -53,7 +55,7 @@ double decodedMegabytes(const content::Manifest& m, const content::PackReport& r
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifestPath, outDir, sheetPack, sheetOut, stamp;
+    std::string manifestPath, outDir, sheetPack, sheetOut, stamp, frameName, frameOut;
     int jobs = content::availableCores(), cell = 512;
     for (int i = 1; i < argc; ++i) {
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -67,7 +69,10 @@ int main(int argc, char** argv) {
             stamp = next();
         else if (!std::strcmp(argv[i], "--cell"))
             cell = std::atoi(next().c_str());
-        else if (!std::strcmp(argv[i], "--contact-sheet")) {
+        else if (!std::strcmp(argv[i], "--frame")) {
+            frameName = next();
+            frameOut = next();
+        } else if (!std::strcmp(argv[i], "--contact-sheet")) {
             sheetPack = next();
             sheetOut = next();
         } else {
@@ -75,7 +80,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (manifestPath.empty() || (outDir.empty() && sheetOut.empty()) || jobs < 1 || cell < 16) {
+    if (manifestPath.empty() || (outDir.empty() && sheetOut.empty() && frameOut.empty()) ||
+        jobs < 1 || cell < 16) {
         usage();
         return 2;
     }
@@ -85,6 +91,11 @@ int main(int argc, char** argv) {
     }
     try {
         content::Manifest manifest = content::Manifest::load(manifestPath);
+        if (!frameOut.empty()) {
+            content::PackWriter::writeOnePicture(manifest, frameName, frameOut);
+            std::printf("%s: %s\n", frameName.c_str(), frameOut.c_str());
+            return 0;
+        }
         if (!sheetOut.empty()) {
             content::ContactSheet::write(manifest, sheetPack, sheetOut, cell);
             std::printf("contact sheet: %s\n", sheetOut.c_str());

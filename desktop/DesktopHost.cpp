@@ -22,6 +22,7 @@
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "game/app/Globals.h"
+#include "engine/sprites/FrameNames.h"
 #include "game/app/NativeEntry.h"
 #include "game/host/NativeInterface.h"
 #include "game/menu/MenuScene.h"
@@ -274,6 +275,7 @@ DesktopHost::HostKey DesktopHost::hostKey(const SDL_Event& e) {
         return HostKey::Fullscreen;
     if (ctrl && key == SDLK_q) return HostKey::Quit;
     if (key == SDLK_F3) return HostKey::FrameRate;
+    if (key == SDLK_F4) return HostKey::FrameNames;
     return HostKey::None;
 }
 
@@ -298,6 +300,7 @@ bool DesktopHost::handleHostEvent(const SDL_Event& e) {
     if (key == HostKey::Fullscreen) toggleFullscreen();
     if (key == HostKey::Quit) quit_ = true;
     if (key == HostKey::FrameRate) core_.frameRate().toggle();
+    if (key == HostKey::FrameNames) engine::FrameNames::instance().toggle();
     return true;
 }
 

@@ -65,7 +65,7 @@ class DesktopHost {
     // Events that are the player's input (a card keeps all of them from the game).
     static bool isInput(const SDL_Event& event);
     // The host's own keys, which the game never sees.
-    enum class HostKey { None, Fullscreen, Quit, FrameRate };
+    enum class HostKey { None, Fullscreen, Quit, FrameRate, FrameNames };
     static HostKey hostKey(const SDL_Event& event);
 
     // What the run did, for tests.

@@ -57,7 +57,7 @@ constexpr Alias kAliases[] = {
 };
 
 // Keys the host keeps for itself whatever the file says.
-constexpr SDL_Keycode kHostKeys[] = {SDLK_F3, SDLK_F11};
+constexpr SDL_Keycode kHostKeys[] = {SDLK_F3, SDLK_F4, SDLK_F11};
 
 std::vector<std::string> names(const std::string& list) {
     std::vector<std::string> out;
@@ -114,8 +114,8 @@ std::string KeyBindings::defaultFileText() {
         "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
         "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
         "#\n"
-        "# Kept by the game whatever this file says: F3 (frame rate), F11 and Alt+Enter\n"
-        "# (fullscreen), Ctrl+Q (quit).\n"
+        "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
+        "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
         "# Delete this file to get the defaults back.\n";
     for (const ActionRow& row : kActions)
         text += std::string(row.keyName) + " = " + row.keys + "\n";

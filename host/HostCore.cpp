@@ -20,6 +20,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/sprites/FrameNames.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/FontCache.h"
 #include "game/app/NativeEntry.h"
@@ -135,6 +136,7 @@ void HostCore::installServices(const std::string& contentDirectory) {
         engine::Clock::setSource(&clock_);
     if (recorder_) engine::Director::instance().getEventDispatcher().setObserver(recorder_.get());
     frameRate_.setShown(options_.fps);
+    engine::FrameNames::instance().setShown(options_.showNames);
 }
 
 void HostCore::installBridge(Videos& videos, std::unique_ptr<NativeInterface> bridge) {
@@ -251,6 +253,7 @@ void HostCore::drawOverlay(engine::Renderer& renderer) {
             if (engine::PhysicsWorld* world = scene->getPhysicsWorld())
                 world->drawDebug(renderer, world->getSpaceToScene());
     const engine::Size screen = engine::Director::instance().getWinSize();
+    engine::FrameNames::instance().draw(renderer, screen, FrameRateDisplay::kFont);
     if (overlay_) overlay_(renderer, screen);
     frameRate_.draw(renderer, screen);
 }
@@ -536,6 +539,7 @@ void HostCore::tearDown() {
     // What was loaded came from this run's content directory; a later run may name another.
     engine::SpriteFrameCache::instance().removeAllSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
+    engine::FrameNames::instance().setShown(false);
     engine::FontCache::clear();
     view_ = nullptr;
     offscreen_ = nullptr;

@@ -83,6 +83,7 @@ std::string Options::usage() {
            "  --config DIR        the host's settings.ini and keys.ini (default:\n"
            "                      $XDG_CONFIG_HOME/tovan or ~/.config/tovan)\n"
            "  --fps               show the frame rate and frame time (F3 toggles it)\n"
+           "  --show-names        show each sprite's frame or picture name over it (F4 toggles)\n"
            "  --headless          no window: software rendering, a manual clock at 1/60 s a frame\n"
            "  --autoplay          the bot plays: the whole game, or with --route N that stage;\n"
            "                      headless, the run ends when it is done (exit 1 if not won)\n"
@@ -93,8 +94,8 @@ std::string Options::usage() {
            "  --reaction MS       the bot's reaction time (default 200)\n"
            "  --verbose           also log the development traces (collisions, loading counts)\n"
            "  --help              this text\n"
-           "keys: F11 or Alt+Enter fullscreen, F3 frame rate, Ctrl+Q quit; the game's keys are\n"
-           "in keys.ini in the configuration folder\n";
+           "keys: F11 or Alt+Enter fullscreen, F3 frame rate, F4 frame names, Ctrl+Q quit; the\n"
+           "game's keys are in keys.ini in the configuration folder\n";
 }
 
 std::string Options::parse(const std::vector<std::string>& args, Options& out) {
@@ -116,6 +117,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--physics-debug", &out.physicsDebug},
         {"--verbose", &out.verbose},
         {"--fps", &out.fps},
+        {"--show-names", &out.showNames},
         {"--autoplay", &out.autoplay},
         {"--autoplay-keys", &out.autoplayKeys},
     };

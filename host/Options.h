@@ -36,6 +36,7 @@ struct Options {
     bool verbose = false;       // --verbose: development traces (log level debug) as well
     std::string config;  // --config DIR: settings and keys; empty: the user's configuration folder
     bool fps = false;    // --fps: the frame rate shown over the scene from the start (F3 toggles)
+    bool showNames = false;  // --show-names: each sprite's frame name over it (F4 toggles)
     bool help = false;
     bool autoplay = false;       // --autoplay: the bot plays
     bool autoplayKeys = false;   // --autoplay-keys: with keys only, through the key map

@@ -2,6 +2,9 @@
 // and where the trimmed pixels belong inside the untrimmed picture.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
@@ -27,6 +30,10 @@ class SpriteFrame : public Ref {
     Size getOriginalSize() const { return originalSize_; }
     // The trimmed pixels' rectangle inside the original picture, origin bottom left, y up.
     Rect trimmedRectInPicture() const;
+    // The name it is known by: its frame name in its atlas, or the picture file it shows whole
+    // (empty for a frame made in code). Shown over sprites by FrameNames.
+    const std::string& getName() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
 
     SpriteFrame() = default;
 
@@ -36,6 +43,7 @@ class SpriteFrame : public Ref {
     bool rotated_ = false;
     Vec2 offset_;
     Size originalSize_;
+    std::string name_;
 };
 
 }  // namespace engine

@@ -155,6 +155,7 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string* te
         }
         RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, fields.rect, fields.rotated,
                                                         fields.offset, fields.originalSize);
+        frame->setName(name);
         frames_[name] = frame;
         registered[name] = frame;
         if (const Value* aliases = dict.find("aliases")) {
@@ -169,7 +170,9 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string* te
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) frames_[name] = frame;
+    if (!frame) return;
+    if (frame->getName().empty()) frame->setName(name);
+    frames_[name] = frame;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {

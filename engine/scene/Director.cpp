@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/sprites/FrameNames.h"
 
 namespace engine {
 
@@ -143,6 +144,7 @@ void Director::draw() {
     Renderer* renderer = view_ ? view_->getRenderer() : nullptr;
     if (!renderer) return;
     renderer->beginFrame({0, 0, 0, 255});
+    FrameNames::instance().beginFrame();
     if (running_) running_->visit(*renderer, Affine::identity(), 255);
     if (transition_.active) {
         double half = transition_.duration / 2;

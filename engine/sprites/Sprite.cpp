@@ -5,6 +5,7 @@
 
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
+#include "engine/sprites/FrameNames.h"
 
 namespace engine {
 
@@ -53,7 +54,9 @@ bool Sprite::initWithFile(const std::string& file) {
         showMissingBox();
         return true;
     }
-    return initWithTexture(texture);
+    initWithTexture(texture);
+    frame_->setName(file);
+    return true;
 }
 
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
@@ -184,6 +187,12 @@ void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld, uint8_t display
         quad[i].v = v_[i];
     }
     renderer.drawQuad(texture, quad);
+    if (frame_ && displayedOpacity > 0) {
+        FrameNames& names = FrameNames::instance();
+        if (names.isShown())
+            names.note(frame_->getName(),
+                       {quad[0].position, quad[1].position, quad[2].position, quad[3].position});
+    }
 }
 
 }  // namespace engine

@@ -38,6 +38,10 @@ constexpr float kFlashDelay = 0.2f;
 constexpr const char* kFont = "Bubblegum.ttf";
 constexpr float kFontSize = 55;
 constexpr float kIconX = 0.93f, kIconY = 0.92f;
+constexpr const char* kBacking = "counter_backing.png";
+// Around the icon and the label, in icon heights; and the room for a digit more, in label heights.
+constexpr float kBackingMargin = 0.08f;
+constexpr float kBackingSpareDigit = 0.5f;
 
 const IconRow& iconRow() {
     if (bDragonStage && nStageNum >= 1 && nStageNum <= static_cast<int>(std::size(kBossIcons)))
@@ -81,6 +85,23 @@ bool Counter::init() {
                             pLabel->getBoundingBox().size.width / 2,
                         kIconY * winSize.height);
     addChild(pLabel);
+
+    // The backing reaches from left of the label, with room for one more digit, to right of the
+    // icon, and is as tall as the icon.
+    const engine::Rect iconBox = pIcon->getBoundingBox();
+    const engine::Rect labelBox = pLabel->getBoundingBox();
+    const float margin = kBackingMargin * iconBox.size.height;
+    const float left = labelBox.minX() - margin - kBackingSpareDigit * labelBox.size.height;
+    const float right = iconBox.maxX() + margin;
+    pBacking = engine::Sprite::createWithSpriteFrameName(kBacking);
+    const engine::Size picture = pBacking->getContentSize();
+    pBacking->setAnchorPoint({0, 0.5f});
+    pBacking->setPosition(left, pIcon->getPositionY());
+    if (picture.width > 0 && picture.height > 0) {
+        pBacking->setScaleX((right - left) / picture.width);
+        pBacking->setScaleY((iconBox.size.height + 2 * margin) / picture.height);
+    }
+    addChild(pBacking, -1);
     return true;
 }
 

@@ -27,6 +27,8 @@ class Counter : public engine::Layer {
 
     engine::Sprite* pIcon = nullptr;
     engine::Label* pLabel = nullptr;
+    // Under the label and the icon: keeps them readable over any sky.
+    engine::Sprite* pBacking = nullptr;
     int nTarget = 0;
 
   private:

@@ -373,6 +373,7 @@ TEST(DesktopHostEvents, TheHostKeepsFullscreenQuitAndFrameRateKeys) {
         {"Ctrl+Q", keyDown(SDLK_q, KMOD_LCTRL), Key::Quit},
         {"Q alone", keyDown(SDLK_q), Key::None},
         {"F3", keyDown(SDLK_F3), Key::FrameRate},
+        {"F4", keyDown(SDLK_F4), Key::FrameNames},
         {"a release", keyDown(SDLK_F11, KMOD_NONE, false), Key::None},
     };
     for (const auto& c : cases)

@@ -18,7 +18,7 @@ TEST(Options, DefaultsAreAWindowOfTheDesignSizeWithNothingElse) {
     const Options o = parsed({});
     EXPECT_EQ(o.window, engine::Size(1363, 768));
     EXPECT_FALSE(o.fullscreen || o.mute || o.strict || o.headless || o.skipVideos || o.help ||
-                 o.physicsDebug || o.verbose || o.fps || o.windowGiven);
+                 o.physicsDebug || o.verbose || o.fps || o.showNames || o.windowGiven);
     EXPECT_EQ(o.route, -1);
     EXPECT_EQ(o.seconds, 0);
     EXPECT_TRUE(o.content.empty() && o.stats.empty() && o.data.empty() && o.screenshot.empty() &&
@@ -29,7 +29,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
     for (bool inlineValues : {false, true}) {
         std::vector<std::string> args = {"--fullscreen", "--mute",        "--strict",
                                          "--headless",   "--skip-videos", "--physics-debug",
-                                         "--verbose",    "--fps"};
+                                         "--verbose",    "--fps",         "--show-names"};
         const std::vector<std::pair<std::string, std::string>> valued = {
             {"--window", "1280x720"},   {"--route", "7"},       {"--seconds", "2.5"},
             {"--content", "/c"},        {"--stats", "/s.txt"},  {"--data", "/d"},
@@ -46,7 +46,7 @@ TEST(Options, EveryFlagIsReadInBothSpellings) {
         }
         const Options o = parsed(args);
         EXPECT_TRUE(o.fullscreen && o.mute && o.strict && o.headless && o.skipVideos &&
-                    o.physicsDebug && o.verbose && o.fps);
+                    o.physicsDebug && o.verbose && o.fps && o.showNames);
         EXPECT_EQ(o.window, engine::Size(1280, 720));
         EXPECT_TRUE(o.windowGiven);
         EXPECT_EQ(o.config, "/k");
@@ -195,7 +195,7 @@ TEST(Options, UsageNamesEveryFlag) {
           "--headless",   "--physics-debug", "--verbose",         "--help",
           "--fps",        "--config",        "--record",          "--replay",
           "--state-hash", "--autoplay",      "--autoplay-report", "--autoplay-shots",
-          "--reaction"})
+          "--reaction",   "--show-names"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -87,6 +87,31 @@ TEST_F(CounterTest, TheLabelStandsLeftOfTheIconInTheTopRightCorner) {
     EXPECT_GT(label->getBoundingBox().minX(), 0.5f * 1363);
 }
 
+TEST_F(CounterTest, ABackingUnderTheLabelAndTheIconHoldsBothWithRoomForTheLongestCount) {
+    for (int nStage : {1, 6}) {
+        SCOPED_TRACE(nStage);
+        Counter* counter = makeCounter(nStage, 1, nStage > 5);
+        const engine::Sprite* backing = counter->pBacking;
+        ASSERT_NE(backing, nullptr);
+        EXPECT_EQ(backing->getParent(), counter);
+        EXPECT_FALSE(backing->isShowingMissingBox());
+        EXPECT_LT(backing->getLocalZOrder(), counter->pIcon->getLocalZOrder());
+        EXPECT_LT(backing->getLocalZOrder(), counter->pLabel->getLocalZOrder());
+        const engine::Rect box = backing->getBoundingBox();
+        // Wide enough for the most kills the target allows, which is the widest label.
+        const engine::Rect label = counter->pLabel->getBoundingBox();
+        counter->pLabel->setString("88 / 88");
+        const float widest = counter->pLabel->getBoundingBox().size.width;
+        EXPECT_LT(box.minX(), label.maxX() - widest);
+        for (const engine::Rect& inside : {label, counter->pIcon->getBoundingBox()}) {
+            EXPECT_LE(box.minX(), inside.minX());
+            EXPECT_GE(box.maxX(), inside.maxX());
+            EXPECT_LE(box.minY(), inside.minY());
+            EXPECT_GE(box.maxY(), inside.maxY());
+        }
+    }
+}
+
 TEST_F(CounterTest, AtNoKillsADecreaseChangesNothingAndDoesNotFlash) {
     Counter* counter = makeCounter(5, 5, false);
     const int nRenders = counter->pLabel->getRenderCount();

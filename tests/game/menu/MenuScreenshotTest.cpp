@@ -45,8 +45,8 @@ TEST_F(MenuScreenshotTest, MapAfterTheUnlockAnimationShowsPathIconAndPawn) {
     const Vec2 pawn = windowPoint(belowIcon(1));
     const Vec2 dash = windowPoint({0.47f * kMapSize.width, 0.20f * kMapSize.height});
     const Vec2 hiddenIcon = windowPoint(iconPlace(3));
-    // Beside the locked cloud icon, on the same painted ground.
-    const Vec2 bareMap = windowPoint(iconPlace(3) - Vec2{100, 0});
+    // Beside the locked cloud icon, on the same island.
+    const Vec2 bareMap = windowPoint(iconPlace(3) - Vec2{30, 0});
     for (Vec2 p : {ice, pawn, dash, hiddenIcon, bareMap})
         EXPECT_FALSE(isMagenta(at(p))) << "a missing picture at " << p.x << "," << p.y;
     const Color4B background = at(hiddenIcon);
