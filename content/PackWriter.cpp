@@ -133,9 +133,10 @@ void PackWriter::writeAtlases(PackReport& report) {
     std::vector<TrimmedFrame> done(all.size());
     parallelFor(all.size(), jobs_, [&](size_t i) {
         const FrameSpec& entry = manifest_.atlases[all[i].first].frames[all[i].second];
-        Canvas full = art_.has(entry.style.shape)
-                          ? art_.render(entry.style, entry.width, entry.height, phaseOf(entry))
-                          : painter.paintFrame(entry);
+        Canvas full =
+            art_.has(entry.style.shape)
+                ? art_.render(entry.style, entry.width, entry.height, phaseOf(entry), entry.box)
+                : painter.paintFrame(entry);
         IntRect t = full.opaqueBounds();
         if (t.w == 0) t = {entry.width / 2, entry.height / 2, 1, 1};
         done[i] = {full.crop(t), t};
@@ -197,8 +198,9 @@ void PackWriter::writePictures() {
     Painter painter(text);
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
         const PictureSpec& p = manifest_.pictures[i];
-        PngFile::saveQuantised(art_.has(p.style.shape) ? art_.render(p.style, p.width, p.height, 0)
-                                                       : painter.paintPicture(p),
+        PngFile::saveQuantised(art_.has(p.style.shape)
+                                   ? art_.render(p.style, p.width, p.height, 0, p.box)
+                                   : painter.paintPicture(p),
                                outDir_ + "/" + p.name);
     });
 }
@@ -212,14 +214,14 @@ void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& na
         for (const FrameSpec& f : a.frames)
             if (f.name == name) {
                 PngFile::save(art.has(f.style.shape)
-                                  ? art.render(f.style, f.width, f.height, phaseOf(f))
+                                  ? art.render(f.style, f.width, f.height, phaseOf(f), f.box)
                                   : painter.paintFrame(f),
                               outPng);
                 return;
             }
     for (const PictureSpec& p : manifest.pictures)
         if (p.name == name) {
-            PngFile::save(art.has(p.style.shape) ? art.render(p.style, p.width, p.height, 0)
+            PngFile::save(art.has(p.style.shape) ? art.render(p.style, p.width, p.height, 0, p.box)
                                                  : painter.paintPicture(p),
                           outPng);
             return;
