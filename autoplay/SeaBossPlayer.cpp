@@ -67,8 +67,8 @@ void SeaBossPlayer::steer(double now, Hands& hands, float x) {
     for (const Pending& p : steering_)
         coming += p.dx;
     const float W = winSize.width;
-    x = std::clamp(x, (LevelFiveMonsterScene::kBoatLeftmost + kEdgeMargin) * W,
-                   (LevelFiveMonsterScene::kBoatRightmost - kEdgeMargin) * W);
+    x = std::clamp(x, stage_.boatLeftmost() + kEdgeMargin * W,
+                   stage_.boatRightmost() - kEdgeMargin * W);
     const double perReading = LevelFiveMonsterScene::kSteerPerReading * fScaleY;
     const double error = x - (boat->getPositionX() + coming);
     if (std::fabs(error) < 1) return;
@@ -106,8 +106,8 @@ void SeaBossPlayer::play(double now, Hands& hands) {
     // Where the boat must be for a throw to meet the head: the nearest such place.
     const double delay = hands.startOfNext(now) - now;
     float best = -1;
-    for (float fx = LevelFiveMonsterScene::kBoatLeftmost + kEdgeMargin;
-         fx <= LevelFiveMonsterScene::kBoatRightmost - kEdgeMargin; fx += 0.01f) {
+    const float fLeftmost = stage_.boatLeftmost() / W, fRightmost = stage_.boatRightmost() / W;
+    for (float fx = fLeftmost + kEdgeMargin; fx <= fRightmost - kEdgeMargin; fx += 0.01f) {
         const float x = fx * W;
         // A throw planned now at this place, or a little later.
         bool hits = false;

@@ -12,6 +12,7 @@
 #include "desktop/ContentLocator.h"
 #include "desktop/GamepadMappings.h"
 #include "desktop/StopSignals.h"
+#include "desktop/WindowFit.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/audio/SilentAudioEngine.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "engine/sprites/FrameNames.h"
+#include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/host/NativeInterface.h"
 #include "host/HostFiles.h"
@@ -91,6 +93,11 @@ int DesktopHost::setUp(const char* argv0) {
     engine::Director::instance().setViewFactory(
         [this](const std::string&) -> engine::View* { return makeView(); });
     if (int status = core_.startGame(); status != kOk) return status;
+    // The map's sound switch as the player left it; --mute shows it off (and opens no device),
+    // so the switch never says the sound is on when nothing can be heard. A recorded run, and
+    // its replay, start from the game's own state (on), which the replay must reach again.
+    if (options().record.empty() && options().replay.empty())
+        bSoundStatus = !options().mute && core_.settings().sound;
     gestures_ = std::make_unique<GestureKeys>(engine::Director::instance().getWinSize(), bindings_);
     return kOk;
 }
@@ -166,9 +173,27 @@ engine::View* DesktopHost::makeView() {
 
 engine::View* DesktopHost::makeWindow() {
     engine::SdlView::Options o;
-    // The command line wins; else the window is as the player left it last time.
+    // The command line wins; else the window is as the player left it last time. Either way
+    // it fits the screen this run has: a size from a bigger screen, or the default on a small
+    // one, is made smaller to fit (its shape kept), title bar and panels included.
     const host::HostSettings& settings = core_.settings();
-    o.size = options().windowGiven ? options().window : settings.window;
+    const engine::Size asked = options().windowGiven ? options().window : settings.window;
+    o.size = asked;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        const WindowFit fit =
+            WindowFit::fit(asked, {static_cast<float>(usable.x), static_cast<float>(usable.y),
+                                   static_cast<float>(usable.w), static_cast<float>(usable.h)});
+        o.size = engine::Size(static_cast<float>(fit.width), static_cast<float>(fit.height));
+        if (fit.placed) {
+            o.x = fit.x;
+            o.y = fit.y;
+        }
+        if (!(o.size == asked))
+            engine::log("Host: a %dx%d window does not fit the screen's %dx%d; it opens at %dx%d",
+                        static_cast<int>(asked.width), static_cast<int>(asked.height), usable.w,
+                        usable.h, fit.width, fit.height);
+    }
     o.fullscreen = options().fullscreen || (!options().windowGiven && settings.fullscreen);
     o.renderer = options().renderer;
     window_ = engine::SdlView::create(kWindowTitle, o);
@@ -477,6 +502,8 @@ void DesktopHost::saveSettings() {
     if (!window_) return;
     host::HostSettings s = core_.settings();
     s.fullscreen = window_->isFullscreen();
+    // A switch that --mute turned off is not the player's choice.
+    if (!options().mute) s.sound = bSoundStatus;
     if (!s.fullscreen) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_->window(), &w, &h);

@@ -24,7 +24,8 @@ class FrameRateDisplay {
     void frame(double stepSeconds, double workSeconds);
     // "60 fps  16.7 ms a frame, 4.2 ms work"; "-- fps" before the first half second is over.
     const std::string& text() const { return text_; }
-    // At the top of the scene, in the middle, over everything.
+    // Over everything, at the top edge just right of the pause button: the middle of the top,
+    // where Grum's smash comes down and the dark-sun dragon dives, stays in view.
     void draw(engine::Renderer& renderer, engine::Size screen);
 
   private:

@@ -20,6 +20,9 @@ HostSettings HostSettings::parse(const std::string& text, std::vector<std::strin
         } else if (line.key == "fullscreen") {
             ok = line.value == "yes" || line.value == "no";
             if (ok) s.fullscreen = line.value == "yes";
+        } else if (line.key == "sound") {
+            ok = line.value == "on" || line.value == "off";
+            if (ok) s.sound = line.value == "on";
         } else if (line.key == "music_volume") {
             ok = Options::parseInteger(line.value, 0, 100, s.musicVolume);
         } else if (line.key == "effects_volume") {
@@ -53,11 +56,13 @@ HostSettings HostSettings::load(const std::string& path, std::vector<std::string
 std::string HostSettings::text() const {
     return "# Tovan's desktop settings, rewritten when the game ends.\n"
            "# window: the window's size in points, WIDTHxHEIGHT (the game lays itself out for\n"
-           "#   it at start); fullscreen: yes or no; volumes: 0 (silent) to 100 (full).\n"
+           "#   it at start); fullscreen: yes or no; sound: the map's sound switch, on or off;\n"
+           "#   volumes: 0 (silent) to 100 (full).\n"
            "window = " +
            std::to_string(std::lround(window.width)) + "x" +
            std::to_string(std::lround(window.height)) + "\n" +
            "fullscreen = " + (fullscreen ? "yes" : "no") + "\n" +
+           "sound = " + (sound ? "on" : "off") + "\n" +
            "music_volume = " + std::to_string(musicVolume) + "\n" +
            "effects_volume = " + std::to_string(effectsVolume) + "\n";
 }

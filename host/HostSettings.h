@@ -1,5 +1,6 @@
 // The host's own settings, kept in "settings.ini" in its configuration folder (apart from the
-// game's store): the last window size and fullscreen state, and the music and effects volumes.
+// game's store): the last window size and fullscreen state, the map's sound switch, and the music
+// and effects volumes.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ struct HostSettings {
 
     engine::Size window{1363, 768};  // points
     bool fullscreen = false;
+    bool sound = true;        // the map's sound switch
     int musicVolume = 100;    // percent
     int effectsVolume = 100;  // percent
 

@@ -56,13 +56,14 @@ bool Options::parseSeconds(const std::string& text, double& out) {
 
 std::string Options::usage() {
     return "usage: tovan [options]\n"
-           "  --window WxH        window size in points (default: the last one, first 1363x768)\n"
+           "  --window WxH        window size in points (default: the last one, first 1363x768;\n"
+           "                      a window shrinks, its shape kept, to fit the screen)\n"
            "  --fullscreen        fill the screen (the scene keeps the window size, letterboxed)\n"
            "  --renderer R        opengl, software or auto (default: OpenGL on a GPU, else "
            "software)\n"
            "  --content DIR       the content pack (default: next to the program, $TOVAN_CONTENT,\n"
            "                      or the build tree's pack)\n"
-           "  --mute              no sound\n"
+           "  --mute              no sound (the map's sound switch shows off)\n"
            "  --strict            stop with a non-zero status on the first content error\n"
            "  --route N           after start-up, open the scene of routing code N (0..10)\n"
            "  --stats FILE        one line per frame: frame time and draw calls\n"

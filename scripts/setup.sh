@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game, its tools and its tests need (clang builds the sanitizer
-# tree and formats the sources; ccache keeps compiled objects between builds). Safe to run again.
+# tree and formats the sources; ccache keeps compiled objects between builds), then builds
+# Chipmunk from Debian's source package without its debug checks (scripts/chipmunk.sh, kept
+# between runs). Safe to run again.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache clang clang-format pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libchipmunk-dev libpugixml-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev x11-utils
+  libchipmunk-dev libpugixml-dev dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
@@ -20,10 +22,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update
+    $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/chipmunk.sh" >/dev/null

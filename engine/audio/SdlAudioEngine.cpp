@@ -5,9 +5,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -23,6 +28,33 @@ constexpr float kMaxPitch = 4.0f;
 int pitchKey(float pitch) {
     return static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f));
 }
+
+// The sound library's complaints while SDL looks for a device (a machine without one gets a
+// dozen lines of its configuration's failures) go to the development traces, not to stderr.
+void alsaToLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logDebug("Audio: ALSA %s:%d (%s): %s%s%s", file ? file : "?", line, function ? function : "?",
+             text, err ? ": " : "", err ? std::strerror(err < 0 ? -err : err) : "");
+}
+
+// SDL loads the library itself when it tries ALSA; loaded here first (and kept), it is the
+// same library SDL gets, with the handler already set. Without it there is nothing to quiet.
+void quietAlsa() {
+    static const bool bDone = [] {
+        void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!library) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto* set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+            set(&alsaToLog);
+        return true;
+    }();
+    (void)bDone;
+}
 }  // namespace
 
 SdlAudioEngine::SdlAudioEngine() : SdlAudioEngine(Options{}) {}
@@ -32,6 +64,7 @@ SdlAudioEngine::SdlAudioEngine(const Options& options) {
         log("Audio: another audio engine holds the device; this one stays silent");
         return;
     }
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("Audio: no audio device (%s); the game goes on silent", SDL_GetError());
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/WindowManager.h"
 #include "engine/render/SdlTexture.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Director.h"
@@ -235,8 +236,7 @@ bool SdlView::openWindow(const Options& options, bool opengl) {
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (opengl) flags |= SDL_WINDOW_OPENGL;
-    window_ = SDL_CreateWindow(getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               w, h, flags);
+    window_ = SDL_CreateWindow(getTitle().c_str(), options.x, options.y, w, h, flags);
     return window_ != nullptr;
 }
 
@@ -300,6 +300,18 @@ bool SdlView::open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 
+    ownFullscreen_ = WindowManager::isMissing();
+    if (ownFullscreen_) log("window: no window manager; fullscreen covers the display itself");
+    const Options asked = options;
+    Options opened = options;
+    // Without a window manager the window opens as a window and then covers the display.
+    if (ownFullscreen_) opened.fullscreen = false;
+    if (!openFrame(opened)) return false;
+    if (asked.fullscreen && ownFullscreen_) coverDisplay(true);
+    return true;
+}
+
+bool SdlView::openFrame(const Options& options) {
     frameSize_ = options.size;
     const int w = static_cast<int>(options.size.width), h = static_cast<int>(options.size.height);
     bool gpu = false;
@@ -392,11 +404,34 @@ const std::vector<PixelRect>& SdlView::shownDamage() const {
 }
 
 void SdlView::setFullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (ownFullscreen_)
+        coverDisplay(fullscreen);
+    else
+        SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 bool SdlView::isFullscreen() const {
+    if (ownFullscreen_) return covering_;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlView::coverDisplay(bool cover) {
+    if (cover == covering_) return;
+    if (cover) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0)
+            return;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    covering_ = cover;
 }
 
 void SdlView::setWindowSize(int width, int height) {

@@ -28,6 +28,10 @@ class SdlView : public View {
         bool fullscreen = false;
         RendererChoice renderer = RendererChoice::Auto;
         bool hidden = false;  // no window on screen (benchmarks, tests)
+        // Where the window's top-left corner goes, in screen coordinates; by default SDL
+        // centres it on the first display.
+        int x = SDL_WINDOWPOS_CENTERED;
+        int y = SDL_WINDOWPOS_CENTERED;
     };
     // nullptr (and a log line) when no window can be made.
     static SdlView* create(const std::string& title, const Options& options);
@@ -40,6 +44,9 @@ class SdlView : public View {
     double getAnimationInterval() const { return interval_; }
     void present() override;
 
+    // Fullscreen through the window manager; on X11 without one, which nobody would answer
+    // (SDL would draw for the whole screen into the window as it was), a borderless window the
+    // size of its display, and back.
     void setFullscreen(bool fullscreen);
     bool isFullscreen() const;
     // The window's own size; the scene stays letterboxed at the launch size.
@@ -90,6 +97,8 @@ class SdlView : public View {
 
   private:
     bool open(const Options& options);
+    // The window and its renderer, as asked.
+    bool openFrame(const Options& options);
     bool openWindow(const Options& options, bool opengl);
     bool openGpu(RendererChoice choice);
     bool openSoftware();
@@ -100,6 +109,8 @@ class SdlView : public View {
     void syncToRefresh();
     void goBackground();
     void goForeground();
+    // The borderless window over the whole display, and back to the window it was.
+    void coverDisplay(bool cover);
     // A window position (SDL's logical coordinates, y down) in scene points (y up).
     Vec2 toScene(float x, float y) const;
 
@@ -116,6 +127,10 @@ class SdlView : public View {
     bool vsync_ = false;
     bool quit_ = false;
     bool background_ = false;
+    // No window manager: fullscreen is the view's own covering window.
+    bool ownFullscreen_ = false;
+    bool covering_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     int nextFingerId_ = 1;

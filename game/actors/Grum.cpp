@@ -2,6 +2,7 @@
 // timings, sounds and the screen shake.
 #include "game/actors/Grum.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -49,7 +50,13 @@ Grum* Grum::create() {
 
 bool Grum::init() {
     if (!Layer::init()) return false;
-    pSmash = Common::newSpriteFromPlist_Y("grum_smash01", 0.5f, 1.2f, this, 1, false, 1);
+    pSmash = Common::newSpriteFromPlist_Y("grum_smash01", 0.5f, kSmashWaitY, this, 1, false, 1);
+    // He waits wholly above the window, also on one so wide that his picture is taller than
+    // the share of the height above it; he lands where he always does.
+    const float fHeight = winSize.height;
+    pSmash->setPositionY(
+        std::max(kSmashWaitY * fHeight, fHeight + 0.5f * pSmash->getBoundingBox().size.height));
+    fSmashDrop = pSmash->getPositionY() - kSmashLandY * fHeight;
     pEarthquake = Common::newSpriteFromPlist_Y("earthquake01", 0, 0.35f, this, 1, false, 1);
     pSlide = Common::newSpriteFromPlist_Y("slide01", -0.2f, 0.25f, this, 1, false, 1);
     pSmashEffect = Common::newSpriteFromPlist_Y("smash_effect01", 0.5f, 0.3f, this, 1, false, 1);
@@ -117,13 +124,12 @@ void Grum::grumAction(engine::Node* /*sender*/) {
 void Grum::smash() {
     sound::play("snd/BigBro_attack.mp3");
     useCharge();
-    const float fHeight = winSize.height;
     // The enemies die as he lands, 0.5 s after the tap.
     pSmash->runAction(engine::Sequence::create(
-        wait(0.3f), engine::EaseOut::create(engine::MoveBy::create(0.2, {0, -fHeight}), 5.5f),
+        wait(0.3f), engine::EaseOut::create(engine::MoveBy::create(0.2, {0, -fSmashDrop}), 5.5f),
         engine::CallFunc::create([this](engine::Node* node) { smashEnemies(node); }), wait(0.8f),
         engine::CallFunc::create([this](engine::Node* node) { playGoUpSnd(node); }),
-        engine::EaseOut::create(engine::MoveBy::create(0.15, {0, fHeight}), 1.5f)));
+        engine::EaseOut::create(engine::MoveBy::create(0.15, {0, fSmashDrop}), 1.5f)));
     pSmash->runAction(
         engine::Sequence::create(wait(0.15f), animateFrames("grum_smash%02d.png", 28, 0.04f)));
     pSmashEffect->runAction(engine::Sequence::create(

@@ -18,6 +18,9 @@ class Grum : public engine::Layer {
     static constexpr int kSlide = 3;
     // Steps of one screen shake, 0.05 s apart.
     static constexpr int kShakeSteps = 13;
+    // The smash: where Grum waits above the window and where he lands, in shares of its height.
+    static constexpr float kSmashWaitY = 1.2f;
+    static constexpr float kSmashLandY = 0.2f;
 
     static Grum* create();
     // Sprites, button and light; one smash charged.
@@ -45,6 +48,8 @@ class Grum : public engine::Layer {
     engine::Sprite* pSlide = nullptr;
     int nLevel = kNone;
     int nShakeCount = 0;
+    // How far the smash drops him, from where he waits to where he lands.
+    float fSmashDrop = 0;
     engine::Menu* pMenu = nullptr;
 
   private:

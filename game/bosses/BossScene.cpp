@@ -102,7 +102,7 @@ bool BossScene::scoreHit(engine::Vec2 impact) {
         engine::Action* pReaction =
             engine::Sequence::create(engine::CallFunc::create([this] { hitMonster(nullptr); }),
                                      engine::DelayTime::create(world().fHitReaction),
-                                     engine::CallFunc::create([this] { endHitReaction(); }));
+                                     engine::CallFunc::create([this] { resumeMonster(nullptr); }));
         pReaction->setTag(kReactionTag);
         runAction(pReaction);
     }
@@ -122,14 +122,6 @@ void BossScene::hitMonster(Node* /*node*/) {
 void BossScene::resumeMonster(Node* /*node*/) {
     if (world().bTimerStopsOnHit) scheduleMonsterTimer(world().fResumeInterval);
     showRecovered();
-}
-
-void BossScene::endHitReaction() {
-    // Behind the overlay nothing of the fight may move again: the resume ends the reaction.
-    if (bPaused)
-        bReactionEndPending = true;
-    else
-        resumeMonster(nullptr);
 }
 
 void BossScene::takeOffStage(std::vector<engine::RefPtr<engine::Sprite>>& list, Node* node) {
@@ -210,19 +202,27 @@ void BossScene::goToMenu(Node* /*node*/) {
     StageExits::leaveBeatenBoss(world().nWorld);
 }
 
+void BossScene::appendAll(std::vector<Node*>& nodes,
+                          const std::vector<engine::RefPtr<engine::Sprite>>& list) {
+    for (const engine::RefPtr<engine::Sprite>& pSprite : list)
+        nodes.push_back(pSprite.get());
+}
+
 PauseOverlay::PauseList BossScene::pauseList() {
     PauseOverlay::PauseList list;
     for (engine::MenuItem* pWeapon : vecWeaponItems)
         list.vecWeapons.emplace_back(pWeapon);
+    std::vector<Node*> held = heldOnPause();
+    held.push_back(pExplosion);
     // A part the reaction already holds stays held by it: the resume must not set it going.
-    for (Node* pNode : heldOnPause())
+    for (Node* pNode : held)
         if (pNode && !pNode->isFrozen()) list.freeze(pNode, 0);
+    list.bFreezeStage = true;
     return list;
 }
 
 void BossScene::pauseGame(Node* sender) {
     if (pauseOverlay.isPaused() || bDying) return;
-    unschedule(kTimerKey);
     StageScene::pauseGame(sender);
     bPaused = true;
 }
@@ -230,25 +230,24 @@ void BossScene::pauseGame(Node* sender) {
 void BossScene::doResume(Node* node) {
     if (!pauseOverlay.isPaused()) return;
     StageScene::doResume(node);
-    if (bReactionEndPending) {
-        bReactionEndPending = false;
-        resumeMonster(nullptr);
-    }
-    scheduleMonsterTimer(kResumeInterval);
     bPaused = false;
 }
 
 bool BossScene::onTouchBegan(engine::Touch* touch) {
     if (bPaused || bDying) return false;
-    return touchBegan(touch);
+    if (!touchBegan(touch)) return false;
+    touchTaken(touch->getId());
+    return true;
 }
 
 void BossScene::onTouchMoved(engine::Touch* touch) {
-    if (!bDying) touchMoved(touch);
+    if (!bDying && touchCounts(touch->getId())) touchMoved(touch);
 }
 
 void BossScene::onTouchEnded(engine::Touch* touch) {
-    if (!bDying) touchEnded(touch);
+    const bool bCounts = touchCounts(touch->getId());
+    touchLifted(touch->getId());
+    if (!bDying && bCounts) touchEnded(touch);
 }
 
 void BossScene::onTouchCancelled(engine::Touch* touch) {

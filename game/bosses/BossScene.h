@@ -18,8 +18,6 @@
 class BossScene : public StageScene {
   public:
     static constexpr const char* kTimerKey = "MonsterTimer";
-    // The interval doResume schedules the boss timer at, whatever its rate before the pause.
-    static constexpr float kResumeInterval = 0.05f;
     // The hurt look of a boss's parts during the hit reaction.
     static constexpr engine::Color3B kHurtTint{220, 20, 60};
     static constexpr engine::Color3B kNoTint{255, 255, 255};
@@ -43,8 +41,9 @@ class BossScene : public StageScene {
     // The end of a won fight: all sound stopped, the progress saved, back to the map.
     void goToMenu(engine::Node* node);
 
-    // The pause also stops the boss timer and sets bPaused; the resume schedules the timer at
-    // kResumeInterval and clears it.
+    // The pause holds the whole fight still: the stage itself (the boss timer at its rate, a
+    // hit reaction under way), the boss and its parts, every projectile and the physics world.
+    // It also sets bPaused, which the resume clears.
     void pauseGame(engine::Node* sender) override;
     void doResume(engine::Node* node) override;
 
@@ -90,8 +89,12 @@ class BossScene : public StageScene {
     virtual void tilted(const engine::Acceleration& /*acceleration*/) {}
     // Listeners of the world's own, registered right after the touch listener.
     virtual void addListeners() {}
-    // What the pause holds still besides disabling the weapon buttons.
+    // What the pause holds still besides the stage, its explosion and disabling the weapon
+    // buttons: the boss, its parts and the projectiles in flight.
     virtual std::vector<engine::Node*> heldOnPause() { return {pMonster}; }
+    // Appends the nodes of a list of the stage's to `nodes`.
+    static void appendAll(std::vector<engine::Node*>& nodes,
+                          const std::vector<engine::RefPtr<engine::Sprite>>& list);
     // The death's motion: by default the boss moves by the row's departure (or the stage waits)
     // and then goToMenu runs.
     virtual void depart();
@@ -124,7 +127,6 @@ class BossScene : public StageScene {
   private:
     // The action, after the interval test or at once on creation.
     void startMonsterAction();
-    void endHitReaction();
     void die();
 
     bool onTouchBegan(engine::Touch* touch) final;
@@ -135,6 +137,4 @@ class BossScene : public StageScene {
 
     const BossWorld* pWorld;
     bool bDying = false;
-    // A reaction ended while the overlay was shown: its end waits for the resume.
-    bool bReactionEndPending = false;
 };

@@ -134,11 +134,18 @@ void LevelFiveMonsterScene::tilted(const engine::Acceleration& acceleration) {
     double d = acceleration.x * kSteerPerReading * static_cast<double>(fScaleY);
     const double x = static_cast<double>(pBoat->getPositionX()) + d;
     // A reading that would take the boat past a bound moves it not at all.
-    if (x < static_cast<double>(kBoatLeftmost * winSize.width) ||
-        x > static_cast<double>(kBoatRightmost * winSize.width))
-        d = 0;
+    if (x < static_cast<double>(boatLeftmost()) || x > static_cast<double>(boatRightmost())) d = 0;
     pBoat->setPositionX(static_cast<float>(static_cast<double>(pBoat->getPositionX()) + d));
     faceTheMiddle();
+}
+
+float LevelFiveMonsterScene::boatLeftmost() const {
+    return std::max(kBoatLeftmost * winSize.width, 0.5f * pBoat->getBoundingBox().size.width);
+}
+
+float LevelFiveMonsterScene::boatRightmost() const {
+    return std::min(kBoatRightmost * winSize.width,
+                    winSize.width - 0.5f * pBoat->getBoundingBox().size.width);
 }
 
 void LevelFiveMonsterScene::faceTheMiddle() {
@@ -340,5 +347,8 @@ void LevelFiveMonsterScene::showRecovered() {
 }
 
 std::vector<Node*> LevelFiveMonsterScene::heldOnPause() {
-    return {pMonster, pTail, pWaveNear, pWaveFar};
+    std::vector<Node*> held = {pMonster, pTail, pWaveNear, pWaveFar};
+    appendAll(held, vecAnchors);
+    appendAll(held, vecDragonBalls);
+    return held;
 }

@@ -35,6 +35,10 @@ class LevelFiveMonsterScene final : public BossScene {
     // The boat's x stays within these fractions of the width.
     static constexpr float kBoatLeftmost = 0.15f;
     static constexpr float kBoatRightmost = 0.85f;
+    // The bounds of the boat's x: the shares above, narrowed on a window so narrow (4:3) that
+    // the boat would leave it there.
+    float boatLeftmost() const;
+    float boatRightmost() const;
     // An anchor's flight, and the time from a throw until the next anchor is on the boat.
     static constexpr float kAnchorFlightSeconds = 0.8f;
     // A thrown anchor flies 0.3 W sideways and one height up, and shrinks to 0.3 of fScaleY.
@@ -113,6 +117,7 @@ class LevelFiveMonsterScene final : public BossScene {
     bool touchBegan(engine::Touch* touch) override;
     void tilted(const engine::Acceleration& acceleration) override;
     void addListeners() override;
+    // The serpent, the swell, the anchors and the dragon balls.
     std::vector<engine::Node*> heldOnPause() override;
 
   private:

@@ -7,6 +7,7 @@
 #include "engine/ui/Menu.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/OnScreen.h"
 #include "game/app/Random.h"
 #include "game/app/Sound.h"
 
@@ -93,6 +94,8 @@ engine::MenuItemSprite* LevelFourMonsterScene::buildThrowButton(int nLane) {
         [this](Node* sender) { shootRock(sender); });
     pItem->setScale(fScaleY);
     pItem->setPosition(kLanes[nLane] * winSize.width, kButtonY * winSize.height);
+    // On a short window the button would reach below the bottom edge: it stands on it.
+    OnScreen::keepInView(pItem);
     pItem->setTag(nLane + 1);
     return pItem;
 }
@@ -172,4 +175,10 @@ void LevelFourMonsterScene::showHurt() {
 void LevelFourMonsterScene::showRecovered() {
     releaseWhite({pMonster, pMouth});
     pMonster->setSpriteFrame(kDragonFrame);
+}
+
+std::vector<Node*> LevelFourMonsterScene::heldOnPause() {
+    std::vector<Node*> held = {pMonster, pMouth};
+    appendAll(held, vecRocks);
+    return held;
 }

@@ -50,7 +50,8 @@ class LevelFourMonsterScene final : public BossScene {
     void checkHits() override;
     void showHurt() override;
     void showRecovered() override;
-    std::vector<engine::Node*> heldOnPause() override { return {pMonster, pMouth}; }
+    // The dragon, its jaw and the stones in the air.
+    std::vector<engine::Node*> heldOnPause() override;
 
   private:
     engine::MenuItemSprite* buildThrowButton(int nLane);

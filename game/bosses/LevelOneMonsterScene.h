@@ -89,6 +89,12 @@ class LevelOneMonsterScene final : public BossScene {
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
+    // A finger held when the overlay comes up lets go of its log.
+    void dropTouch(int nTouchId) override { releaseDrag(nTouchId); }
+    // The dragon with its paws and wings; the logs stand still with the physics world.
+    std::vector<engine::Node*> heldOnPause() override {
+        return {pMonster, pPawLeft, pPawRight, pWingLeft, pWingRight};
+    }
     void depart() override;
 
   private:

@@ -11,6 +11,7 @@
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/OnScreen.h"
 #include "game/app/Random.h"
 #include "game/app/Sound.h"
 
@@ -46,6 +47,8 @@ constexpr int kBirdFrames = 13;
 constexpr float kBirdFrameDelay = 0.15f;
 constexpr int kBowFrames = 3;
 constexpr float kBowFrameDelay = 0.05f;
+// The aims tried when placing the bow, this many degrees apart.
+constexpr float kBowPlaceStep = 2.5f;
 // The catch rectangle beside a bird (times fScaleY): ahead of a bird flying left starts 120
 // points left of it, of one flying right 30 points left.
 constexpr float kCatchAheadLeft = 120;
@@ -109,6 +112,20 @@ LevelThreeMonsterScene::SpriteList& LevelThreeMonsterScene::band(int nKind) {
     }
 }
 
+Vec2 LevelThreeMonsterScene::bowPlace(Sprite* pBowSprite) {
+    // The bow turns about its corner: at every aim it may take, its picture stays in the window.
+    const float fRotation = pBowSprite->getRotation();
+    Vec2 at;
+    for (float fAim = kBowLowest; fAim <= kBowHighest; fAim += kBowPlaceStep) {
+        pBowSprite->setRotation(fAim);
+        const engine::Rect box = pBowSprite->getBoundingBox();
+        at.x = std::max(at.x, pBowSprite->getPositionX() - box.minX());
+        at.y = std::max(at.y, pBowSprite->getPositionY() - box.minY());
+    }
+    pBowSprite->setRotation(fRotation);
+    return at;
+}
+
 void LevelThreeMonsterScene::createWorld() {
     const float s = fScaleY;
     for (int i = 0; i < kGroundPieces; ++i) {
@@ -119,8 +136,10 @@ void LevelThreeMonsterScene::createWorld() {
     }
     pBow = Common::newSpriteFromPlist_Y("bow1", 0, 0, this, kBowZ, false, 1);
     pBow->setAnchorPoint(kBowAnchor);
+    pBow->setPosition(bowPlace(pBow));
     Sprite* pWeb = Common::newSpriteFromPlist_Y("close-web", 0, 0, this, kWebZ, false, 1);
     pWeb->setAnchorPoint(kWebAnchor);
+    pWeb->setPosition(pBow->getPosition());
     pWeb->setTag(kWebHeldTag);
     vecWebs.emplace_back(pWeb);
 
@@ -131,6 +150,7 @@ void LevelThreeMonsterScene::createWorld() {
     pFireItem->setScale(s);
     pFireItem->setPosition(winSize.width - pFireItem->getBoundingBox().size.width,
                            0.1f * winSize.height);
+    OnScreen::keepInView(pFireItem);
     vecWeaponItems.push_back(pFireItem);
     engine::Menu* pWeapons = engine::Menu::create(pFireItem);
     pWeapons->setPosition(0, 0);
@@ -312,6 +332,7 @@ void LevelThreeMonsterScene::createWeb(Node* /*node*/) {
     bShooting = false;
     Sprite* pWeb = Common::newSpriteFromPlist_Y("close-web", 0, 0, this, kWebZ, false, 1);
     pWeb->setAnchorPoint(kWebAnchor);
+    pWeb->setPosition(pBow->getPosition());
     pWeb->setRotation(pBow->getRotation());
     vecWebs.emplace(vecWebs.begin(), pWeb);
 }
@@ -336,8 +357,8 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
 }
 
 std::vector<Node*> LevelThreeMonsterScene::heldOnPause() {
-    std::vector<Node*> birds;
-    for (const engine::RefPtr<Sprite>& pBird : vecBirds)
-        birds.push_back(pBird.get());
-    return birds;
+    std::vector<Node*> held = {pBow};
+    appendAll(held, vecBirds);
+    appendAll(held, vecWebs);
+    return held;
 }

@@ -87,9 +87,12 @@ class LevelThreeMonsterScene final : public BossScene {
     void checkHits() override;
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // The birds, the bow and the webs, loaded, flying or falling.
     std::vector<engine::Node*> heldOnPause() override;
 
   private:
+    // The place of the bow's corner that keeps all of it in the window at every aim.
+    static engine::Vec2 bowPlace(engine::Sprite* pBowSprite);
     void driftBands();
     void catchBirds();
     void fall(engine::Sprite* pSprite);

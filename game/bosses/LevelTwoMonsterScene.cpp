@@ -3,6 +3,8 @@
 #include "game/bosses/LevelTwoMonsterScene.h"
 #include "game/app/Sound.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "game/app/Common.h"
@@ -33,7 +35,7 @@ constexpr const char* kLegFrame = "dragon-leg.png";
 constexpr Vec2 kLegAt{370, 70};  // in the dragon's own points
 constexpr Vec2 kLegAnchor{0.8f, 0.8f};
 constexpr float kLegScale = 0.64f;
-constexpr Vec2 kShieldAt{0.1f, 0.5f};
+constexpr float kShieldStartY = 0.5f;
 constexpr int kShieldZ = 2;
 constexpr const char* kShieldName = "tovan-shield";
 constexpr int kGroundZ = 1;
@@ -47,7 +49,8 @@ constexpr float kLegHold = 0.1f;
 // Where a rock leaves the dragon, in shares of its size from its position.
 constexpr float kMouthX = -0.3f;
 constexpr float kMouthY = 0.18f;
-// The rock's vertical speed: a coin, then down in steps of 70 (0..12) or up (0..8).
+// The rock's vertical speed: a coin, then down in steps of 70 (0..12) or up (0..8), times
+// fScaleY as its speed across.
 constexpr float kRockRiseStep = 70;
 constexpr int kDownSteps = 13;
 constexpr int kUpSteps = 9;
@@ -71,12 +74,28 @@ engine::Scene* LevelTwoMonsterScene::createScene() {
     return scene;
 }
 
+namespace {
+// The hero's picture as the stage draws it.
+engine::Size shieldSize() {
+    const engine::Size frame =
+        engine::Sprite::createWithSpriteFrameName(LevelTwoMonsterScene::kShieldFrame)
+            ->getContentSize();
+    return {frame.width * fScaleY, frame.height * fScaleY};
+}
+}  // namespace
+
 float LevelTwoMonsterScene::bandBottom() {
-    return kBandBottom * winSize.height;
+    return std::max(kBandBottom * winSize.height, 0.5f * shieldSize().height);
 }
 
 float LevelTwoMonsterScene::bandTop() {
-    return kBandTop * winSize.height;
+    return std::min(kBandTop * winSize.height, winSize.height - 0.5f * shieldSize().height);
+}
+
+float LevelTwoMonsterScene::shieldX() {
+    const float fClear =
+        StageScene::pauseButtonBox().maxX() + kShieldGap * fScaleY + 0.5f * shieldSize().width;
+    return std::max(kShieldX * winSize.width, fClear);
 }
 
 std::array<engine::Rect, 2> LevelTwoMonsterScene::dragonTargets() const {
@@ -104,8 +123,9 @@ void LevelTwoMonsterScene::createWorld() {
     pLeg->setScale(kLegScale);
     pMonster->addChild(pLeg);
 
-    pShield = Common::newSpriteFromPlist_Y(kShieldName, kShieldAt.x, kShieldAt.y, this, kShieldZ,
+    pShield = Common::newSpriteFromPlist_Y(kShieldName, kShieldX, kShieldStartY, this, kShieldZ,
                                            false, 1);
+    pShield->setPositionX(shieldX());
     // Shapes are in stage points whatever the node's scale: the box is the hero as drawn. It
     // stands still (the finger moves its node) and bounces rocks back without reporting.
     const engine::Size size = pShield->getBoundingBox().size;
@@ -146,7 +166,8 @@ void LevelTwoMonsterScene::shootRock(Node* /*node*/) {
     const bool bDown = randomBelow(2) == 1;
     const float vy = bDown ? -kRockRiseStep * static_cast<float>(randomBelow(kDownSteps))
                            : kRockRiseStep * static_cast<float>(randomBelow(kUpSteps));
-    addRock({at.x + kMouthX * size.width, at.y + kMouthY * size.height}, {kRockSpeed, vy});
+    addRock({at.x + kMouthX * size.width, at.y + kMouthY * size.height},
+            {kRockSpeed * fScaleY, vy * fScaleY});
 }
 
 engine::Sprite* LevelTwoMonsterScene::addRock(Vec2 position, Vec2 velocity) {

@@ -25,10 +25,18 @@ class LevelTwoMonsterScene final : public BossScene {
     static constexpr float kEdgeHeights = 0.86f;
     static constexpr float kEdgeCentreY = 0.57f;
     static constexpr float kEdgeThickness = 3;
-    // The band the hero moves in, as fractions of the screen height.
+    // The band the hero moves in, as fractions of the screen height, narrowed where he would
+    // leave the window (his head above the top at 0.9 of a short window).
     static constexpr float kBandBottom = 0.2f;
     static constexpr float kBandTop = 0.9f;
-    // A rock: its frame, its body, its speed towards the hero, and the marks on its tag.
+    // The hero's place across: this share of the width, or further right where the pause
+    // button would stand over him (a narrow window), with this gap between them in points.
+    static constexpr float kShieldX = 0.1f;
+    static constexpr float kShieldGap = 8;
+    // A rock: its frame, its body, its speed towards the hero (points/s on the 768-point-high
+    // design screen, times fScaleY: a rock crosses every window in the same time, and moves as
+    // far in one 0.05 s scan on a small one as on a big one, where the scan must still see it
+    // meet the shield), and the marks on its tag.
     static constexpr const char* kRockFrame = "ice-rock2.png";
     static constexpr float kRockDensity = 10;
     static constexpr float kRockSpeed = -800;
@@ -72,9 +80,11 @@ class LevelTwoMonsterScene final : public BossScene {
     static bool isReturned(const engine::Node* rock) { return rock->getTag() == kRockReturned; }
     // The two rectangles a returned rock must meet to hit the dragon: the head and the body.
     std::array<engine::Rect, 2> dragonTargets() const;
-    // The lowest and highest y the hero can stand at.
+    // The lowest and highest y the hero can stand at, his whole picture inside the window.
     static float bandBottom();
     static float bandTop();
+    // Where he stands across: clear of the pause button.
+    static float shieldX();
 
     engine::Sprite* pLeg = nullptr;     // a child of the dragon
     engine::Sprite* pShield = nullptr;  // the hero with his shield
@@ -93,6 +103,8 @@ class LevelTwoMonsterScene final : public BossScene {
     // The finger moves the hero up and down.
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
+    // The dragon and its leg; the rocks stand still with the physics world.
+    std::vector<engine::Node*> heldOnPause() override { return {pMonster, pLeg}; }
     void depart() override;
 
   private:

@@ -6,6 +6,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/app/Globals.h"
 #include "game/app/Sound.h"
 
@@ -13,6 +16,13 @@ namespace {
 
 engine::AudioEngine& audio() {
     return engine::AudioEngine::instance();
+}
+
+// The stage's physics world, if its scene has one: it stands still with the stage.
+void holdPhysics(engine::Layer* pStage, bool bHeld) {
+    engine::Scene* scene = pStage->getScene();
+    if (engine::PhysicsWorld* world = scene ? scene->getPhysicsWorld() : nullptr)
+        world->setPaused(bHeld);
 }
 
 }  // namespace
@@ -49,6 +59,7 @@ void PauseOverlay::pause(PauseList list) {
         if (entry.pFrozen) entry.pFrozen->freeze();
         if (entry.pDisabled) entry.pDisabled->setEnabled(false);
     }
+    holdPhysics(pStage, true);
     held = std::move(list);
     state = State::Waiting;
     popIn();
@@ -76,6 +87,14 @@ bool PauseOverlay::choose(Choice choice, std::function<void()> followUp) {
         if (bSoundStatus) audio().stopAllEffects();
         if (bSoundStatus) audio().stopMusic();
     }
+    if (choice == Choice::Resume) {
+        // The pop-out ends in the middle of a frame, after the physics step and before the
+        // stage's timers: the fight goes on from the next frame's start, all of it at once, so
+        // the frames after the pause are the frames the fight would have had without it.
+        followUp = [pKeep = engine::RefPtr<engine::Layer>(pStage), then = std::move(followUp)] {
+            engine::Director::instance().runOnGameThread([pKeep, then] { then(); });
+        };
+    }
     popOut(std::move(followUp));
     return true;
 }
@@ -98,6 +117,7 @@ void PauseOverlay::resume() {
     if (bSoundStatus) audio().resumeAllEffects();
     if (bSoundStatus) audio().resumeMusic();
     if (held.bFreezeStage) pStage->thaw();
+    holdPhysics(pStage, false);
     buttons.pPauseDim->setVisible(false);
     buttons.pPauseItem->setVisible(true);
     for (const engine::RefPtr<engine::MenuItem>& pWeapon : held.vecWeapons)

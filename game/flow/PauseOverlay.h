@@ -36,8 +36,9 @@ class PauseOverlay {
         // buttons of some boss stages).
         std::vector<engine::RefPtr<engine::MenuItem>> vecWeapons;
         std::vector<Entry> vecEntries;
-        // The runner stages freeze themselves last, which stops their frame loop; the overlay's
-        // buttons are children and go on animating.
+        // A stage that freezes itself last stops its own timers and actions (the frame loop, the
+        // boss timer, a hit reaction under way); the overlay's buttons are children and go on
+        // animating.
         bool bFreezeStage = false;
 
         void freeze(engine::Node* pNode, int nThawRank);
@@ -55,14 +56,16 @@ class PauseOverlay {
 
     void bind(engine::Layer* pStage, const Buttons& buttons);
 
-    // The pause button: sound paused, dim shown, touch off, the list held, the buttons popped
-    // in. Only from play.
+    // The pause button: sound paused, dim shown, touch off, the list held, the stage's physics
+    // world (if any) stopped, the buttons popped in. Only from play.
     void pause(PauseList list);
     // An overlay button: its sounds and the pop-out, then the follow-up. Only the first tap
     // of a pause counts; the others until the overlay is shown again are ignored, so each
-    // follow-up runs at most once per pause. Returns whether this tap was taken.
+    // follow-up runs at most once per pause. The resume's follow-up runs at the start of the
+    // frame after the pop-out. Returns whether this tap was taken.
     bool choose(Choice choice, std::function<void()> followUp);
-    // The resume's follow-up: sound back, the list thawed, touch on, the pause button back.
+    // The resume's follow-up: sound back, the list thawed, the physics going, touch on, the
+    // pause button back.
     void resume();
 
     // From the pause button until the resume has run.

@@ -31,8 +31,8 @@ void StageScene::buildPauseOverlay() {
     };
     pPauseItem = button("pause.png", "pause_push.png", &StageScene::pauseGame);
     pPauseItem->setScale(fScaleY);
-    const engine::Size size = pPauseItem->getBoundingBox().size;
-    pPauseItem->setPosition(size.width, winSize.height - size.height);
+    const engine::Rect box = pauseButtonBox();
+    pPauseItem->setPosition(box.midX(), box.midY());
     pMenuItem = button("menu.png", "menu_pushed.png", &StageScene::goToMenuClicked);
     pPlayItem = button("play.png", "play_pushed.png", &StageScene::resumeGame);
     pRestartItem = button("restart.png", "restart_pushed.png", &StageScene::restartGameClicked);
@@ -49,8 +49,34 @@ void StageScene::buildPauseOverlay() {
     pauseOverlay.bind(this, {pPauseDim, pPauseItem, pMenuItem, pPlayItem, pRestartItem});
 }
 
+engine::Rect StageScene::pauseButtonBox() {
+    const engine::Size frame =
+        engine::Sprite::createWithSpriteFrameName("pause.png")->getContentSize();
+    const float w = frame.width * fScaleY, h = frame.height * fScaleY;
+    return {0.5f * w, winSize.height - 1.5f * h, w, h};
+}
+
 void StageScene::pauseGame(Node* /*sender*/) {
+    if (pauseOverlay.isPaused()) return;
     pauseOverlay.pause(pauseList());
+    for (int nId : setTouchesDown) {
+        setTouchesHeldOver.insert(nId);
+        dropTouch(nId);
+    }
+}
+
+void StageScene::touchTaken(int nTouchId) {
+    setTouchesHeldOver.erase(nTouchId);
+    setTouchesDown.insert(nTouchId);
+}
+
+bool StageScene::touchCounts(int nTouchId) const {
+    return setTouchesHeldOver.count(nTouchId) == 0;
+}
+
+void StageScene::touchLifted(int nTouchId) {
+    setTouchesDown.erase(nTouchId);
+    setTouchesHeldOver.erase(nTouchId);
 }
 
 void StageScene::resumeGame(Node* /*sender*/) {

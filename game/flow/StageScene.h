@@ -3,6 +3,8 @@
 // supplies what its pause holds still and the key of its own timer.
 #pragma once
 
+#include <set>
+
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/sprites/Sprite.h"
@@ -26,6 +28,9 @@ class StageScene : public engine::Layer {
 
     // The routing code of this stage: n for the runner stage of world n, n + 5 for its boss.
     int stageCode() const { return nCode; }
+    // Where the pause button stands, one button size in from the top-left corner: known before
+    // the overlay is built, so that a stage keeps its own pieces clear of it.
+    static engine::Rect pauseButtonBox();
 
     // The kill counter (the hit counter of a boss stage), at z-order 100.
     Counter* pCounter = nullptr;
@@ -60,7 +65,19 @@ class StageScene : public engine::Layer {
 
     const char* timerKey() const { return pTimer; }
 
+    // The touches the stage's controls took. One held when the overlay comes up does nothing
+    // more until it is lifted, whatever it does after the resume; a new touch plays as ever.
+    void touchTaken(int nTouchId);
+    // False for a touch held across a pause.
+    bool touchCounts(int nTouchId) const;
+    // Lifted or cancelled: forgotten.
+    void touchLifted(int nTouchId);
+    // A touch held when the overlay comes up lets go of what it holds (a dragged log, say).
+    virtual void dropTouch(int /*nTouchId*/) {}
+
   private:
     int nCode;
     const char* pTimer;
+    std::set<int> setTouchesDown;
+    std::set<int> setTouchesHeldOver;
 };

@@ -115,6 +115,8 @@ constexpr float kLastDashDelay = 1.0f;
 constexpr float kFinalWalkDelay = 1.2f;
 constexpr float kFinalWalkSeconds = 1.0f;
 constexpr Vec2 kCastle{0.75f, 0.37f};
+// Points (times fScaleN) between the pawn and the buttons at the right edge.
+constexpr float kPawnButtonGap = 10;
 
 constexpr Vec2 kPawnStart{0.2f, 0.17f};
 // The pawn stands below an icon by this share of the icon's height.
@@ -296,6 +298,19 @@ void MenuScene::buildPawn() {
     pMapSprite->addChild(pPawn, 10);
 }
 
+Vec2 MenuScene::castlePlace() const {
+    const engine::Size map = pMapSprite->getContentSize();
+    const Vec2 castle{kCastle.x * map.width, kCastle.y * map.height};
+    // The buttons stand at the right edge over the map: where the castle lies under them (a
+    // window as wide as 1363x768 or wider), the pawn stops left of them, in full view.
+    const float fHalfWidth =
+        0.5f * pPawn->getContentSize().width * pPawn->getScaleX() * pMapSprite->getScaleX();
+    const Vec2 onScreen = pMapSprite->convertToWorldSpace(castle);
+    const float fButtonsLeft = pDragonButton->getBoundingBox().minX() - kPawnButtonGap * fScaleN;
+    if (onScreen.x + fHalfWidth <= fButtonsLeft) return castle;
+    return pMapSprite->convertToNodeSpace({fButtonsLeft - fHalfWidth, onScreen.y});
+}
+
 Vec2 MenuScene::pawnPlaceBelow(int world) const {
     const Sprite* icon = vecWorldIcons[world - 1].get();
     const Vec2 at = icon->getPosition();
@@ -326,10 +341,8 @@ void MenuScene::showUnlockAnimation(int first, int last) {
         dash->setVisible(true);
         dash->runAction(
             Sequence::create(DelayTime::create(kLastDashDelay), FadeIn::create(kPopFade)));
-        const engine::Size map = pMapSprite->getContentSize();
-        pPawn->runAction(Sequence::create(
-            DelayTime::create(kFinalWalkDelay),
-            MoveTo::create(kFinalWalkSeconds, {kCastle.x * map.width, kCastle.y * map.height})));
+        pPawn->runAction(Sequence::create(DelayTime::create(kFinalWalkDelay),
+                                          MoveTo::create(kFinalWalkSeconds, castlePlace())));
         return;
     }
     auto popSound = [this](Node* node) { playSound(node); };

@@ -64,6 +64,9 @@ class MenuScene : public engine::Layer {
     void closeBossWindow();
     // Below the icon of world 1..5: where the pawn stands for that world.
     engine::Vec2 pawnPlaceBelow(int world) const;
+    // Where the pawn's last walk ends, in the map's points: the castle, or left of the
+    // buttons where they would stand over it.
+    engine::Vec2 castlePlace() const;
 
     engine::Layer* pBossLayer = nullptr;
     engine::Sprite* pMapSprite = nullptr;

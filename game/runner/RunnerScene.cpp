@@ -26,6 +26,8 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
+// The hero's marker: drawn under the helper and the overlay.
+constexpr int kHeroMarkerZ = 149;
 
 // The celestial crossings: after a lead the piece crosses 1.4 widths and jumps back, and meanwhile
 // rises 0.4 of the height, holds, and sinks again; both repeat every period.
@@ -221,6 +223,28 @@ void RunnerScene::buildActors() {
     pGrum = Grum::create();
     pGrum->pGameLayer = this;
     addChild(pGrum, 150);
+    pHeroMarker = Sprite::create();
+    pHeroMarker->setAnchorPoint({0.5f, 1});
+    pHeroMarker->setOpacity(kHeroMarkerOpacity);
+    pHeroMarker->setVisible(false);
+    addChild(pHeroMarker, kHeroMarkerZ);
+}
+
+void RunnerScene::showHeroMarker() {
+    const Sprite* pBody = pTovan ? pTovan->pSprite : nullptr;
+    // More than half of him above the top edge.
+    const engine::Vec2 middle = pBody ? convertToNodeSpace(pBody->convertToWorldSpace(
+                                            {0, 0.5f * pBody->getContentSize().height}))
+                                      : engine::Vec2{};
+    const bool bAbove = pBody && middle.y > winSize.height;
+    pHeroMarker->setVisible(bAbove);
+    if (!bAbove) return;
+    const engine::Rect body = pBody->getBoundingBox();
+    pHeroMarker->setSpriteFrame(pBody->getSpriteFrame());
+    pHeroMarker->setScale(kHeroMarkerScale * pBody->getScale());
+    pHeroMarker->setPosition(
+        convertToNodeSpace(pBody->getParent()->convertToWorldSpace({body.midX(), 0})).x,
+        winSize.height);
 }
 
 RunnerScene::~RunnerScene() {
@@ -394,6 +418,7 @@ void RunnerScene::gameTimer(float dt) {
     }
     // The hero goes on running, also once the stage is cleared.
     if (pTovan) pTovan->update(dt);
+    showHeroMarker();
     if (Counter::nScore > world().nKillTarget && !bStageCleared) clearStage();
 }
 
@@ -485,12 +510,18 @@ float RunnerScene::heightUnder(Vec2 feet) const {
 }
 
 void RunnerScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
+    for (const engine::Touch* touch : touches)
+        touchTaken(touch->getId());
     if (!touches.empty()) startPos = touches.front()->getLocation();
 }
 
 void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
-    // A stage without its hero (tests drive some that way) has nobody to move.
-    if (touches.empty() || !pTovan) return;
+    const bool bCounts = !touches.empty() && touchCounts(touches.front()->getId());
+    for (const engine::Touch* touch : touches)
+        touchLifted(touch->getId());
+    // A stage without its hero (tests drive some that way) has nobody to move; a finger held
+    // across a pause neither jumps nor punches.
+    if (!bCounts || !pTovan) return;
     const float dy = touches.front()->getLocation().y - startPos.y;
     int64_t nSec = 0, nUsec = 0;
     engine::Clock::timeOfDay(&nSec, &nUsec);

@@ -104,6 +104,11 @@ class RunnerScene : public StageScene, public GameLayer {
     bool bBlockGapSet = false;
     bool bHazardGapSet = false;
     bool bStageCleared = false;
+    // A small copy of the hero at the top edge, where he is, while a jump takes more than half
+    // of him above it.
+    engine::Sprite* pHeroMarker = nullptr;
+    static constexpr float kHeroMarkerScale = 0.4f;
+    static constexpr uint8_t kHeroMarkerOpacity = 200;
 
   protected:
     explicit RunnerScene(const RunnerWorld& world)
@@ -132,6 +137,8 @@ class RunnerScene : public StageScene, public GameLayer {
     void buildPairs();
     void buildGround();
     void buildActors();
+    // The marker shown, placed and given the hero's frame while he is above the window.
+    void showHeroMarker();
     // The kill target is passed: scrolling, spawning and touches stop, the enemies left are
     // smashed and the hero walks off to the boss stage.
     void clearStage();

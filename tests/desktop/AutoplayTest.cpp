@@ -97,7 +97,19 @@ std::string stageTestName(const ::testing::TestParamInfo<int>& param) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, AutoplayStageTest, ::testing::Range(1, 11), stageTestName);
 
-TEST_F(AutoplayTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain) {
+// The whole game on the design screen and on a small window, as a phone's browser gives: every
+// fight is as fair on the one as on the other.
+class AutoplayCampaignTest : public AutoplayTest,
+                             public ::testing::WithParamInterface<engine::Size> {};
+
+std::string windowName(const engine::Size& size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" +
+           std::to_string(static_cast<int>(size.height));
+}
+
+TEST_P(AutoplayCampaignTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain) {
+    options.window = GetParam();
+    options.windowGiven = true;
     const std::vector<int> route = {1, 6, 2, 7, 3, 8, 4, 9, 5, 10};
     if (const int missing = missingScene(route); missing >= 0)
         GTEST_SKIP() << "the game has no " << AutoplayReport::stageName(missing)
@@ -107,7 +119,7 @@ TEST_F(AutoplayTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain)
     // else a folder of this run's own that outlives the test.
     testing_support::TempDir shots;
     if (const char* dir = std::getenv("TOVAN_SCREENSHOT_DIR"); dir && *dir) {
-        options.autoplayShots = (fs::path(dir) / "campaign").string();
+        options.autoplayShots = (fs::path(dir) / ("campaign-" + windowName(GetParam()))).string();
     } else {
         shots.keep();
         options.autoplayShots = shots.path().string();
@@ -149,6 +161,12 @@ TEST_F(AutoplayTest, FromAnEmptySaveTheBotFinishesTheGameAndBeatsEveryBossAgain)
     }
     EXPECT_EQ(pictures, expected.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, AutoplayCampaignTest,
+                         ::testing::Values(engine::Size{1363, 768}, engine::Size{640, 360}),
+                         [](const ::testing::TestParamInfo<engine::Size>& param) {
+                             return windowName(param.param);
+                         });
 
 TEST_F(AutoplayTest, ARunThatEndsMidStageReportsTheStageAsNotWon) {
     options.route = 1;

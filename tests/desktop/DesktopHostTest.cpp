@@ -21,6 +21,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/KeyBindings.h"
+#include "desktop/WindowFit.h"
 #include "engine/platform/SdlView.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
@@ -388,8 +389,10 @@ TEST_F(DesktopHostTest, HeadlessTheFrameRateIsShownWhenAsked) {
     // Sixty frames of game time a second, whatever the machine.
     EXPECT_EQ(host.frameRate().text().rfind("60 fps  16.7 ms a frame, ", 0), 0u)
         << host.frameRate().text();
-    // Drawn at the top in the middle on its dark backing, over the card's colour.
-    EXPECT_FALSE(isCard(pixel(1363 / 2, 14)));
+    // Drawn at the top, right of where the pause button stands, on its dark backing over the
+    // card's colour; the middle of the top and the corner stay clear.
+    EXPECT_FALSE(isCard(pixel(170, 14)));
+    EXPECT_TRUE(isCard(pixel(1363 / 2 + 100, 14)));
     EXPECT_TRUE(isCard(pixel(20, 20)));
 }
 
@@ -468,9 +471,11 @@ TEST_F(WindowedHostTest, LosingFocusStopsTheFramesUntilItComesBack) {
     EXPECT_FALSE(animating[8]);
     EXPECT_TRUE(animating[9]);
     EXPECT_GT(host.framesRun(), framesInBackground);
-    // The window's screenshot is the scene at its launch size; the card is still up.
+    // The window's screenshot is the scene at its launch size (the default, fitted to the
+    // test display's 1024x768); the card is still up.
     EXPECT_TRUE(isCard(pixel(20, 20)));
-    EXPECT_EQ(shotSize, engine::Size(1363, 768));
+    EXPECT_EQ(shotSize, engine::Director::instance().getWinSize());
+    EXPECT_LE(shotSize.width, 1024);
 }
 
 TEST_F(WindowedHostTest, APipeAsTheGamepadMappingFileHoldsNothingUp) {
@@ -685,6 +690,72 @@ TEST_F(WindowedHostTest, TheWindowsSizeAndFullscreenAreKeptInTheHostsOwnSettings
     Seen fourth = start(false);
     EXPECT_EQ(fourth.scene, engine::Size(640, 480));
     EXPECT_FALSE(fourth.fullscreen);
+}
+
+// A size remembered from a bigger screen opens fitted to this one (the test display's 1024x768)
+// with its shape kept and its title bar on the screen; what is kept afterwards is that size.
+TEST_F(WindowedHostTest, ASizeRememberedFromABiggerScreenOpensFittedToThisOne) {
+    fs::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "settings.ini") << "window = 2560x1080\n";
+    options.seconds = 0;
+    engine::Size scene;
+    int x = -1, y = -1;
+    SDL_Rect screen{};
+    {
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 0) {
+                scene = engine::Director::instance().getWinSize();
+                SDL_GetWindowPosition(host.window()->window(), &x, &y);
+                SDL_GetDisplayUsableBounds(0, &screen);
+            }
+            if (turn == 2) push(SDL_Event{SDL_QUIT});
+        });
+        ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
+    }
+    ASSERT_GT(screen.w, 0);
+    EXPECT_LE(scene.width, static_cast<float>(screen.w));
+    EXPECT_LE(scene.height + desktop::WindowFit::kTitleBar, static_cast<float>(screen.h));
+    EXPECT_NEAR(scene.width / scene.height, 2560.0f / 1080.0f, 0.01f);
+    EXPECT_GE(x, screen.x);
+    EXPECT_GE(y - desktop::WindowFit::kTitleBar, screen.y);
+    EXPECT_LE(x + scene.width, static_cast<float>(screen.x + screen.w));
+    const std::string kept = readText(dir / "config" / "settings.ini");
+    EXPECT_NE(kept.find("window = " + std::to_string(static_cast<int>(scene.width)) + "x" +
+                        std::to_string(static_cast<int>(scene.height)) + "\n"),
+              std::string::npos)
+        << kept;
+}
+
+// The map's sound switch is kept in the host's settings; --mute starts it off and keeps nothing.
+TEST_F(WindowedHostTest, TheSoundSwitchIsRememberedAndMuteShowsItOff) {
+    const fs::path settings = dir / "config" / "settings.ini";
+    options.seconds = 0;
+    options.mute = false;  // SDL's dummy sound driver
+    auto run = [&](const std::function<void()>& atStart) {
+        bool atStartSound = true;
+        DesktopHost host(options);
+        host.setLoopHook([&](int64_t turn) {
+            if (turn == 0) {
+                atStartSound = bSoundStatus;
+                if (atStart) atStart();
+            }
+            if (turn == 2) push(SDL_Event{SDL_QUIT});
+        });
+        EXPECT_EQ(host.run(nullptr), DesktopHost::kOk);
+        return atStartSound;
+    };
+    // The player switches the sound off, as the map's switch does.
+    EXPECT_TRUE(run([] { bSoundStatus = false; }));
+    EXPECT_NE(readText(settings).find("sound = off\n"), std::string::npos) << readText(settings);
+    EXPECT_FALSE(run([] { bSoundStatus = true; })) << "the next launch starts with it off";
+    EXPECT_TRUE(run(nullptr)) << "switched on again, kept on";
+    EXPECT_NE(readText(settings).find("sound = on\n"), std::string::npos);
+
+    options.mute = true;
+    EXPECT_FALSE(run(nullptr)) << "--mute shows the switch off";
+    EXPECT_NE(readText(settings).find("sound = on\n"), std::string::npos)
+        << "--mute is not the player's switch";
 }
 
 TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFirstRun) {

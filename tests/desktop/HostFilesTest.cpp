@@ -94,6 +94,7 @@ TEST(HostSettings, ReadsWhatItWritesAndKeepsDefaultsForBadLines) {
     HostSettings s;
     s.window = {900, 500};
     s.fullscreen = true;
+    s.sound = false;
     s.musicVolume = 40;
     s.effectsVolume = 0;
     std::vector<std::string> problems;
@@ -107,6 +108,7 @@ TEST(HostSettings, ReadsWhatItWritesAndKeepsDefaultsForBadLines) {
         {"window = 0x500\n", "line 1: bad value '0x500' for window"},
         {"window = 16384x16384\n", "line 1: bad value '16384x16384' for window"},
         {"fullscreen = maybe\n", "line 1: bad value 'maybe' for fullscreen"},
+        {"sound = loud\n", "line 1: bad value 'loud' for sound"},
         {"# c\nmusic_volume = 101\n", "line 2: bad value '101' for music_volume"},
         {"effects_volume = -1\n", "line 1: bad value '-1' for effects_volume"},
         {"colour = red\n", "line 1: unknown setting 'colour'"},

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "engine/core/ContentError.h"
@@ -253,6 +254,24 @@ TEST_F(AudioSdl, NoDeviceLogsOnceAndGoesOnSilent) {
     audio->suspend();
     audio->resumeSuspended();
     EXPECT_EQ(ContentError::count(), 0);
+}
+
+// A machine without a sound card: the sound library's own complaints while SDL tries it are
+// development traces, and the console shows the one line of the engine's.
+TEST_F(AudioSdl, NoSoundCardLeavesTheSoundLibrarysComplaintsToTheTraces) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CARD", "TovanNoSuchCard", 1);
+    Log::setSilent(true);
+    Log::startCapture();
+    ::testing::internal::CaptureStderr();
+    auto audio = open();
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    Log::setSilent(false);
+    ::unsetenv("ALSA_CARD");
+    EXPECT_TRUE(audio->isSilent());
+    EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
+    EXPECT_TRUE(Log::contains("Audio: ALSA")) << "the complaints are kept as traces";
+    EXPECT_TRUE(Log::contains("no audio device"));
 }
 
 TEST_F(AudioSdl, SecondEngineWhileOneHoldsTheDeviceStaysSilent) {

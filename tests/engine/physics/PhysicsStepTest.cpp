@@ -79,17 +79,28 @@ TEST(PhysicsSteps, APausedWorldRunsNoSteps) {
     EXPECT_LT(ball->getPositionY(), 300);
 }
 
-TEST(PhysicsLog, TheSolversWarningsGoToTheEngineLog) {
+// The solver reports through its message hook, which the engine defines: a message goes to the
+// engine log with its kind, its condition and its place.
+TEST(PhysicsLog, TheSolversMessagesGoToTheEngineLog) {
     LogLines lines;
-    // A zero-length distance joint is something the solver warns about; the engine's own pin
-    // joint is a pivot and never triggers it.
+    cpMessage("dist > 0.0", "cpPinJoint.c", 42, 0, 0, "a %s joint of length %d", "pin", 0);
+    cpMessage("body", "cpSpace.c", 7, 1, 0, "no body");
+    const std::vector<std::string> expected = {
+        "Physics warning: a pin joint of length 0 (dist > 0.0 at cpPinJoint.c:42)",
+        "Physics error: no body (body at cpSpace.c:7)"};
+    EXPECT_EQ(lines.physics(), expected);
+}
+
+// The solver is built without its debug checks: they test every call, print a banner on the
+// first space, and warn about a zero-length pin joint, which then says nothing.
+TEST(PhysicsLog, TheSolverRunsWithoutItsDebugChecks) {
+    LogLines lines;
     cpBody* a = cpBodyNew(1, 1);
     cpConstraint* c = cpPinJointNew(a, a, cpvzero, cpvzero);
     cpConstraintFree(c);
     cpBodyFree(a);
-    auto physics = lines.physics();
-    ASSERT_EQ(physics.size(), 1u);
-    EXPECT_NE(physics[0].find("Physics warning"), std::string::npos);
+    EXPECT_TRUE(lines.physics().empty())
+        << lines.physics().front() << " (scripts/chipmunk.sh builds the solver without them)";
 }
 
 namespace {

@@ -200,6 +200,32 @@ TEST_F(HeroControlsTest, EveryTouchEndIsStoredIgnoredGesturesIncluded) {
     EXPECT_EQ(hero->nState, Tovan::kCombo);
 }
 
+// A finger down when the overlay comes up and lifted after the resume neither jumps nor punches;
+// the next tap punches.
+TEST_F(HeroControlsTest, AFingerHeldAcrossThePauseNeitherJumpsNorPunches) {
+    for (const float fLift : {0.f, 200.f}) {
+        SCOPED_TRACE(fLift);
+        reset();
+        driver().touchBegin(1, {600, 300});
+        driver().step();
+        const engine::Size size = stage->pPauseItem->getContentSize();
+        const engine::Vec2 pause =
+            stage->pPauseItem->convertToWorldSpace({size.width / 2, size.height / 2});
+        driver().tap(pause, 2);
+        ASSERT_TRUE(stage->pauseOverlay.isPaused());
+        driver().steps(stage_test::kPopInFrames);
+        const engine::Size play = stage->pPlayItem->getContentSize();
+        driver().tap(stage->pPlayItem->convertToWorldSpace({play.width / 2, play.height / 2}), 2);
+        driver().steps(stage_test::kFollowUpFrames);
+        ASSERT_FALSE(stage->pauseOverlay.isPaused());
+        driver().touchEnd(1, {600, 300 + fLift});
+        EXPECT_EQ(hero->nState, Tovan::kRunning);
+        EXPECT_EQ(played("snd/character_attack"), 0);
+        tapAt();
+        EXPECT_EQ(hero->nState, Tovan::kPunching);
+    }
+}
+
 TEST_F(HeroControlsTest, ATapOnAButtonInFrontIsTheButtonsAlone) {
     ASSERT_NE(stage->pGrum, nullptr);
     struct Case {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/scene/Scheduler.h"
 #include "game/actors/Counter.h"
@@ -159,21 +160,42 @@ TEST_P(BossUncountedTimeTest, TheReactionCountsOnlyWhereItLeavesTheTimerRunning)
 INSTANTIATE_TEST_SUITE_P(ReactingWorlds, BossUncountedTimeTest, ::testing::Values(1, 2, 4, 5),
                          worldName);
 
-TEST_F(BossFrameTest, PauseTimeIsNotCountedAndTheResumeSchedulesTheTimerEveryTwentiethSecond) {
-    TestBoss* boss = openTestBoss(BossWorld::get(4));
+// Behind the overlay the boss timer stands still at its own rate: the pause's seconds are not
+// counted, and after the resume it runs at the rate it had, the row's rate from creation or,
+// after a hit reaction that stopped it, the row's rate from the reaction's end.
+class BossPauseRateTest : public BossFrameTest,
+                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(BossPauseRateTest, PauseTimeIsNotCountedAndTheTimerKeepsTheRowsRate) {
+    const auto [nWorld, bAfterHit] = GetParam();
+    const BossWorld& row = BossWorld::get(nWorld);
+    TestBoss* boss = openTestBoss(row);
     driver().advance(1);
     holdActions(boss);
+    float rate = row.fTimerInterval;
+    if (bAfterHit) {
+        ASSERT_TRUE(boss->scoreHitAt({300, 300}));
+        driver().advance(row.fHitReaction + 0.1);
+        if (row.bTimerStopsOnHit) rate = row.fResumeInterval;
+    }
+    ASSERT_FLOAT_EQ(intervalOf(boss, BossScene::kTimerKey), rate);
     pauseAndSettle(boss);
     const float before = boss->fMonsterElapsed;
     driver().advance(3);
-    EXPECT_FALSE(boss->isScheduled(BossScene::kTimerKey));
     EXPECT_FLOAT_EQ(boss->fMonsterElapsed, before);
     tapOn(boss->pPlayItem);
     driver().steps(kFollowUpFrames);
-    EXPECT_FLOAT_EQ(intervalOf(boss, BossScene::kTimerKey), BossScene::kResumeInterval);
+    EXPECT_FLOAT_EQ(intervalOf(boss, BossScene::kTimerKey), rate);
     driver().advance(1);
     EXPECT_NEAR(boss->fMonsterElapsed - before, 1, 0.1);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWorld, BossPauseRateTest,
+                         ::testing::Combine(::testing::Range(1, 6), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& param) {
+                             return std::string(kWorldNames[std::get<0>(param.param)]) +
+                                    (std::get<1>(param.param) ? "AfterAHit" : "FromCreation");
+                         });
 
 // A hit reaction's sequence, as each world runs it, in the table of the fight: the tenth hit ends
 // the fight at once also while a reaction runs, and neither that reaction nor the tenth's plays.
@@ -271,7 +293,7 @@ TEST_F(BossFrameTest, TheExplosionPlaysAtTheHitAndReturnsToItsFirstFrame) {
     EXPECT_EQ(boss->pExplosion->getNumberOfRunningActions(), 0);
 }
 
-// The pause: the timer stopped, the weapon buttons off, the boss held; and the resume.
+// The pause: the stage held with its timer, the weapon buttons off, the boss held; and the resume.
 TEST_F(BossFrameTest, PauseHoldsTheBossAndItsWeaponsAndTheResumeLetsThemGo) {
     TestBoss* boss = openTestBoss(BossWorld::get(4));
     while (boss->count("action") == 0)
@@ -279,11 +301,11 @@ TEST_F(BossFrameTest, PauseHoldsTheBossAndItsWeaponsAndTheResumeLetsThemGo) {
     driver().advance(0.3);  // the dive is under way
     pauseAndSettle(boss);
     EXPECT_TRUE(boss->bPaused);
-    EXPECT_FALSE(boss->isScheduled(BossScene::kTimerKey));
+    EXPECT_TRUE(boss->isFrozen()) << "the stage holds its timer and its own actions";
     EXPECT_FALSE(boss->pWeapon->isEnabled());
     EXPECT_TRUE(boss->pMonster->isFrozen());
     EXPECT_TRUE(boss->pTail->isFrozen());
-    EXPECT_FALSE(boss->isFrozen()) << "the boss stage itself goes on";
+    EXPECT_TRUE(boss->pExplosion->isFrozen());
     EXPECT_FALSE(boss->pPauseItem->isVisible());
     const engine::Vec2 held = boss->pMonster->getPosition();
     driver().advance(2);
@@ -292,41 +314,50 @@ TEST_F(BossFrameTest, PauseHoldsTheBossAndItsWeaponsAndTheResumeLetsThemGo) {
     tapOn(boss->pPlayItem);
     driver().steps(kFollowUpFrames);
     EXPECT_FALSE(boss->bPaused);
+    EXPECT_FALSE(boss->isFrozen());
     EXPECT_TRUE(boss->pWeapon->isEnabled());
     EXPECT_FALSE(boss->pMonster->isFrozen());
     EXPECT_FALSE(boss->pTail->isFrozen());
+    EXPECT_FALSE(boss->pExplosion->isFrozen());
     EXPECT_TRUE(boss->pPauseItem->isVisible());
     driver().advance(0.2);
     EXPECT_LT(boss->pMonster->getPositionY(), held.y);
 }
 
-// The overlay holds the whole fight: a reaction that ends behind it (a pause is at least 0.7 s
-// from its tap to the resume, longer than any reaction) ends on the resume.
-TEST_F(BossFrameTest, AReactionThatEndsBehindTheOverlayEndsOnTheResume) {
-    TestBoss* boss = openTestBoss(BossWorld::get(4));
+// The overlay holds the whole fight: a reaction under way when it comes up waits behind it and
+// runs out its own time after the resume.
+TEST_F(BossFrameTest, AReactionUnderWayWaitsBehindTheOverlayAndEndsItsTimeAfterTheResume) {
+    const BossWorld& row = BossWorld::get(4);
+    TestBoss* boss = openTestBoss(row);
     holdActions(boss);
     boss->scoreHitAt({300, 300});
-    driver().step();
+    driver().advance(0.2);
     ASSERT_EQ(boss->count("hurt"), 1);
     pauseAndSettle(boss);
+    driver().advance(1);
     EXPECT_EQ(boss->count("recovered"), 0);
     EXPECT_TRUE(boss->pMonster->isFrozen());
-    EXPECT_TRUE(boss->pTail->isFrozen());
     EXPECT_EQ(boss->pMonster->getColor(), BossScene::kHurtTint);
-    EXPECT_FALSE(boss->isScheduled(BossScene::kTimerKey));
+    EXPECT_FALSE(boss->isScheduled(BossScene::kTimerKey)) << "the reaction stopped it";
     tapOn(boss->pPlayItem);
     driver().steps(kFollowUpFrames);
+    EXPECT_EQ(boss->count("recovered"), 0) << "0.2 s of the reaction had gone before the pause";
+    EXPECT_TRUE(boss->isReacting());
+    driver().advance(row.fHitReaction - 0.2 - kFrame);
     EXPECT_EQ(boss->count("recovered"), 1);
     EXPECT_FALSE(boss->pMonster->isFrozen());
     EXPECT_FALSE(boss->pTail->isFrozen());
     EXPECT_EQ(boss->pMonster->getColor(), BossScene::kNoTint);
-    EXPECT_FLOAT_EQ(intervalOf(boss, BossScene::kTimerKey), BossScene::kResumeInterval);
+    EXPECT_FLOAT_EQ(intervalOf(boss, BossScene::kTimerKey), row.fResumeInterval);
 }
 
-TEST_F(BossFrameTest, WhilePausedNoTouchIsTakenButOneBegunBeforeDeliversItsMovesAndEnd) {
+// No touch is taken behind the overlay, and one held across it does nothing more until it is
+// lifted, before the resume or after it; a new touch after the resume plays as ever.
+TEST_F(BossFrameTest, ATouchHeldAcrossThePauseDoesNothingUntilItIsLifted) {
     TestBoss* boss = openTestBoss(BossWorld::get(4));
     const engine::Vec2 p = openGround();
     driver().touchBegin(2, p);
+    driver().touchBegin(5, p);
     driver().step();
     pauseAndSettle(boss);
     driver().touchMove(2, p + engine::Vec2(0, 30));
@@ -334,18 +365,20 @@ TEST_F(BossFrameTest, WhilePausedNoTouchIsTakenButOneBegunBeforeDeliversItsMoves
     driver().touchBegin(3, p);
     driver().touchMove(3, p + engine::Vec2(0, 30));
     driver().touchEnd(3, p + engine::Vec2(0, 30));
-    const std::vector<std::string> whilePaused = {"began 2", "moved 2", "ended 2"};
+    driver().touchMove(5, p + engine::Vec2(0, 30));
+    tapOn(boss->pPlayItem);
+    driver().steps(kFollowUpFrames);
+    driver().touchMove(5, p + engine::Vec2(0, 60));
+    driver().touchEnd(5, p + engine::Vec2(0, 60));
+    driver().tap(p, 4);
+    driver().tap(p, 5);
+    const std::vector<std::string> expected = {"began 2", "began 5", "began 4",
+                                               "ended 4", "began 5", "ended 5"};
     std::vector<std::string> touches;
     for (const std::string& e : boss->vecEvents)
         if (e.rfind("began", 0) == 0 || e.rfind("moved", 0) == 0 || e.rfind("ended", 0) == 0)
             touches.push_back(e);
-    EXPECT_EQ(touches, whilePaused);
-
-    tapOn(boss->pPlayItem);
-    driver().steps(kFollowUpFrames);
-    driver().tap(p, 4);
-    EXPECT_EQ(boss->count("began 4"), 1);
-    EXPECT_EQ(boss->count("ended 4"), 1);
+    EXPECT_EQ(touches, expected);
 }
 
 TEST_F(BossFrameTest, ARefusedTouchDeliversNeitherItsMovesNorItsEnd) {

@@ -3,12 +3,15 @@
 // played to the win through the player's touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine/content/SpriteFrameCache.h"
 #include "game/actors/Counter.h"
+#include "game/app/OnScreen.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/flow/StageExits.h"
 #include "game/menu/MenuScene.h"
@@ -92,7 +95,12 @@ TEST_F(CloudBossTest, BuildsTheSkyTheBowTheFirstWebTheFireButtonAndThreeBands) {
     EXPECT_EQ(boss->pExplosion, nullptr) << "no explosion in the sky";
     EXPECT_EQ(boss->pBow->getLocalZOrder(), 20);
     EXPECT_EQ(boss->pBow->getAnchorPoint(), Vec2(0.1f, 0.1f));
-    EXPECT_EQ(boss->pBow->getPosition(), Vec2(0, 0));
+    // Its corner as near the window's as keeps the whole bow inside at every aim.
+    const Vec2 corner = boss->pBow->getPosition();
+    EXPECT_GE(corner.x, 0);
+    EXPECT_GE(corner.y, 0);
+    EXPECT_LT(corner.x, 0.1f * winSize.width);
+    EXPECT_LT(corner.y, 0.2f * winSize.height);
     EXPECT_EQ(boss->pBow->getSpriteFrame(), frameNamed("bow1.png"));
     ASSERT_EQ(boss->vecWebs.size(), 1u);
     const Sprite* pWeb = boss->vecWebs.front().get();
@@ -106,7 +114,9 @@ TEST_F(CloudBossTest, BuildsTheSkyTheBowTheFirstWebTheFireButtonAndThreeBands) {
     EXPECT_FLOAT_EQ(boss->pFireItem->getScale(), fScaleY);
     EXPECT_FLOAT_EQ(boss->pFireItem->getPositionX(),
                     winSize.width - boss->pFireItem->getBoundingBox().size.width);
-    EXPECT_FLOAT_EQ(boss->pFireItem->getPositionY(), 0.1f * winSize.height);
+    EXPECT_FLOAT_EQ(
+        boss->pFireItem->getPositionY(),
+        std::max(0.1f * winSize.height, 0.5f * boss->pFireItem->getBoundingBox().size.height));
     EXPECT_EQ(boss->pFireItem->getParent()->getLocalZOrder(), 21);
     EXPECT_NE(boss->pFireItem->getParent(), boss->pPauseMenu);
 
@@ -297,7 +307,8 @@ std::string bandName(const ::testing::TestParamInfo<int>& band) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, CloudBandTest, ::testing::Range(0, 3), bandName);
 
-TEST_F(CloudBossTest, AfterAPauseTheBandsDriftSlowerAsTheTimerRunsEveryTwentiethSecond) {
+// The boss timer keeps its rate across a pause, so the bands drift after it as before it.
+TEST_F(CloudBossTest, AfterAPauseTheBandsDriftAsFastAsBefore) {
     Cloud* boss = open();
     holdBirds(boss);
     auto driftOverOneSecond = [&] {
@@ -311,7 +322,7 @@ TEST_F(CloudBossTest, AfterAPauseTheBandsDriftSlowerAsTheTimerRunsEveryTwentieth
     tapOn(boss->pPlayItem);
     driver().steps(boss_test::kFollowUpFrames);
     holdBirds(boss);
-    EXPECT_NEAR(driftOverOneSecond(), 20 * 1.2f * fScaleY, 2.5f * fScaleY);
+    EXPECT_NEAR(driftOverOneSecond(), 60 * 1.2f * fScaleY, 1.3f * fScaleY);
 }
 
 TEST_F(CloudBossTest, FireWithinTheReloadDoesNothingAndAfterItShootsWhileTheFirstWebStillFlies) {
@@ -359,11 +370,15 @@ TEST_P(CloudAimTest, TheWebFliesAtFiftyDegreesLessTheBowsTurn) {
     holdBirds(boss);
     turnBowTo(boss, GetParam());
     ASSERT_NEAR(boss->pBow->getRotation(), GetParam(), 0.01);
+    // At every aim the whole bow is in the window.
+    EXPECT_TRUE(OnScreen::inView(boss->pBow->getBoundingBox()));
     const engine::RefPtr<Sprite> web = boss->vecWebs.front();
     EXPECT_NEAR(web->getRotation(), GetParam(), 0.01) << "the loaded web turns with the bow";
+    const Vec2 from = web->getPosition();
+    EXPECT_EQ(from, boss->pBow->getPosition()) << "loaded at the bow's corner";
     tapOn(boss->pFireItem);
     driver().advance(0.4);
-    const Vec2 p = web->getPosition();
+    const Vec2 p = web->getPosition() - from;
     const float a = (50 - boss->pBow->getRotation()) * kPi / 180;
     const float travelled = std::hypot(p.x, p.y);
     EXPECT_NEAR(std::atan2(p.y, p.x), a, 0.01);
@@ -530,7 +545,7 @@ TEST_F(CloudBossTest, ASecondRemovalOfANodeNoLongerListedIsHarmless) {
     EXPECT_EQ(boss->vecWebs.front()->getParent(), boss);
 }
 
-TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) {
+TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsAndTheWebs) {
     Cloud* boss = open();
     holdBirds(boss);
     boss->createMonster();
@@ -543,7 +558,7 @@ TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) 
     const Vec2 birdAt = bird->getPosition(), webAt = web->getPosition();
     driver().steps(6);
     EXPECT_EQ(bird->getPosition(), birdAt) << "the bird holds still";
-    EXPECT_GT(web->getPositionX(), webAt.x) << "the web flies on";
+    EXPECT_EQ(web->getPosition(), webAt) << "the web holds still";
     driver().steps(boss_test::kPopInFrames);
     const float rotation = boss->pBow->getRotation();
     drag(-60);
@@ -553,9 +568,10 @@ TEST_F(CloudBossTest, PauseDisablesTheFireButtonAndHoldsTheBirdsWhileWebsFlyOn) 
     driver().steps(boss_test::kFollowUpFrames);
     EXPECT_FALSE(boss->bPaused);
     EXPECT_TRUE(boss->pFireItem->isEnabled());
-    const Vec2 resumedAt = bird->getPosition();
+    const Vec2 resumedAt = bird->getPosition(), webResumedAt = web->getPosition();
     driver().steps(3);
     EXPECT_NE(bird->getPosition(), resumedAt) << "the bird flies on";
+    EXPECT_GT(web->getPositionX(), webResumedAt.x) << "the web flies on";
 }
 
 TEST_F(CloudBossTest, TheTenthCatchStopsTheFightAndAfterThreeAndAHalfSecondsOpensTheMap) {

@@ -303,6 +303,37 @@ TEST_F(ForestBossTest, TwoFingersDragTwoLogsEachByItsOwnAnchor) {
     EXPECT_EQ(physics()->getJointCount(), 0u);
 }
 
+// A finger that holds a log when the overlay comes up lets it go: behind the overlay the log
+// stands still, and after the resume the finger drags nothing until it is lifted.
+TEST_F(ForestBossTest, AFingerHoldingALogAcrossThePauseLetsItGo) {
+    open();
+    driver().advance(kSettled + 2);
+    engine::Sprite* pLog = restingLogNear(0.3f * winSize.width);
+    ASSERT_NE(pLog, nullptr);
+    const Vec2 a = pLog->getPosition();
+    driver().touchBegin(1, onScreen(a));
+    ASSERT_EQ(forest->mapDragNodes.size(), 1u);
+    pauseAndSettle(forest);
+    EXPECT_TRUE(forest->mapDragNodes.empty());
+    EXPECT_EQ(physics()->getJointCount(), 0u);
+    driver().touchMove(1, onScreen(a + Vec2(0, 200)));
+    EXPECT_EQ(pLog->getPosition(), a) << "the physics world stands still";
+    tapOn(forest->pPlayItem);
+    driver().steps(boss_test::kFollowUpFrames);
+    audio().clearCalls();
+    for (int f = 1; f <= 30; ++f) {
+        driver().touchMove(1, onScreen(a + Vec2(0, 200 + 5.0f * f)));
+        driver().step();
+    }
+    driver().touchEnd(1, onScreen(a + Vec2(0, 350)));
+    EXPECT_TRUE(forest->mapDragNodes.empty());
+    EXPECT_LT(pLog->getPositionY(), a.y + 20) << "not dragged up";
+    EXPECT_EQ(audio().countCalls("playEffect", "snd/Boss_1/log_move1.mp3") +
+                  audio().countCalls("playEffect", "snd/Boss_1/log_move2.mp3"),
+              0)
+        << "nothing to let go";
+}
+
 // A log flung sideways flies on with the drag's speed and leaves the stage at the first timer
 // call after it is more than its width beyond the edge.
 struct FlingCase {

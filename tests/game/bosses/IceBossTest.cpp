@@ -100,7 +100,10 @@ TEST_F(IceBossTest, BuildsTheArenaTheDragonWithItsLegAndTheHeroBehindAStaticShie
     EXPECT_EQ(ice->pLeg->getAnchorPoint(), Vec2(0.8f, 0.8f));
     EXPECT_FLOAT_EQ(ice->pLeg->getScale(), 0.64f);
 
-    EXPECT_EQ(ice->shield()->getPosition(), at(0.1f, 0.5f));
+    // At a tenth of the width, or right of the pause button where that would stand over him.
+    EXPECT_EQ(ice->shield()->getPosition(), Vec2(Ice::shieldX(), 0.5f * winSize.height));
+    EXPECT_GE(Ice::shieldX(), 0.1f * winSize.width);
+    EXPECT_GT(ice->shield()->getBoundingBox().minX(), StageScene::pauseButtonBox().maxX());
     EXPECT_EQ(ice->shield()->getSpriteFrame(), frameNamed(Ice::kShieldFrame));
     engine::PhysicsBody* pShieldBody = ice->shield()->getPhysicsBody();
     ASSERT_NE(pShieldBody, nullptr);
@@ -421,8 +424,9 @@ INSTANTIATE_TEST_SUITE_P(Rocks, IceTakenOutTest,
                                            TakenOutCase{"Kept", false}),
                          [](const auto& row) { return std::string(row.param.pName); });
 
-// The finger moves the hero by its vertical motion only, inside 0.2 H..0.9 H; a move that would
-// cross a limit is dropped whole, and the next one counts from where the finger is then.
+// The finger moves the hero by its vertical motion only, inside 0.2 H..0.9 H narrowed to keep
+// all of him in the window; a move that would cross a limit is dropped whole, and the next one
+// counts from where the finger is then.
 struct BandCase {
     const char* pName;
     float fStart;                   // the hero's y, in shares of the height
@@ -449,12 +453,12 @@ TEST_P(IceBandTest, TheHeroFollowsTheFingerUpAndDownInsideHisBand) {
     driver().touchEnd(1, finger);
     driver().step();
     EXPECT_NEAR(ice->shield()->getPositionY(), fStart + c.fMoved, 1e-3);
-    EXPECT_FLOAT_EQ(ice->shield()->getPositionX(), 0.1f * winSize.width);
+    EXPECT_FLOAT_EQ(ice->shield()->getPositionX(), Ice::shieldX());
     // The shield's body went with it.
     EXPECT_NEAR(ice->shield()->getPhysicsBody()->getPosition().y, fStart + c.fMoved, 1e-3);
 }
 
-// At the default window H = 768: the band is 153.6..691.2 points.
+// At the default window H = 768, with the hero 300 points tall: the band is 153.6..618 points.
 INSTANTIATE_TEST_SUITE_P(
     Band, IceBandTest,
     ::testing::Values(
@@ -463,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"FastSwipeOverTheTopIsDropped", 0.5f, {{0, 350}}, 0},
         BandCase{"FastSwipeUnderTheBottomIsDropped", 0.5f, {{30, -250}}, 0},
         BandCase{"AfterADroppedSwipeTheNextMoveCounts", 0.5f, {{0, 350}, {0, -80}}, -80},
-        BandCase{"UpToTheTopThenNoFurther", 0.8f, {{0, 40}, {0, 40}, {0, 40}}, 40},
+        BandCase{"UpToTheTopThenNoFurther", 0.7f, {{0, 40}, {0, 40}, {0, 40}}, 80},
         BandCase{"DownToTheBottomThenNoFurther", 0.3f, {{0, -40}, {0, -40}, {0, -40}}, -40}),
     [](const auto& row) { return std::string(row.param.pName); });
 
@@ -474,7 +478,57 @@ TEST_F(IceBossTest, WhilePausedANewTouchDoesNotMoveTheHero) {
     driver().swipe(openGround(), openGround() + Vec2(0, 60));
     EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y);
     EXPECT_TRUE(ice->dragon()->isFrozen());
-    EXPECT_FALSE(ice->isScheduled(BossScene::kTimerKey));
+    EXPECT_TRUE(ice->isFrozen()) << "the boss timer stands still with the stage";
+}
+
+// At every window size a rock crosses the arena in the same time, so the shield's scan, every
+// 0.05 s after a hit, still sees each rock meet it and sends it back.
+class IceWindowTest : public IceBossTest, public ::testing::WithParamInterface<engine::Size> {};
+
+TEST_P(IceWindowTest, TheShieldReturnsARockAfterAHitAtEveryWindowSize) {
+    restartDriver(GetParam());
+    openQuiet();
+    ice->resumeMonster(nullptr);  // the boss timer as a hit reaction leaves it
+    ice->shootRock(nullptr);
+    ASSERT_EQ(ice->rocks().size(), 1u);
+    engine::Sprite* pRock = ice->rocks().front().get();
+    const Vec2 v = pRock->getPhysicsBody()->getVelocity();
+    EXPECT_NEAR(v.x, -800 * fScaleY, 1e-3);
+    // Straight at the hero, wherever the draw sent it.
+    pRock->getPhysicsBody()->setVelocity({v.x, 0});
+    ice->shield()->setPositionY(pRock->getPositionY());
+    const engine::RefPtr<engine::Sprite> pKeep(pRock);
+    stepUntil([&] { return Ice::isReturned(pRock) || !holds(pRock); }, 90);
+    EXPECT_TRUE(Ice::isReturned(pRock));
+    EXPECT_EQ(Counter::nScore, 0) << "no point taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, IceWindowTest,
+                         ::testing::Values(engine::Size{1363, 768}, engine::Size{1100, 620},
+                                           engine::Size{960, 540}, engine::Size{640, 360},
+                                           engine::Size{320, 180}),
+                         [](const ::testing::TestParamInfo<engine::Size>& param) {
+                             return std::to_string(static_cast<int>(param.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(param.param.height));
+                         });
+
+// A finger held when the overlay comes up moves the hero no more, behind the overlay or after
+// the resume, until it is lifted; the next finger moves him as ever.
+TEST_F(IceBossTest, AFingerHeldAcrossThePauseMovesTheHeroNoMoreUntilItIsLifted) {
+    openQuiet();
+    const Vec2 p = openGround();
+    driver().touchBegin(3, p);
+    driver().touchMove(3, p + Vec2(0, 20));
+    const float y = ice->shield()->getPositionY();
+    pauseAndSettle(ice);
+    driver().touchMove(3, p + Vec2(0, 40));
+    tapOn(ice->pPlayItem);
+    driver().steps(boss_test::kFollowUpFrames);
+    driver().touchMove(3, p + Vec2(0, 60));
+    driver().touchEnd(3, p + Vec2(0, 60));
+    EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y);
+    driver().swipe(p, p + Vec2(0, 30), 3, 3);
+    EXPECT_FLOAT_EQ(ice->shield()->getPositionY(), y + 30);
 }
 
 // A restart from the overlay builds the whole arena anew, its bounces heard as before.

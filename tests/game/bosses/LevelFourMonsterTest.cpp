@@ -3,6 +3,8 @@
 // reaction, the pause, and a whole fight won through taps on the buttons, back to the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +25,7 @@ namespace {
 
 using boss_test::kFollowUpFrames;
 using boss_test::kFrame;
+using boss_test::kPopInFrames;
 using Stage = LevelFourMonsterScene;
 
 constexpr engine::Color3B kRed{220, 20, 60};
@@ -102,7 +105,9 @@ TEST_F(DarkSunBossTest, BuildsTheStageWithThreeThrowButtonsAndTheDragonOutOfSigh
         EXPECT_EQ(item->getTag(), lane + 1);
         EXPECT_FLOAT_EQ(item->getScale(), fScaleY);
         EXPECT_FLOAT_EQ(item->getPositionX(), Stage::kLanes[lane] * winSize.width);
-        EXPECT_FLOAT_EQ(item->getPositionY(), 0.08f * winSize.height);
+        // Standing on the bottom edge where 0.08 of the height would cut it.
+        EXPECT_FLOAT_EQ(item->getPositionY(), std::max(0.08f * winSize.height,
+                                                       0.5f * item->getBoundingBox().size.height));
         EXPECT_EQ(item->getParent()->getLocalZOrder(), 21);
         EXPECT_EQ(static_cast<engine::Sprite*>(item->getNormalImage())->getSpriteFrame(),
                   frameNamed("_0001_Livello-0.png"));
@@ -331,26 +336,29 @@ TEST_F(DarkSunBossTest, AStoneThatMeetsTheDragonDuringTheReactionFliesOnUncounte
 
 // The pause disables the three buttons and holds the dragon and its jaw; stones already thrown
 // fly on. The resume lets them all go again.
-TEST_F(DarkSunBossTest, ThePauseDisablesTheButtonsAndHoldsTheDragonAndItsJaw) {
+TEST_F(DarkSunBossTest, ThePauseDisablesTheButtonsAndHoldsTheDragonItsJawAndTheStones) {
     open();
     // Thrown as the dive begins, the stone is still far below the dragon when the pause comes.
     tapOn(button(0));
     engine::RefPtr<engine::Sprite> stone = stage->vecRocks.back();
     diveNow();
-    pauseAndSettle(stage);
+    tapOn(stage->pPauseItem);
+    const engine::Vec2 stoneAt = stone->getPosition();
+    driver().steps(kPopInFrames);
     for (int lane = 0; lane < 3; ++lane)
         EXPECT_FALSE(button(lane)->isEnabled()) << lane;
     const engine::Vec2 held = stage->pMonster->getPosition();
     const float jaw = stage->pMouth->getRotation();
-    EXPECT_TRUE(stage->vecRocks.empty()) << "the stone thrown before the pause has flown on";
-    EXPECT_EQ(stone->getParent(), nullptr);
+    ASSERT_EQ(stage->vecRocks.size(), 1u) << "the stone thrown before the pause waits in the air";
+    EXPECT_EQ(stone->getPosition(), stoneAt);
 
     for (int lane = 0; lane < 3; ++lane)
         tapOn(button(lane));
     driver().advance(0.5);
-    EXPECT_TRUE(stage->vecRocks.empty()) << "no throw while paused";
+    EXPECT_EQ(stage->vecRocks.size(), 1u) << "no throw while paused";
     EXPECT_EQ(stage->pMonster->getPosition(), held);
     EXPECT_FLOAT_EQ(stage->pMouth->getRotation(), jaw);
+    EXPECT_EQ(stone->getPosition(), stoneAt);
 
     tapOn(stage->pPlayItem);
     driver().steps(kFollowUpFrames);
@@ -359,8 +367,9 @@ TEST_F(DarkSunBossTest, ThePauseDisablesTheButtonsAndHoldsTheDragonAndItsJaw) {
     driver().advance(0.1);
     EXPECT_NE(stage->pMonster->getPosition(), held);
     EXPECT_NE(stage->pMouth->getRotation(), jaw);
+    EXPECT_GT(stone->getPositionY(), stoneAt.y) << "the stone flies on";
     tapOn(button(2));
-    EXPECT_EQ(stage->vecRocks.size(), 1u);
+    EXPECT_EQ(stage->vecRocks.size(), 2u);
 }
 
 // A whole fight as the player plays it: whenever the dragon is in sight, a tap on the button

@@ -59,10 +59,10 @@ TEST_P(MenuExitTest, MenuStopsTheSoundAtOnceAndLeavesForTheMapThroughTheLoadingS
     EXPECT_FALSE(audio().isMusicPlaying());
     EXPECT_TRUE(audio().playingEffects().empty());
 
-    driver().steps(kFollowUpFrames - 2);
+    driver().steps(kFollowUpFrames - 3);
     EXPECT_EQ(nNextStage, n) << "left before 0.7 s";
     EXPECT_EQ(runner_test::stageOf(runningScene()), stage);
-    driver().steps(2);
+    driver().steps(3);
     EXPECT_FALSE(stage->isScheduled("gameTimer"));
     EXPECT_EQ(nPrevStage, n);
     EXPECT_EQ(nNextStage, 0);

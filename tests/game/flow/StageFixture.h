@@ -13,8 +13,9 @@ namespace stage_test {
 
 // Frames from a tap until the pop-in has settled (0.8 s delay of the last button + 0.7 s).
 constexpr int kPopInFrames = 92;
-// Frames from an overlay tap until its follow-up has run (0.7 s and one frame to spare).
-constexpr int kFollowUpFrames = 43;
+// Frames from an overlay tap until its follow-up has run (0.7 s, the next frame's start where
+// the resume runs, and one frame to spare).
+constexpr int kFollowUpFrames = 44;
 
 class StageFixture : public game_testing::GameFixture {
   protected:

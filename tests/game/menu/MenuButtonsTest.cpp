@@ -151,13 +151,14 @@ engine::Rect onScreen(const Node* node) {
     return {left, bottom, right - left, top - bottom};
 }
 
-TEST_F(MenuButtonsTest, PawnIconsAndGirlStayOnScreenFromFourByThreeToTwentyOneByNine) {
+TEST_F(MenuButtonsTest, PawnIconsAndGirlStayInViewFromFourByThreeToTwentyOneByNine) {
     const struct {
         engine::Size window;
         bool fillsHeight;  // the map as on the 1363x768 screen, scaled by the height
     } windows[] = {
-        {{800, 600}, false}, {{1024, 768}, false}, {{1280, 800}, false}, {{1280, 720}, true},
-        {{1363, 768}, true}, {{2340, 1080}, true}, {{2560, 1080}, true}, {{3440, 1440}, true},
+        {{800, 600}, false},  {{1024, 768}, false}, {{1280, 800}, false}, {{1280, 720}, true},
+        {{1363, 768}, true},  {{1366, 768}, true},  {{1920, 1080}, true}, {{2340, 1080}, true},
+        {{2560, 1080}, true}, {{3440, 1440}, true},
     };
     // Every place the pawn can stand: the start, below each icon, and the castle after the last
     // world's animation.
@@ -190,6 +191,11 @@ TEST_F(MenuButtonsTest, PawnIconsAndGirlStayOnScreenFromFourByThreeToTwentyOneBy
             const engine::Rect pawn = onScreen(m->getPawn());
             EXPECT_TRUE(inView(pawn)) << "pawn at " << pawn.minX() << ".." << pawn.maxX() << " x "
                                       << pawn.minY() << ".." << pawn.maxY();
+            // Nor hidden under the buttons at the right edge.
+            const engine::Rect boss = m->getDragonButton()->getBoundingBox();
+            EXPECT_FALSE(pawn.intersectsRect(boss))
+                << "pawn at " << pawn.minX() << ".." << pawn.maxX() << " under the boss button at "
+                << boss.minX() << ".." << boss.maxX();
             EXPECT_FLOAT_EQ(m->getMapSprite()->getScale(),
                             w.fillsHeight ? fScaleY : w.window.width / kDesignWidth);
         }

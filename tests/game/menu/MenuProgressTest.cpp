@@ -240,10 +240,20 @@ TEST_F(MenuProgressTest, LastUnlockShowsTheFinalDashAndWalksThePawnInSilence) {
     EXPECT_NEAR(pawn->getPositionX(), start.x, 1e-3) << "still waiting";
     EXPECT_GT(pawn->getNumberOfRunningActions(), 0);
     advanceTo(1.7);
-    EXPECT_NEAR(pawn->getPositionX(), (start.x + castle.x) / 2, 1.0f) << "half way at half time";
+    const float fHalfWay = pawn->getPositionX();
     advanceTo(2.2);
-    EXPECT_NEAR(pawn->getPositionX(), castle.x, 1e-3);
-    EXPECT_NEAR(pawn->getPositionY(), castle.y, 1e-3);
+    // At the castle, or just left of it where the boss button at the right edge stands over it
+    // (as on this 1363x768 window).
+    const Vec2 end = pawn->getPosition();
+    EXPECT_NEAR(end.y, castle.y, 1e-3);
+    EXPECT_LE(end.x, castle.x);
+    EXPECT_GT(end.x, castle.x - pawn->getContentSize().width);
+    EXPECT_NEAR(fHalfWay, (start.x + end.x) / 2, 1.0f) << "half way at half time";
+    const engine::Rect box = pawn->getBoundingBox();
+    const engine::Rect shown(m->getMapSprite()->convertToWorldSpace(box.origin),
+                             engine::Size{box.size.width * m->getMapSprite()->getScale(),
+                                          box.size.height * m->getMapSprite()->getScale()});
+    EXPECT_FALSE(shown.intersectsRect(m->getDragonButton()->getBoundingBox()));
     driver().step();
     EXPECT_EQ(pawn->getNumberOfRunningActions(), 0);
     EXPECT_TRUE(audio().calls().empty()) << audio().calls().front().path;
