@@ -1,4 +1,4 @@
-// Anti-aliased compositing of distance-field shapes into an RGBA buffer.
+// Compositing, cropping, placing and shrinking RGBA pictures.
 #include "content/Canvas.h"
 
 #include <algorithm>
@@ -40,12 +40,6 @@ Colour Colour::hex(const char* text) {
     return c;
 }
 
-Colour Colour::scaled(float f) const {
-    if (f <= 1) return {r * f, g * f, b * f, a};
-    float t = f - 1;
-    return {r + (1 - r) * t, g + (1 - g) * t, b + (1 - b) * t, a};
-}
-
 Colour Colour::mixed(Colour o, float f) const {
     return {r + (o.r - r) * f, g + (o.g - g) * f, b + (o.b - b) * f, a + (o.a - a) * f};
 }
@@ -69,19 +63,6 @@ void Canvas::blend(int x, int y, Colour c) {
     channel(1, c.g);
     channel(2, c.b);
     p[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
-}
-
-void Canvas::fill(const std::function<float(float, float)>& distance, float x0, float y0, float x1,
-                  float y1, Colour colour) {
-    int ix0, iy0, ix1, iy1;
-    bounds(x0, y0, x1, y1, width_, height_, ix0, iy0, ix1, iy1);
-    for (int y = iy0; y < iy1; ++y) {
-        for (int x = ix0; x < ix1; ++x) {
-            float d = distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            float coverage = clamp01(0.5f - d);
-            if (coverage > 0) blend(x, y, colour.withAlpha(colour.a * coverage));
-        }
-    }
 }
 
 void Canvas::shade(const std::function<Colour(float, float)>& colourAt, float x0, float y0,

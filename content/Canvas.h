@@ -1,5 +1,5 @@
-// An RGBA picture that shapes are painted into, anti-aliased, with straight (not premultiplied)
-// alpha.
+// An RGBA picture with straight (not premultiplied) alpha: what the art renders into, what the
+// atlases are packed into and what the contact sheet is laid out on.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,6 @@ struct Colour {
     float r = 0, g = 0, b = 0, a = 1;  // 0..1
 
     static Colour hex(const char* text);  // "#rrggbb" or "#rrggbbaa"
-    Colour withAlpha(float alpha) const { return {r, g, b, alpha}; }
-    Colour scaled(float f) const;  // darker (f < 1) or lighter (f > 1), alpha kept
     Colour mixed(Colour other, float f) const;
 };
 
@@ -31,10 +29,6 @@ class Canvas {
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // RGBA, row by row
     std::vector<uint8_t>& pixels() { return pixels_; }
 
-    // Paints colour where the signed distance (pixels, negative inside) is below zero, with a
-    // one-pixel soft edge. Only pixels inside the bounds [x0,x1) x [y0,y1) are visited.
-    void fill(const std::function<float(float, float)>& distance, float x0, float y0, float x1,
-              float y1, Colour colour);
     // Paints a colour chosen per pixel (its alpha is the coverage).
     void shade(const std::function<Colour(float, float)>& colourAt, float x0, float y0, float x1,
                float y1);

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "content/PackWriter.h"
-#include "content/Pen.h"
 #include "content/PngFile.h"
 #include "content/TextRenderer.h"
 
@@ -18,8 +17,8 @@ void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
     int rows = (count + columns - 1) / columns;
     int pitchX = cell + gap, pitchY = cell + title + gap;
     Canvas sheet(columns * pitchX + gap, rows * pitchY + gap);
-    Pen(sheet, 0, 0, static_cast<float>(sheet.width()), static_cast<float>(sheet.height()))
-        .box(0, 0, 1, 1, 0, Colour::hex("#303038"));
+    sheet.shade([](float, float) { return Colour::hex("#303038"); }, 0, 0,
+                static_cast<float>(sheet.width()), static_cast<float>(sheet.height()));
 
     std::vector<Canvas> shrunk(manifest.atlases.size());
     parallelFor(manifest.atlases.size(), availableCores(), [&](size_t i) {

@@ -13,7 +13,7 @@ class xml_document;
 
 namespace content {
 
-// How a placeholder looks: which painter draws it and with what colours and words.
+// How a picture looks: the art family that draws it (art/<shape>.svg), its colours, word and poses.
 struct Style {
     std::string shape;
     Colour colour = Colour::hex("#808080");
@@ -25,7 +25,7 @@ struct Style {
 struct FrameSpec {
     std::string name;  // frame name, with ".png"
     int width = 0, height = 0;
-    IntRect box;  // where the painter draws, inside the source picture (top-left origin)
+    IntRect box;  // the part of the picture a boxed family is drawn in (top-left origin)
     Style style;
     int index = 1, count = 1;  // place in its animation (from 1) and the animation's length
     std::vector<int> uses;     // stage codes that show the frame: 0 map, 1..5 runners, 6..10 bosses

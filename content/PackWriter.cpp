@@ -14,12 +14,10 @@
 
 #include "content/AtlasPacker.h"
 #include "content/Mp3Encoder.h"
-#include "content/Painter.h"
 #include "content/PlistWriter.h"
 #include "content/PngFile.h"
 #include "content/SoundSynth.h"
 #include "content/SvgArt.h"
-#include "content/TextRenderer.h"
 
 namespace fs = std::filesystem;
 
@@ -92,16 +90,16 @@ PackWriter::PackWriter(const Manifest& manifest, std::string outDir, int jobs)
     : manifest_(manifest), art_(manifest.artDir), outDir_(std::move(outDir)), jobs_(jobs) {}
 
 PackReport PackWriter::write() {
-    auto known = [&](const std::string& shape) {
-        return art_.has(shape) || Painter::knowsShape(shape);
-    };
+    auto known = [&](const std::string& shape) { return art_.has(shape); };
     for (const AtlasSpec& a : manifest_.atlases)
         for (const FrameSpec& f : a.frames)
             if (!known(f.style.shape))
-                throw std::runtime_error("unknown shape '" + f.style.shape + "' for " + f.name);
+                throw std::runtime_error("no art source for shape '" + f.style.shape + "' of " +
+                                         f.name);
     for (const PictureSpec& p : manifest_.pictures)
         if (!known(p.style.shape))
-            throw std::runtime_error("unknown shape '" + p.style.shape + "' for " + p.name);
+            throw std::runtime_error("no art source for shape '" + p.style.shape + "' of " +
+                                     p.name);
 
     // A fresh directory, so that nothing the manifest no longer names survives; but only a
     // directory that an earlier run made is ever cleared.
@@ -123,9 +121,6 @@ PackReport PackWriter::write() {
 }
 
 void PackWriter::writeAtlases(PackReport& report) {
-    TextRenderer text(manifest_.labelFont);
-    Painter painter(text);
-
     std::vector<std::pair<size_t, size_t>> all;
     for (size_t a = 0; a < manifest_.atlases.size(); ++a)
         for (size_t f = 0; f < manifest_.atlases[a].frames.size(); ++f)
@@ -133,9 +128,8 @@ void PackWriter::writeAtlases(PackReport& report) {
     std::vector<TrimmedFrame> done(all.size());
     parallelFor(all.size(), jobs_, [&](size_t i) {
         const FrameSpec& entry = manifest_.atlases[all[i].first].frames[all[i].second];
-        Canvas full = art_.has(entry.style.shape)
-                          ? art_.render(entry.style, entry.width, entry.height, phaseOf(entry))
-                          : painter.paintFrame(entry);
+        Canvas full =
+            art_.render(entry.style, entry.width, entry.height, phaseOf(entry), entry.box);
         IntRect t = full.opaqueBounds();
         if (t.w == 0) t = {entry.width / 2, entry.height / 2, 1, 1};
         done[i] = {full.crop(t), t};
@@ -193,12 +187,9 @@ void PackWriter::writeAtlases(PackReport& report) {
 }
 
 void PackWriter::writePictures() {
-    TextRenderer text(manifest_.labelFont);
-    Painter painter(text);
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
         const PictureSpec& p = manifest_.pictures[i];
-        PngFile::saveQuantised(art_.has(p.style.shape) ? art_.render(p.style, p.width, p.height, 0)
-                                                       : painter.paintPicture(p),
+        PngFile::saveQuantised(art_.render(p.style, p.width, p.height, 0, p.box),
                                outDir_ + "/" + p.name);
     });
 }
@@ -206,22 +197,21 @@ void PackWriter::writePictures() {
 void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& name,
                                  const std::string& outPng) {
     SvgArt art(manifest.artDir);
-    TextRenderer text(manifest.labelFont);
-    Painter painter(text);
+    auto drawn = [&](const std::string& shape, const std::string& what) {
+        if (!art.has(shape))
+            throw std::runtime_error("no art source for shape '" + shape + "' of " + what);
+    };
     for (const AtlasSpec& a : manifest.atlases)
         for (const FrameSpec& f : a.frames)
             if (f.name == name) {
-                PngFile::save(art.has(f.style.shape)
-                                  ? art.render(f.style, f.width, f.height, phaseOf(f))
-                                  : painter.paintFrame(f),
-                              outPng);
+                drawn(f.style.shape, f.name);
+                PngFile::save(art.render(f.style, f.width, f.height, phaseOf(f), f.box), outPng);
                 return;
             }
     for (const PictureSpec& p : manifest.pictures)
         if (p.name == name) {
-            PngFile::save(art.has(p.style.shape) ? art.render(p.style, p.width, p.height, 0)
-                                                 : painter.paintPicture(p),
-                          outPng);
+            drawn(p.style.shape, p.name);
+            PngFile::save(art.render(p.style, p.width, p.height, 0, p.box), outPng);
             return;
         }
     throw std::runtime_error("the manifest has no frame or picture " + name);

@@ -1,6 +1,5 @@
 // Writes the whole content pack for a manifest: atlases with their frame lists, loose pictures,
-// sounds and the font. A picture whose family has a source under art/ is drawn from it; the
-// others by the painter.
+// sounds and the font. Every picture is drawn from its family's SVG source under art/.
 #pragma once
 
 #include <string>

@@ -4,13 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
-
-#include "content/Painter.h"
 
 namespace content {
 
 namespace {
+
+// A stable 32-bit hash of a name (FNV-1a): each sound's noise is seeded by its name.
+uint32_t nameHash(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : name) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    return h;
+}
 
 constexpr double kTwoPi = 6.283185307179586;
 

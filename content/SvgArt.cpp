@@ -152,6 +152,11 @@ SvgArt::SvgArt(const std::string& artDir) {
         if (!svg || !readViewBox(svg.attribute("viewBox").as_string(), family))
             throw std::runtime_error("art: " + family.sourcePath +
                                      ": the <svg> element needs a viewBox 'x y w h'");
+        const std::string fit = svg.attribute("data-fit").as_string();
+        if (!fit.empty() && fit != "box")
+            throw std::runtime_error("art: " + family.sourcePath + ": data-fit is '" + fit +
+                                     "'; the one fit there is is 'box'");
+        family.inBox = fit == "box";
         fs::path poses = entry.path();
         poses.replace_extension(".poses");
         if (fs::exists(poses)) readPoses(readText(poses), poses.string(), family);
@@ -356,12 +361,15 @@ std::string SvgArt::posedSource(const Style& style, float phase) const {
     return serialise(doc);
 }
 
-Canvas SvgArt::render(const Style& style, int width, int height, float phase) const {
+Canvas SvgArt::render(const Style& style, int width, int height, float phase, IntRect box) const {
     const ArtFamily& f = families_.at(style.shape);
     Handle svg(posedSource(style, phase), f.sourcePath, colourSheet(style));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    if (f.inBox && box.w > 0 && box.h > 0)
+        viewport = {static_cast<double>(box.x), static_cast<double>(box.y),
+                    static_cast<double>(box.w), static_cast<double>(box.h)};
     GError* error = nullptr;
     bool drawn = rsvg_handle_render_document(svg.handle, cr, &viewport, &error);
     cairo_destroy(cr);

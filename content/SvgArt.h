@@ -33,6 +33,7 @@ struct ArtFamily {
     std::string name, sourcePath;
     std::string source;  // the SVG text
     float viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    bool inBox = false;  // drawn into the manifest's box (root attribute data-fit="box")
     std::map<std::string, std::pair<float, float>> pivots;  // part id -> pivot
     std::map<std::string, Pose> poses;
 };
@@ -47,8 +48,10 @@ class SvgArt {
     const ArtFamily& family(const std::string& shape) const { return families_.at(shape); }
 
     // The picture of a style at width x height, its poses at phase (0 to 1 over the animation).
-    // Throws std::runtime_error on a pose or part the source does not have.
-    Canvas render(const Style& style, int width, int height, float phase) const;
+    // A family that asks for it is drawn into box (the frame's drawing box: its hit box, say)
+    // instead of the whole picture; an empty box is the whole picture. Throws
+    // std::runtime_error on a pose or part the source does not have.
+    Canvas render(const Style& style, int width, int height, float phase, IntRect box = {}) const;
 
     // The source text as it is rendered: poses applied, the word written in and fitted.
     std::string posedSource(const Style& style, float phase) const;

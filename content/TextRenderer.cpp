@@ -57,15 +57,4 @@ Canvas TextRenderer::render(const std::string& text, int size) {
     return out;
 }
 
-int TextRenderer::fittingSize(const std::string& text, int w, int h, int minSize, int maxSize) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int size = maxSize; size >= minSize; --size) {
-        int tw = 0, th = 0;
-        int outline = size >= 20 ? 2 : 1;
-        TTF_SizeUTF8(font(size, outline), text.c_str(), &tw, &th);
-        if (tw <= w && th <= h) return size;
-    }
-    return 0;
-}
-
 }  // namespace content

@@ -1,4 +1,4 @@
-// Renders short texts (frame names, button words) with one TrueType font, from any thread.
+// Renders short texts (the contact sheet's captions) with one TrueType font, from any thread.
 #pragma once
 
 #include <map>
@@ -20,8 +20,6 @@ class TextRenderer {
 
     // White text with a dark rim, at the given pixel size.
     Canvas render(const std::string& text, int size);
-    // The largest size at most maxSize whose rendering fits w x h, or 0 if even minSize does not.
-    int fittingSize(const std::string& text, int w, int h, int minSize, int maxSize);
 
   private:
     _TTF_Font* font(int size, int outline);

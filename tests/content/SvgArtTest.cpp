@@ -99,6 +99,22 @@ TEST(SvgArt, RendersTheViewBoxIntoThePicturesSize) {
     EXPECT_EQ(pixel(c, 22, 20), "#00000000");
 }
 
+TEST(SvgArt, AFamilyThatAsksForItIsDrawnIntoTheFramesBox) {
+    std::string boxed = kSource;
+    boxed.replace(boxed.find("viewBox"), 0, "data-fit=\"box\" ");
+    Family inBox(boxed);
+    // The box is the right half of an 80 x 20 picture: the 40 x 20 source fills it.
+    Canvas c = SvgArt(inBox.dir.path().string()).render(style(), 80, 20, 0, {40, 0, 40, 20});
+    EXPECT_EQ(pixel(c, 5, 10), "#00000000");
+    EXPECT_EQ(pixel(c, 45, 10), "#ff0000ff");
+    // Without a box it takes the whole picture, as a family without the attribute always does.
+    EXPECT_EQ(pixel(SvgArt(inBox.dir.path().string()).render(style(), 40, 20, 0), 5, 10),
+              "#ff0000ff");
+    Family whole;
+    Canvas w = SvgArt(whole.dir.path().string()).render(style(), 40, 20, 0, {20, 0, 20, 20});
+    EXPECT_EQ(pixel(w, 5, 10), "#ff0000ff");
+}
+
 TEST(SvgArt, PosesShowHideFadeAndScaleParts) {
     Family f;
     SvgArt art(f.dir.path().string());
@@ -192,6 +208,9 @@ TEST(SvgArt, RefusesBadSourcesAndPosesNamingTheFile) {
     } cases[] = {
         {"no viewBox", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)", "", "box.svg: the <svg>"},
         {"not XML", "<svg", "", "box.svg is not well-formed"},
+        {"unknown fit",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" data-fit="stretch" viewBox="0 0 4 4"/>)", "",
+         "box.svg: data-fit is 'stretch'"},
         {"pose on a missing part", kSource,
          "<poses><pose name='p'><hide part='leg'/></pose></poses>", "changes part 'leg'"},
         {"turn without a pivot", kSource,
