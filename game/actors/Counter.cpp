@@ -42,6 +42,8 @@ constexpr const char* kBacking = "counter_backing.png";
 // Around the icon and the label, in icon heights; and the room for a digit more, in label heights.
 constexpr float kBackingMargin = 0.08f;
 constexpr float kBackingSpareDigit = 0.5f;
+constexpr engine::Color3B kCountingColour{255, 255, 255};
+constexpr engine::Color3B kReachedColour{255, 216, 64};
 
 const IconRow& iconRow() {
     if (bDragonStage && nStageNum >= 1 && nStageNum <= static_cast<int>(std::size(kBossIcons)))
@@ -129,4 +131,7 @@ void Counter::counterAction() {
 
 void Counter::showScore() {
     pLabel->setString(scoreText(nScore, nTarget));
+    // The text goes on counting (the smash at the clear adds kills, and a replay checks every
+    // label): the colour is what tells the target is reached.
+    pLabel->setColor(nScore >= nTarget ? kReachedColour : kCountingColour);
 }

@@ -14,6 +14,7 @@
 #include "engine/text/Label.h"
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
+#include "game/guide/Decoration.h"
 
 namespace {
 
@@ -67,9 +68,15 @@ void addNode(Fnv& h, const engine::Node* node) {
         }
     }
     if (const auto* label = dynamic_cast<const engine::Label*>(node)) h.add(label->getString());
-    h.add(node->getChildrenCount());
-    for (const engine::Node* child : node->getChildren())
-        addNode(h, child);
+    // What only a player sees is no part of the game: the hash is as if it were not there.
+    const auto isDecoration = [](const engine::Node* child) {
+        return dynamic_cast<const Decoration*>(child) != nullptr;
+    };
+    const std::vector<engine::Node*>& children = node->getChildren();
+    h.add(children.size() -
+          static_cast<size_t>(std::count_if(children.begin(), children.end(), isDecoration)));
+    for (const engine::Node* child : children)
+        if (!isDecoration(child)) addNode(h, child);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/app/Random.h"
 #include "game/flow/RoutingCode.h"
 #include "game/flow/StageExits.h"
+#include "game/guide/Answers.h"
 
 using engine::Node;
 
@@ -180,6 +181,7 @@ void BossScene::die() {
             pWeapon->setEnabled(false);
     // A pause now would start the boss timer again on resume, behind a fight already won.
     if (pPauseItem) pPauseItem->setEnabled(false);
+    Answers::showBanner(this, Answers::kBossBeaten);
     depart();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
+#include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
@@ -39,6 +40,12 @@ const Vec2 kWebAnchor{-0.1f, -0.1f};
 constexpr float kAimBase = 45 + 5;
 // A web flies 1.5 screen widths; a bird crosses two.
 constexpr float kWebRange = 1.5f;
+// The aim line: faint dots from just past the bow to the edge of the screen, in points of the
+// design screen.
+constexpr float kAimStart = 90;
+constexpr float kAimSpacing = 34;
+constexpr float kAimDot = 7;
+constexpr uint8_t kAimOpacity = 110;
 constexpr float kCrossingRange = 2;
 // The bird's tilt: draw % 36 - 20 degrees, -20 to 15.
 constexpr int kTiltSpan = 36;
@@ -155,6 +162,10 @@ void LevelThreeMonsterScene::createWorld() {
     engine::Menu* pWeapons = engine::Menu::create(pFireItem);
     pWeapons->setPosition(0, 0);
     addChild(pWeapons, kWeaponMenuZ);
+
+    pAimLine = Decoration::addTo(this, kBowZ - 1);
+    pAimLine->setOpacity(kAimOpacity);
+    showAim();
 
     createObstacles(kHighClouds);
     createObstacles(kLowClouds);
@@ -326,6 +337,7 @@ void LevelThreeMonsterScene::shootWeb(Node* /*sender*/) {
         engine::CallFunc::create([this](Node* node) { createWeb(node); })));
     pBow->runAction(engine::Animate::create(
         Common::newAnimation("bow%d.png", kBowFrames, kBowFrameDelay, true)));
+    showAim();
 }
 
 void LevelThreeMonsterScene::createWeb(Node* /*node*/) {
@@ -335,6 +347,28 @@ void LevelThreeMonsterScene::createWeb(Node* /*node*/) {
     pWeb->setPosition(pBow->getPosition());
     pWeb->setRotation(pBow->getRotation());
     vecWebs.emplace(vecWebs.begin(), pWeb);
+    showAim();
+}
+
+void LevelThreeMonsterScene::showAim() {
+    if (!pAimLine) return;
+    pAimLine->removeAllChildren();
+    // While the bow reloads there is no web to aim.
+    if (bShooting || vecWebs.empty()) return;
+    const float s = fScaleY;
+    const float a = radians(kAimBase - pBow->getRotation());
+    const Vec2 direction(std::cos(a), std::sin(a));
+    const Vec2 from = catchPoint(*vecWebs.front());
+    const engine::Rect screen(0, 0, winSize.width, winSize.height);
+    for (float fAlong = kAimStart * s; fAlong < kWebRange * winSize.width;
+         fAlong += kAimSpacing * s) {
+        const Vec2 at = from + direction * fAlong;
+        if (!screen.containsPoint(at)) break;
+        engine::LayerColor* pDot =
+            engine::LayerColor::create({255, 255, 255, 255}, kAimDot * s, kAimDot * s);
+        pDot->setPosition(at.x - kAimDot * s / 2, at.y - kAimDot * s / 2);
+        pAimLine->addChild(pDot);
+    }
 }
 
 void LevelThreeMonsterScene::removeSprite(Node* node) {
@@ -354,6 +388,7 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
     pBow->setRotation(pBow->getRotation() + fDelta);
     if (!vecWebs.empty()) vecWebs.front()->setRotation(vecWebs.front()->getRotation() + fDelta);
     ptLastTouch = p;
+    if (fDelta != 0) showAim();
 }
 
 KeyTarget LevelThreeMonsterScene::playKeyTarget(KeyAction action) {

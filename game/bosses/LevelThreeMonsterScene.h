@@ -12,6 +12,7 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/bosses/BossScene.h"
+#include "game/guide/Decoration.h"
 
 class LevelThreeMonsterScene final : public BossScene {
   public:
@@ -57,6 +58,8 @@ class LevelThreeMonsterScene final : public BossScene {
     void shootWeb(engine::Node* sender);
     // The next web on the bow, at the bow's turn.
     void createWeb(engine::Node* node);
+    // The aim line redrawn for the bow's turn now.
+    void showAim();
     // The end of a flight or a fall: the node leaves the stage and its list (birds by their tag,
     // webs otherwise). A node no longer listed is only taken off the stage.
     void removeSprite(engine::Node* node);
@@ -80,6 +83,8 @@ class LevelThreeMonsterScene final : public BossScene {
     SpriteList vecLowClouds;   // the lower band, drifting right
     SpriteList vecAirRocks;    // the middle band of floating rocks, drifting left
     SpriteList vecWebs;        // element 0 is on the bow; the others fly or fall
+    // Where the bow points: faint dots along a web's flight, redrawn as the bow turns.
+    Decoration* pAimLine = nullptr;
     SpriteList vecBirds;
 
   protected:

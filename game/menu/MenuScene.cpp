@@ -21,6 +21,7 @@
 #include "game/flow/KeyHighlight.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
+#include "game/guide/Answers.h"
 
 using engine::AudioEngine;
 using engine::CallFunc;
@@ -431,11 +432,15 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
     const Vec2 onMap{p.x + (mapBox.size.width - winSize.width) * 0.5f,
                      p.y + (mapBox.size.height - winSize.height) * 0.5f};
     const float s = pMapSprite->getScale();
+    int nLockedWorld = 0;
     for (size_t i = 0; i < vecWorldIcons.size(); ++i) {
         Sprite* icon = vecWorldIcons[i].get();
         const Vec2 at = icon->getPosition();
         const engine::Rect box(at.x * s - kHitLeft * s, at.y * s - kHitBelow * s, kHitWidth * s,
                                kHitHeight * s);
+        if (box.containsPoint(onMap) && !icon->isVisible() &&
+            static_cast<int>(i) + 1 > storedLevel())
+            nLockedWorld = static_cast<int>(i) + 1;
         // A hidden icon is a world not yet open; a busy pawn is already on its way somewhere.
         if (!box.containsPoint(onMap) || !icon->isVisible() ||
             pPawn->getNumberOfRunningActions() > 0)
@@ -454,6 +459,14 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         return;
     }
     playEffectIfSoundOn(kMissSound);
+    // A world not open yet says what opens it, over the place it will stand.
+    if (nLockedWorld) {
+        const Vec2 at = convertToNodeSpace(
+            pMapSprite->convertToWorldSpace(vecWorldIcons[nLockedWorld - 1]->getPosition()));
+        Answers::showNote(this, Answers::lockedWorldText(nLockedWorld),
+                          {std::clamp(at.x, 0.3f * winSize.width, 0.7f * winSize.width),
+                           std::clamp(at.y, 0.1f * winSize.height, 0.9f * winSize.height)});
+    }
 }
 
 KeyTarget MenuScene::keyTarget(KeyAction action) {

@@ -21,6 +21,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Sound.h"
 #include "game/flow/StageExits.h"
+#include "game/guide/Answers.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -569,6 +570,7 @@ void RunnerScene::clearStage() {
         pGrum->pButton->setEnabled(false);
         pGrum->smashEnemies(engine::Node::create());
     }
+    Answers::showBanner(this, Answers::kStageClear);
     if (pTovan)
         pTovan->runAction(engine::Sequence::create(
             engine::MoveBy::create(kWalkOffSeconds, {winSize.width, 0}),
