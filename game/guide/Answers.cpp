@@ -1,6 +1,7 @@
 // Banners and notes: the game's font, a shadow to read it over any world, a short pop.
 #include "game/guide/Answers.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "engine/actions/Actions.h"
@@ -10,7 +11,8 @@ namespace {
 
 constexpr const char* kFont = "Bubblegum.ttf";
 constexpr float kBannerSize = 110;
-constexpr float kNoteSize = 38;
+constexpr float kNoteSize = 34;
+constexpr float kNoteMargin = 16;
 constexpr engine::Color3B kBannerColour{255, 236, 110};
 constexpr engine::Color3B kNoteColour{255, 255, 255};
 constexpr engine::Color3B kShadowColour{40, 24, 60};
@@ -67,9 +69,12 @@ Decoration* Answers::showNote(engine::Node* parent, const std::string& text, eng
         pOld->removeFromParent();
     Decoration* pNote = Decoration::addTo(parent, kZOrder);
     pNote->setName(kNoteName);
-    addShadowedLabel(pNote, text, kNoteSize, kNoteColour);
-    pNote->setPosition(at);
+    const engine::Label* pLabel = addShadowedLabel(pNote, text, kNoteSize, kNoteColour);
     pNote->setScale(fScaleY);
+    // Kept whole on the screen, however near its edge the note is asked for.
+    const float fHalf = pLabel->getContentSize().width * fScaleY / 2 + kNoteMargin * fScaleY;
+    const float fMaxX = std::max(fHalf, winSize.width - fHalf);
+    pNote->setPosition(std::clamp(at.x, std::min(fHalf, fMaxX), fMaxX), at.y);
     pNote->runAction(engine::Sequence::create(engine::DelayTime::create(kNoteSeconds),
                                               engine::FadeOut::create(kNoteFadeSeconds),
                                               engine::Hide::create()));

@@ -44,6 +44,8 @@ namespace {
 constexpr const char* kMenuMusic = "snd/Rvx_menu_looped.mp3";
 constexpr const char* kClickSound = "snd/click.mp3";
 constexpr const char* kMissSound = "snd/missclick.mp3";
+// A locked world's note stands this far above the place of its icon.
+constexpr float kNoteAbove = 40;
 constexpr const char* kWindowSound = "snd/window_open.mp3";
 constexpr const char* kStarsSound = "snd/dragon_stage_button.mp3";
 constexpr const char* kIconPopSound = "snd/new_stage_popup.mp3";
@@ -464,8 +466,8 @@ void MenuScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         const Vec2 at = convertToNodeSpace(
             pMapSprite->convertToWorldSpace(vecWorldIcons[nLockedWorld - 1]->getPosition()));
         Answers::showNote(this, Answers::lockedWorldText(nLockedWorld),
-                          {std::clamp(at.x, 0.3f * winSize.width, 0.7f * winSize.width),
-                           std::clamp(at.y, 0.1f * winSize.height, 0.9f * winSize.height)});
+                          {at.x, std::clamp(at.y + kNoteAbove * fScaleY, 0.1f * winSize.height,
+                                            0.9f * winSize.height)});
     }
 }
 
