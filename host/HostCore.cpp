@@ -25,6 +25,7 @@
 #include "engine/text/FontCache.h"
 #include "game/app/NativeEntry.h"
 #include "game/app/StateHash.h"
+#include "game/guide/Hints.h"
 #include "game/host/NativeInterface.h"
 #include "host/HostView.h"
 #include "host/StagePause.h"
@@ -199,6 +200,9 @@ engine::View* HostCore::wrapView(engine::View* inner) {
 }
 
 int HostCore::startGame() {
+    // Hints are for a player at the window; elsewhere only when asked.
+    Hints::setAllowed(options_.hints ||
+                      (!options_.headless && !options_.autoplay && options_.replay.empty()));
     tovan_native_init();
     engine::Application* app = engine::Application::getInstance();
     if (!app) {

@@ -74,6 +74,8 @@ std::string Options::usage() {
            "  --screenshot FILE   save the last frame as a PNG\n"
            "  --skip-videos       end every video at once\n"
            "  --physics-debug     draw every physics shape's outline and every joint\n"
+           "  --hints             show the first-time hints also headless, for the bot or in a\n"
+           "                      replay (a player's window shows them unless turned off)\n"
            "  --script FILE       frame-stamped touches: 'FRAME down|move|up X Y', 'FRAME tilt X Y "
            "Z'\n"
            "  --record FILE       record the run (clock readings, input, time steps) for --replay\n"
@@ -115,6 +117,7 @@ std::string Options::parse(const std::vector<std::string>& args, Options& out) {
         {"--skip-videos", &out.skipVideos},
         {"--help", &out.help},
         {"--physics-debug", &out.physicsDebug},
+        {"--hints", &out.hints},
         {"--verbose", &out.verbose},
         {"--fps", &out.fps},
         {"--show-names", &out.showNames},

@@ -29,11 +29,12 @@ struct Options {
     std::string screenshot;  // --screenshot FILE: a PNG of the last frame
     bool skipVideos = false;
     bool physicsDebug = false;  // outlines of every physics shape and joint over the scene
-    std::string script;         // --script FILE: frame-stamped touches
-    std::string record;         // --record FILE: the run, for --replay (host/Recording.h)
-    std::string replay;         // --replay FILE: plays a recorded run back headless
-    std::string stateHash;      // --state-hash FILE: the state's hash every second of game time
-    bool verbose = false;       // --verbose: development traces (log level debug) as well
+    bool hints = false;     // --hints: first-time hints also headless, for the bot or in a replay
+    std::string script;     // --script FILE: frame-stamped touches
+    std::string record;     // --record FILE: the run, for --replay (host/Recording.h)
+    std::string replay;     // --replay FILE: plays a recorded run back headless
+    std::string stateHash;  // --state-hash FILE: the state's hash every second of game time
+    bool verbose = false;   // --verbose: development traces (log level debug) as well
     std::string config;  // --config DIR: settings and keys; empty: the user's configuration folder
     bool fps = false;    // --fps: the frame rate shown over the scene from the start (F3 toggles)
     bool showNames = false;  // --show-names: each sprite's frame name over it (F4 toggles)

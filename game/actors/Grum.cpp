@@ -14,6 +14,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Sound.h"
+#include "game/guide/Hints.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr LevelRow kLevels[] = {
 constexpr int kGlowFrames = 10;
 
 constexpr float kShakeInterval = 0.05f;
+// The hint's hand points at the button from this far above it (points, scaled).
+constexpr float kHintAbove = 70;
 constexpr float kShakeReach = 10;  // points (scaled) either way
 constexpr float kPressedScale = 0.8f;
 
@@ -93,6 +96,17 @@ void Grum::showLevel(int nNewLevel) {
     pButtonLight->runAction(
         engine::RepeatForever::create(animateFrames(row.pGlow, kGlowFrames, row.fDelay)));
     sound::play(row.pSound);
+    teach();
+}
+
+void Grum::teach() {
+    // After the hero's own moves: one thing at a time.
+    if (nLevel == kNone || !pButton->isEnabled() || !getParent() ||
+        !Hints::isDone(Hints::Hint::Combo))
+        return;
+    const engine::Vec2 at = getParent()->convertToNodeSpace(
+        convertToWorldSpace(pButton->getPosition() + engine::Vec2(0, kHintAbove * fScaleY)));
+    Hints::show(getParent(), Hints::Hint::Grum, at);
 }
 
 void Grum::enableGrum(int nNewLevel) {
@@ -106,6 +120,7 @@ void Grum::useCharge() {
 }
 
 void Grum::grumAction(engine::Node* /*sender*/) {
+    if (nLevel != kNone) Hints::done(Hints::Hint::Grum);
     switch (nLevel) {
         case kSmash:
             smash();

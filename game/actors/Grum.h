@@ -28,6 +28,8 @@ class Grum : public engine::Layer {
 
     // Charges a level (a lower one may replace a higher one) and shows its glow.
     void enableGrum(int nNewLevel);
+    // The hint on his button, once he is charged and the hero's own moves are known.
+    void teach();
     // The call button: carries out the charged level; nothing at level 0.
     void grumAction(engine::Node* sender);
     // Kills every enemy the spawner holds now.

@@ -12,6 +12,7 @@
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/host/WrapperClass.h"
 
 void AppDelegate::initGLContextAttrs() {
@@ -28,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     resetGlobals();
     Counter::resetScore();
     WrapperClass::forgetVideo();
+    PlayerOptions::load();
 
     engine::Director& director = engine::Director::instance();
     if (!director.getView()) director.setView(director.createView(kWindowTitle));

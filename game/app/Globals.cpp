@@ -2,6 +2,7 @@
 #include "game/app/Globals.h"
 
 #include "game/actors/Counter.h"
+#include "game/guide/PlayerOptions.h"
 
 engine::Size winSize{0, 0};
 float fScaleX = 0;
@@ -27,6 +28,7 @@ void resetGlobals() {
     bDragonStage = false;
     bShowLevelAnim = true;
     Counter::resetScore();
+    PlayerOptions::reset();
 }
 
 void setScreen(engine::Size window, float pixelsPerPoint) {

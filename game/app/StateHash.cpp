@@ -15,6 +15,7 @@
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
 #include "game/guide/Decoration.h"
+#include "game/guide/PlayerOptions.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ uint64_t StateHash::compute() {
     std::sort(store.begin(), store.end(),
               [](const auto& a, const auto& b) { return a.key < b.key; });
     for (const auto& e : store) {
+        // The player's options and the hints seen are how a player likes the game, not the game.
+        if (PlayerOptions::isPlayerKey(e.key)) continue;
         h.add(e.key);
         h.add(e.kind);
         h.add(e.value);

@@ -2,6 +2,7 @@
 // emergences and dragon balls, and the scans that find hits, meetings and balls at the boat.
 #include "game/bosses/LevelFiveMonsterScene.h"
 #include "game/app/Sound.h"
+#include "game/guide/Hints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,9 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
+
+// A hint points at its control from this far above it (points, scaled).
+constexpr float kHintAbove = 120;
 
 constexpr int kGroundZ = 10;
 constexpr int kStaticWaveZ = 8;
@@ -116,6 +120,14 @@ void LevelFiveMonsterScene::createWorld() {
     pMonster = Common::newSpriteFromPlist_Y("head01", 0.5f, 0.2f, this, kSerpentZ, false, 1);
     pMonster->setTag(kHeadCoveredTag);
     pTail = Common::newSpriteFromPlist_Y("tail01", 0.5f, 0.5f, this, kSerpentZ, false, 1);
+    teach();
+}
+
+void LevelFiveMonsterScene::teach() {
+    const Vec2 overBoat = pBoat->getPosition() + Vec2(0, kHintAbove * fScaleY);
+    Hints::show(this, Hints::Hint::SeaTilt, overBoat);
+    if (Hints::isDone(Hints::Hint::SeaTilt))
+        Hints::show(this, Hints::Hint::SeaAnchor, {0.5f * winSize.width, 0.5f * winSize.height});
 }
 
 void LevelFiveMonsterScene::addListeners() {
@@ -137,6 +149,10 @@ void LevelFiveMonsterScene::tilted(const engine::Acceleration& acceleration) {
     if (x < static_cast<double>(boatLeftmost()) || x > static_cast<double>(boatRightmost())) d = 0;
     pBoat->setPositionX(static_cast<float>(static_cast<double>(pBoat->getPositionX()) + d));
     faceTheMiddle();
+    if (d != 0 && Hints::wanted(Hints::Hint::SeaTilt)) {
+        Hints::done(Hints::Hint::SeaTilt);
+        teach();
+    }
 }
 
 float LevelFiveMonsterScene::boatLeftmost() const {
@@ -243,7 +259,10 @@ KeyTarget LevelFiveMonsterScene::playKeyTarget(KeyAction action) {
 }
 
 bool LevelFiveMonsterScene::touchBegan(engine::Touch* /*touch*/) {
-    if (pTovanSprite->getTag() == kHeroReadyTag) throwAnchor();
+    if (pTovanSprite->getTag() == kHeroReadyTag) {
+        throwAnchor();
+        Hints::done(Hints::Hint::SeaAnchor);
+    }
     return true;
 }
 

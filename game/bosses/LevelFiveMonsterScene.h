@@ -126,6 +126,8 @@ class LevelFiveMonsterScene final : public BossScene {
   private:
     // The hero faces the middle of the screen from the boat, and the resting anchor with him.
     void faceTheMiddle();
+    // The hint the player still needs: steering first, then the anchor.
+    void teach();
     engine::Vec2 restingAnchorPlace(bool bFlipped) const;
     // True when the scan of this call must stop (an anchor met a ball).
     bool scanAnchor(engine::Sprite* pAnchor);

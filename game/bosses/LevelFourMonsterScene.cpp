@@ -1,5 +1,6 @@
 // The dark-sun boss fight: the dive, the throws and the stones' hits.
 #include "game/bosses/LevelFourMonsterScene.h"
+#include "game/guide/Hints.h"
 
 #include <algorithm>
 
@@ -15,6 +16,9 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+// A hint points at its control from this far above it (points, scaled).
+constexpr float kHintAbove = 120;
 
 constexpr int kGroundZ = 1;
 constexpr int kMonsterZ = 10;
@@ -101,6 +105,8 @@ void LevelFourMonsterScene::createWorld() {
     pMouth->setAnchorPoint(kJawAnchor);
     pMouth->setRotation(kJawRest);
     pMonster->addChild(pMouth);
+    Hints::show(this, Hints::Hint::DarkSunBoss,
+                pThrowItemMiddle->getPosition() + Vec2(0, kHintAbove * fScaleY));
 }
 
 engine::MenuItemSprite* LevelFourMonsterScene::buildThrowButton(int nLane) {
@@ -132,6 +138,7 @@ void LevelFourMonsterScene::doMonsterAction() {
 }
 
 void LevelFourMonsterScene::shootRock(Node* sender) {
+    Hints::done(Hints::Hint::DarkSunBoss);
     sound::playVariant(kLaunch, kSoundVariants);
     engine::Sprite* pStone = engine::Sprite::createWithSpriteFrameName(kStoneFrame);
     pStone->setScale(fScaleY);

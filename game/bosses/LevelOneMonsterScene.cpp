@@ -2,6 +2,7 @@
 // the taps.
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/app/Sound.h"
+#include "game/guide/Hints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +263,7 @@ void LevelOneMonsterScene::createWorld() {
     pPawRight->setFlippedX(true);
     nRoundHits = 0;
     nShakeCount = 0;
+    Hints::show(this, Hints::Hint::ForestBoss, {0.5f * winSize.width, 0.55f * winSize.height});
 }
 
 void LevelOneMonsterScene::doMonsterAction() {
@@ -371,6 +373,7 @@ Vec2 LevelOneMonsterScene::stagePoint(const engine::Touch* touch) const {
 }
 
 bool LevelOneMonsterScene::touchBegan(engine::Touch* touch) {
+    Hints::done(Hints::Hint::ForestBoss);
     const Vec2 p = stagePoint(touch);
     if (grabLogAt(touch->getId(), p)) return true;
     if (dragonTarget().containsPoint(p) && !isReacting()) tapDragonAt(p);

@@ -1,5 +1,6 @@
 // The cloud boss: the sky and its bands, the flock, the bow and its webs, and the catches.
 #include "game/bosses/LevelThreeMonsterScene.h"
+#include "game/guide/Hints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,8 @@ constexpr float kAimStart = 90;
 constexpr float kAimSpacing = 34;
 constexpr float kAimDot = 7;
 constexpr uint8_t kAimOpacity = 110;
+// A hint on a button points at it from this far above (points, scaled).
+constexpr float kHintAbove = 110;
 constexpr float kCrossingRange = 2;
 // The bird's tilt: draw % 36 - 20 degrees, -20 to 15.
 constexpr int kTiltSpan = 36;
@@ -166,6 +169,7 @@ void LevelThreeMonsterScene::createWorld() {
     pAimLine = Decoration::addTo(this, kBowZ - 1);
     pAimLine->setOpacity(kAimOpacity);
     showAim();
+    Hints::show(this, Hints::Hint::CloudAim, {0.3f * winSize.width, 0.5f * winSize.height});
 
     createObstacles(kHighClouds);
     createObstacles(kLowClouds);
@@ -323,6 +327,7 @@ void LevelThreeMonsterScene::playSound(Node* /*node*/) {
 
 void LevelThreeMonsterScene::shootWeb(Node* /*sender*/) {
     if (bShooting || vecWebs.empty()) return;
+    Hints::done(Hints::Hint::CloudFire);
     bShooting = true;
     sound::playVariant("snd/Boss_3/character_shot%d.mp3", 2);
     const float a = radians(kAimBase - pBow->getRotation());
@@ -388,7 +393,11 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
     pBow->setRotation(pBow->getRotation() + fDelta);
     if (!vecWebs.empty()) vecWebs.front()->setRotation(vecWebs.front()->getRotation() + fDelta);
     ptLastTouch = p;
-    if (fDelta != 0) showAim();
+    if (fDelta == 0) return;
+    showAim();
+    Hints::done(Hints::Hint::CloudAim);
+    Hints::show(this, Hints::Hint::CloudFire,
+                pFireItem->getPosition() + Vec2(0, kHintAbove * fScaleY));
 }
 
 KeyTarget LevelThreeMonsterScene::playKeyTarget(KeyAction action) {

@@ -2,6 +2,7 @@
 // the rocks under physics, the finger's vertical control and the boss timer's scan.
 #include "game/bosses/LevelTwoMonsterScene.h"
 #include "game/app/Sound.h"
+#include "game/guide/Hints.h"
 
 #include <algorithm>
 
@@ -59,6 +60,9 @@ constexpr int kUpSteps = 9;
 // the body down to the right.
 constexpr float kHeadLeft = 0.4f, kHeadAbove = 0.1f, kHeadWidth = 0.4f, kHeadHeight = 0.4f;
 constexpr float kBodyBelow = 0.4f, kBodyWidth = 0.5f, kBodyHeight = 0.4f;
+
+// The hint stands this far right of the hero (points, scaled), clear of his shield.
+constexpr float kHintRight = 260;
 
 }  // namespace
 
@@ -137,6 +141,8 @@ void LevelTwoMonsterScene::createWorld() {
     shield.gravityEnabled = false;
     pShield->setPhysicsBody(engine::PhysicsBody::create(shield));
     ptLastTouch = {};
+    Hints::show(this, Hints::Hint::IceBoss,
+                {pShield->getPositionX() + kHintRight * fScaleY, pShield->getPositionY()});
 }
 
 void LevelTwoMonsterScene::listenForBounces(engine::PhysicsWorld* pPhysics) {
@@ -257,6 +263,7 @@ void LevelTwoMonsterScene::touchMoved(engine::Touch* touch) {
     if (y + dy < bandBottom() || y + dy > bandTop()) dy = 0;
     pShield->setPositionY(y + dy);
     ptLastTouch = p;
+    if (dy != 0) Hints::done(Hints::Hint::IceBoss);
 }
 
 KeyTarget LevelTwoMonsterScene::playKeyTarget(KeyAction action) {

@@ -22,6 +22,7 @@
 #include "game/app/Sound.h"
 #include "game/flow/StageExits.h"
 #include "game/guide/Answers.h"
+#include "game/guide/Hints.h"
 
 using engine::Sprite;
 using engine::Vec2;
@@ -127,6 +128,7 @@ bool RunnerScene::init() {
     initVariable();
     initBackground();
     schedule([this](float dt) { gameTimer(dt); }, kTimerKey);
+    teach();
     onCreated();
     return true;
 }
@@ -528,13 +530,18 @@ void RunnerScene::onTouchesEnded(const std::vector<engine::Touch*>& touches) {
     engine::Clock::timeOfDay(&nSec, &nUsec);
     if (dy > 0.05f * winSize.height) {
         pTovan->jumpAction();
+        Hints::done(Hints::Hint::Jump);
     } else if (std::fabs(dy) < 20 * fScaleY) {
         // Whole seconds only: two taps in one second of the clock throw the combo.
-        if (static_cast<int32_t>(nSec) == lastTouchSec)
+        if (static_cast<int32_t>(nSec) == lastTouchSec) {
             pTovan->attack(2);
-        else
+            Hints::done(Hints::Hint::Combo);
+        } else {
             pTovan->attack(randomBelow(2));
+        }
+        Hints::done(Hints::Hint::Punch);
     }
+    teach();
     // Every touch end restarts the comparison, jumps and ignored gestures included.
     lastTouchSec = static_cast<int32_t>(nSec);
     lastTouchUsec = static_cast<int32_t>(nUsec);
@@ -559,6 +566,18 @@ KeyTarget RunnerScene::playKeyTarget(KeyAction action) {
     }
 }
 
+void RunnerScene::teach() {
+    if (bStageCleared) return;
+    using Hint = Hints::Hint;
+    const engine::Vec2 middle(0.5f * winSize.width, 0.5f * winSize.height);
+    for (Hint hint : {Hint::Jump, Hint::Punch, Hint::Combo}) {
+        if (!Hints::wanted(hint)) continue;
+        Hints::show(this, hint, middle);
+        return;
+    }
+    if (pGrum) pGrum->teach();
+}
+
 void RunnerScene::clearStage() {
     bStageCleared = true;
     setTouchEnabled(false);
@@ -570,6 +589,9 @@ void RunnerScene::clearStage() {
         pGrum->pButton->setEnabled(false);
         pGrum->smashEnemies(engine::Node::create());
     }
+    for (Hints::Hint hint :
+         {Hints::Hint::Jump, Hints::Hint::Punch, Hints::Hint::Combo, Hints::Hint::Grum})
+        if (Decoration* pHint = Hints::showing(this, hint)) pHint->removeFromParent();
     Answers::showBanner(this, Answers::kStageClear);
     if (pTovan)
         pTovan->runAction(engine::Sequence::create(

@@ -54,6 +54,9 @@ class RunnerScene : public StageScene, public GameLayer {
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
 
+    // The first hint the player still needs here: jump, punch, combo, then Grum once charged.
+    void teach();
+
     // The exit of a won stage after the hero's walk off screen.
     virtual void goToMonsterStage(engine::Node* node);
     // The hero's walk off screen once the stage is won, in seconds.

@@ -1,0 +1,82 @@
+// The options in the store, checked on the way in.
+#include "game/guide/PlayerOptions.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+PlayerOptions gOptions;
+PlayerOptions::Listener gListener;
+
+std::string key(const char* pName) {
+    return std::string(PlayerOptions::kKeyPrefix) + pName;
+}
+
+// An integer option: its stored value if `valid`, else the default (reported).
+int readInteger(const char* pName, int nDefault, bool (*valid)(int)) {
+    const int n = engine::KeyValueStore::instance().getInteger(key(pName), nDefault);
+    if (valid(n)) return n;
+    engine::log("Stored %s %d is out of range; using %d", key(pName).c_str(), n, nDefault);
+    return nDefault;
+}
+
+bool isVolume(int n) {
+    return n >= 0 && n <= 100;
+}
+bool isSpeed(int n) {
+    return std::find(std::begin(PlayerOptions::kSpeeds), std::end(PlayerOptions::kSpeeds), n) !=
+           std::end(PlayerOptions::kSpeeds);
+}
+
+}  // namespace
+
+PlayerOptions& PlayerOptions::current() {
+    return gOptions;
+}
+
+void PlayerOptions::load() {
+    const PlayerOptions d;
+    const engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    PlayerOptions o;
+    o.nMusicVolume = readInteger("musicVolume", d.nMusicVolume, isVolume);
+    o.nEffectsVolume = readInteger("effectsVolume", d.nEffectsVolume, isVolume);
+    o.bShowNames = store.getBool(key("showNames"), d.bShowNames);
+    o.bHints = store.getBool(key("hints"), d.bHints);
+    o.nGameSpeed = readInteger("gameSpeed", d.nGameSpeed, isSpeed);
+    o.bNoHurt = store.getBool(key("noHurt"), d.bNoHurt);
+    o.bCalmScreen = store.getBool(key("calmScreen"), d.bCalmScreen);
+    o.bLeftHanded = store.getBool(key("leftHanded"), d.bLeftHanded);
+    gOptions = o;
+    if (gListener) gListener(gOptions);
+}
+
+void PlayerOptions::apply(const PlayerOptions& options) {
+    engine::KeyValueStore& store = engine::KeyValueStore::instance();
+    const PlayerOptions& o = options;
+    store.setInteger(key("musicVolume"), std::clamp(o.nMusicVolume, 0, 100));
+    store.setInteger(key("effectsVolume"), std::clamp(o.nEffectsVolume, 0, 100));
+    store.setBool(key("showNames"), o.bShowNames);
+    store.setBool(key("hints"), o.bHints);
+    store.setInteger(key("gameSpeed"), isSpeed(o.nGameSpeed) ? o.nGameSpeed : 100);
+    store.setBool(key("noHurt"), o.bNoHurt);
+    store.setBool(key("calmScreen"), o.bCalmScreen);
+    store.setBool(key("leftHanded"), o.bLeftHanded);
+    load();
+}
+
+void PlayerOptions::setListener(Listener listener) {
+    gListener = std::move(listener);
+    if (gListener) gListener(gOptions);
+}
+
+void PlayerOptions::reset() {
+    gOptions = PlayerOptions{};
+}
+
+bool PlayerOptions::isPlayerKey(const std::string& k) {
+    return k.starts_with(kKeyPrefix) || k.starts_with(kHintPrefix);
+}
