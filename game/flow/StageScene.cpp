@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/scene/Director.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/flow/KeyHighlight.h"
 #include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
+#include "game/guide/OptionsScreen.h"
 
 using engine::Node;
 
@@ -17,6 +19,8 @@ constexpr int kCounterZ = 100;
 constexpr int kOverlayZ = 151;
 constexpr int kHighlightZ = 152;
 constexpr int kResumeChoice = 1;
+// The options button, under the overlay's three.
+const engine::Vec2 kOptionsAt{0.5f, 0.3f};
 }  // namespace
 
 void StageScene::buildCounter() {
@@ -105,6 +109,9 @@ void StageScene::pauseGame(Node* /*sender*/) {
         setTouchesHeldOver.insert(nId);
         dropTouch(nId);
     }
+    if (pauseOverlay.isPaused() && !getChildByName(OptionsScreen::kOpenerName))
+        OptionsScreen::addOpener(
+            this, {kOptionsAt.x * winSize.width, kOptionsAt.y * winSize.height}, kOverlayZ + 1);
 }
 
 void StageScene::touchTaken(int nTouchId) {
@@ -122,15 +129,30 @@ void StageScene::touchLifted(int nTouchId) {
 }
 
 void StageScene::resumeGame(Node* /*sender*/) {
+    takeOptionsAway();
     pauseOverlay.choose(PauseOverlay::Choice::Resume, [this] { doResume(nullptr); });
 }
 
 void StageScene::goToMenuClicked(Node* /*sender*/) {
+    takeOptionsAway();
     pauseOverlay.choose(PauseOverlay::Choice::Menu, [this] { doGoToMenu(nullptr); });
 }
 
 void StageScene::restartGameClicked(Node* /*sender*/) {
+    takeOptionsAway();
     pauseOverlay.choose(PauseOverlay::Choice::Restart, [this] { doRestartGame(nullptr); });
+}
+
+void StageScene::takeOptionsAway() {
+    if (Node* pOpener = getChildByName(OptionsScreen::kOpenerName)) {
+        // Its button may be the one being pressed: hidden now, gone between frames.
+        pOpener->setVisible(false);
+        pOpener->setName("");
+        for (Node* pChild : pOpener->getChildren())
+            if (auto* pButtons = dynamic_cast<engine::Menu*>(pChild)) pButtons->setEnabled(false);
+        engine::Director::instance().runOnGameThread(
+            [pKeep = engine::RefPtr<Node>(pOpener)] { pKeep->removeFromParent(); });
+    }
 }
 
 void StageScene::doResume(Node* /*node*/) {

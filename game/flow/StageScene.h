@@ -92,6 +92,8 @@ class StageScene : public engine::Layer, public KeyControls {
   private:
     engine::MenuItemSprite* overlayButton(int nChoice) const;
 
+    // The overlay's options button goes with the overlay.
+    void takeOptionsAway();
     int nCode;
     const char* pTimer;
     std::set<int> setTouchesDown;

@@ -22,6 +22,7 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
 #include "game/guide/Answers.h"
+#include "game/guide/OptionsScreen.h"
 
 using engine::AudioEngine;
 using engine::CallFunc;
@@ -44,6 +45,9 @@ namespace {
 constexpr const char* kMenuMusic = "snd/Rvx_menu_looped.mp3";
 constexpr const char* kClickSound = "snd/click.mp3";
 constexpr const char* kMissSound = "snd/missclick.mp3";
+// The options button: top left, over the map and the boss window.
+const Vec2 kOptionsAt{0.09f, 0.93f};
+constexpr int kOptionsZ = 11;
 // A locked world's note stands this far above the place of its icon.
 constexpr float kNoteAbove = 40;
 constexpr const char* kWindowSound = "snd/window_open.mp3";
@@ -226,6 +230,8 @@ bool MenuScene::init() {
                    : nullptr;
     });
     addChild(pKeyHighlight, kHighlightZ);
+    OptionsScreen::addOpener(this, {kOptionsAt.x * winSize.width, kOptionsAt.y * winSize.height},
+                             kOptionsZ);
     return true;
 }
 

@@ -1,0 +1,301 @@
+// The options screen: two columns of rows over a dim, each row a game-drawn button.
+#include "game/guide/OptionsScreen.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/scene/Director.h"
+#include "game/app/Globals.h"
+#include "game/guide/Answers.h"
+#include "game/guide/Hints.h"
+#include "game/guide/PlayerOptions.h"
+
+namespace {
+
+using Row = OptionsScreen::Row;
+
+OptionsScreen* gOpen = nullptr;
+
+// Where a row stands: its column's centre and its place from the top, in shares of the screen.
+struct RowPlace {
+    float fx, fy;
+    bool bVolume;  // with − and + buttons at its sides
+};
+constexpr RowPlace kPlaces[] = {
+    {0.29f, 0.72f, true},  {0.29f, 0.60f, true},  {0.29f, 0.48f, false}, {0.29f, 0.36f, false},
+    {0.29f, 0.24f, false}, {0.76f, 0.72f, false}, {0.76f, 0.60f, false}, {0.76f, 0.48f, false},
+    {0.76f, 0.36f, false}, {0.76f, 0.24f, false},
+};
+static_assert(std::size(kPlaces) == static_cast<size_t>(Row::Count));
+
+constexpr engine::Size kRowSize{420, 70};
+constexpr engine::Size kStepSize{70, 70};
+constexpr engine::Size kOpenerSize{200, 64};
+// The − and + buttons stand this far from the row's centre (points of the design screen).
+constexpr float kStepAt = 262;
+constexpr engine::Color3B kBackColour{58, 140, 70};
+constexpr uint8_t kDim = 215;
+
+const char* onOff(bool b) {
+    return b ? "On" : "Off";
+}
+
+std::string percent(int n) {
+    return std::to_string(n) + " %";
+}
+
+// The next game speed from `n` in `nDirection`, held at the ends.
+int nextSpeed(int n, int nDirection) {
+    const int* pBegin = std::begin(PlayerOptions::kSpeeds);
+    const int* pEnd = std::end(PlayerOptions::kSpeeds);
+    const int* pAt = std::find(pBegin, pEnd, n);
+    const long nIndex = pAt == pEnd ? 0 : pAt - pBegin;
+    const long nLast = static_cast<long>(std::size(PlayerOptions::kSpeeds)) - 1;
+    return pBegin[std::clamp(nIndex + nDirection, 0L, nLast)];
+}
+
+}  // namespace
+
+OptionsScreen* OptionsScreen::open(engine::Node* parent, std::function<void()> onClose) {
+    if (gOpen) return gOpen;
+    if (!parent) return nullptr;
+    OptionsScreen* pScreen = engine::makeAutoreleased<OptionsScreen>();
+    if (!pScreen) return nullptr;
+    pScreen->onClosed = std::move(onClose);
+    parent->addChild(pScreen, kZOrder);
+    gOpen = pScreen;
+    return pScreen;
+}
+
+OptionsScreen* OptionsScreen::current() {
+    return gOpen;
+}
+
+Decoration* OptionsScreen::addOpener(engine::Node* parent, engine::Vec2 at, int nZ) {
+    Decoration* pOpener = Decoration::addTo(parent, nZ);
+    pOpener->setName(kOpenerName);
+    TextButton* pButton =
+        TextButton::create("Options", kOpenerSize, [parent](engine::Node*) { open(parent); });
+    pButton->setPosition(at);
+    engine::Menu* pOpenMenu = engine::Menu::create(pButton);
+    pOpenMenu->setPosition(0, 0);
+    pOpener->addChild(pOpenMenu);
+    return pOpener;
+}
+
+bool OptionsScreen::init() {
+    if (!Layer::init()) return false;
+    const float W = winSize.width, H = winSize.height, s = fScaleY;
+    addChild(engine::LayerColor::create({16, 12, 32, kDim}, W, H));
+    engine::Node* pTitle = engine::Node::create();
+    Answers::addShadowedLabel(pTitle, "Options", 64, {255, 236, 110});
+    pTitle->setScale(s);
+    pTitle->setPosition(0.5f * W, 0.88f * H);
+    addChild(pTitle);
+    for (const char* pHeading : {"Sound and screen", "Assists"}) {
+        engine::Node* pHead = engine::Node::create();
+        Answers::addShadowedLabel(pHead, pHeading, 30, {200, 200, 230});
+        pHead->setScale(s);
+        const bool bLeft = pHeading[0] == 'S';
+        pHead->setPosition((bLeft ? kPlaces[0].fx : kPlaces[5].fx) * W, 0.80f * H);
+        addChild(pHead);
+    }
+
+    std::vector<engine::MenuItem*> items;
+    for (size_t i = 0; i < static_cast<size_t>(Row::Count); ++i) {
+        const Row row = static_cast<Row>(i);
+        const RowPlace& place = kPlaces[i];
+        TextButton* pRow = TextButton::create(
+            "", kRowSize, [this, row](engine::Node*) { press(row); },
+            row == Row::Back ? kBackColour : engine::Color3B{64, 52, 104});
+        pRow->setPosition(place.fx * W, place.fy * H);
+        vecRows.push_back(pRow);
+        items.push_back(pRow);
+        if (!place.bVolume) continue;
+        for (int nDirection : {-1, 1}) {
+            TextButton* pStep = TextButton::create(
+                nDirection < 0 ? "\u2212" : "+", kStepSize,
+                [this, row, nDirection](engine::Node*) { step(row, nDirection); });
+            pStep->setPosition(place.fx * W + static_cast<float>(nDirection) * kStepAt * s,
+                               place.fy * H);
+            items.push_back(pStep);
+        }
+    }
+    pMenu = engine::Menu::create(items);
+    pMenu->setPosition(0, 0);
+    addChild(pMenu, 1);
+
+    // Modal: no touch reaches the stage or the map behind.
+    setTouchMode(TouchMode::OneByOne);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+    setKeyboardEnabled(true);
+    refresh();
+    setFocus(Row::Music);
+    return true;
+}
+
+void OptionsScreen::onExit() {
+    if (gOpen == this) gOpen = nullptr;
+    Layer::onExit();
+}
+
+bool OptionsScreen::onTouchBegan(engine::Touch* /*touch*/) {
+    return true;
+}
+
+std::string OptionsScreen::rowText(Row row) const {
+    const PlayerOptions& o = PlayerOptions::current();
+    switch (row) {
+        case Row::Music:
+            return "Music  " + percent(o.nMusicVolume);
+        case Row::Effects:
+            return "Effects  " + percent(o.nEffectsVolume);
+        case Row::Names:
+            return std::string("Picture names  ") + onOff(o.bShowNames);
+        case Row::Hints:
+            return std::string("Hints  ") + onOff(o.bHints);
+        case Row::HintsAgain:
+            return bHintsReset ? "Hints will show again" : "Show every hint again";
+        case Row::Speed:
+            return "Game speed  " + percent(o.nGameSpeed);
+        case Row::NoHurt:
+            return std::string("No hurt  ") + onOff(o.bNoHurt);
+        case Row::CalmScreen:
+            return std::string("Less shake & flash  ") + onOff(o.bCalmScreen);
+        case Row::LeftHanded:
+            return std::string("Left-handed  ") + onOff(o.bLeftHanded);
+        case Row::Back:
+        case Row::Count:
+            break;
+    }
+    return "Back";
+}
+
+void OptionsScreen::press(Row row) {
+    setFocus(row);
+    switch (row) {
+        case Row::Music:
+        case Row::Effects:
+        case Row::Speed:
+            // A press goes round: up to the end, then back to the start.
+            {
+                PlayerOptions o = PlayerOptions::current();
+                int& n = row == Row::Music     ? o.nMusicVolume
+                         : row == Row::Effects ? o.nEffectsVolume
+                                               : o.nGameSpeed;
+                if (row == Row::Speed)
+                    n = n == PlayerOptions::kSpeeds[std::size(PlayerOptions::kSpeeds) - 1]
+                            ? PlayerOptions::kSpeeds[0]
+                            : nextSpeed(n, 1);
+                else
+                    n = n >= 100 ? 0 : std::min(100, n + PlayerOptions::kVolumeStep);
+                PlayerOptions::apply(o);
+            }
+            break;
+        case Row::HintsAgain:
+            Hints::resetDone();
+            bHintsReset = true;
+            break;
+        case Row::Back:
+            close();
+            return;
+        default:
+            step(row, 1);
+            return;
+    }
+    refresh();
+}
+
+void OptionsScreen::step(Row row, int nDirection) {
+    PlayerOptions o = PlayerOptions::current();
+    const int nVolumeStep = nDirection * PlayerOptions::kVolumeStep;
+    switch (row) {
+        case Row::Music:
+            o.nMusicVolume = std::clamp(o.nMusicVolume + nVolumeStep, 0, 100);
+            break;
+        case Row::Effects:
+            o.nEffectsVolume = std::clamp(o.nEffectsVolume + nVolumeStep, 0, 100);
+            break;
+        case Row::Speed:
+            // Right is slower: the speeds are listed fastest first.
+            o.nGameSpeed = nextSpeed(o.nGameSpeed, nDirection);
+            break;
+        case Row::Names:
+            o.bShowNames = !o.bShowNames;
+            break;
+        case Row::Hints:
+            o.bHints = !o.bHints;
+            break;
+        case Row::NoHurt:
+            o.bNoHurt = !o.bNoHurt;
+            break;
+        case Row::CalmScreen:
+            o.bCalmScreen = !o.bCalmScreen;
+            break;
+        case Row::LeftHanded:
+            o.bLeftHanded = !o.bLeftHanded;
+            break;
+        case Row::HintsAgain:
+        case Row::Back:
+        case Row::Count:
+            return;
+    }
+    PlayerOptions::apply(o);
+    refresh();
+}
+
+void OptionsScreen::close() {
+    if (gOpen != this) return;
+    gOpen = nullptr;
+    // Closed from inside its own button's touch: gone at once for the player, taken off the
+    // stage between frames.
+    setVisible(false);
+    setTouchEnabled(false);
+    setKeyboardEnabled(false);
+    pMenu->setEnabled(false);
+    engine::Director::instance().runOnGameThread(
+        [pKeep = engine::RefPtr<OptionsScreen>(this)] { pKeep->removeFromParent(); });
+    if (std::function<void()> then = std::move(onClosed)) then();
+}
+
+void OptionsScreen::refresh() {
+    for (size_t i = 0; i < vecRows.size(); ++i)
+        vecRows[i]->setText(rowText(static_cast<Row>(i)));
+}
+
+void OptionsScreen::setFocus(Row row) {
+    focus = row;
+    for (size_t i = 0; i < vecRows.size(); ++i)
+        vecRows[i]->setFocused(static_cast<Row>(i) == row);
+}
+
+void OptionsScreen::onKeyPressed(engine::KeyCode key) {
+    const int nRows = static_cast<int>(Row::Count);
+    const int nAt = static_cast<int>(focus);
+    switch (key) {
+        case engine::KeyCode::Up:
+            setFocus(static_cast<Row>((nAt + nRows - 1) % nRows));
+            break;
+        case engine::KeyCode::Down:
+            setFocus(static_cast<Row>((nAt + 1) % nRows));
+            break;
+        case engine::KeyCode::Left:
+            step(focus, -1);
+            break;
+        case engine::KeyCode::Right:
+            step(focus, 1);
+            break;
+        case engine::KeyCode::Enter:
+        case engine::KeyCode::Space:
+            press(focus);
+            break;
+        case engine::KeyCode::Escape:
+        case engine::KeyCode::Back:
+        case engine::KeyCode::Pause:
+            close();
+            break;
+        default:
+            break;
+    }
+}

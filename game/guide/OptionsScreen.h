@@ -1,0 +1,73 @@
+// The options screen, over the world map or the pause overlay: music and effects volume, the
+// frame names, hints (on, off, shown again) and the assists (game speed, no hurt, a calm screen,
+// a left-handed layout). Every change is in force and saved at once. It takes every touch while
+// open, and keys: Up and Down choose a row, Left and Right change it, Enter presses it, Escape or
+// Back closes the screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Events.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Menu.h"
+#include "game/guide/Decoration.h"
+#include "game/guide/TextButton.h"
+
+class OptionsScreen : public engine::Layer {
+  public:
+    // The rows, in the order keys walk them.
+    enum class Row {
+        Music,
+        Effects,
+        Names,
+        Hints,
+        HintsAgain,
+        Speed,
+        NoHurt,
+        CalmScreen,
+        LeftHanded,
+        Back,
+        Count
+    };
+    // Over every stage and map button, the pause overlay's included.
+    static constexpr int kZOrder = 300;
+
+    // Opens the screen on `parent` (once: an open screen is returned as it is); `onClose` runs
+    // when it closes.
+    static OptionsScreen* open(engine::Node* parent, std::function<void()> onClose = {});
+    // The screen open now, if any (the host gives it the keys while it is open).
+    static OptionsScreen* current();
+    // An "Options" button centred at `at` on `parent` that opens the screen there. It is a
+    // decoration: the map and the stages keep their state hashes.
+    static Decoration* addOpener(engine::Node* parent, engine::Vec2 at, int nZ);
+    static constexpr const char* kOpenerName = "options opener";
+
+    bool init() override;
+    void onExit() override;
+
+    // What a row does: a press (tap, Enter) and a step left or right (keys, the − and + buttons).
+    void press(Row row);
+    void step(Row row, int nDirection);
+    void close();
+    // What a row says now.
+    std::string rowText(Row row) const;
+    TextButton* button(Row row) const { return vecRows[static_cast<size_t>(row)]; }
+    Row focused() const { return focus; }
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onKeyPressed(engine::KeyCode key) override;
+
+    OptionsScreen() = default;
+
+  private:
+    void refresh();
+    void setFocus(Row row);
+
+    std::vector<TextButton*> vecRows;
+    engine::Menu* pMenu = nullptr;
+    Row focus = Row::Music;
+    std::function<void()> onClosed;
+    bool bHintsReset = false;
+};
