@@ -8,6 +8,7 @@
 #include "engine/actions/Animate.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/guide/PlayerOptions.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ void Counter::increaseScore() {
 }
 
 void Counter::decreaseScore() {
-    if (nScore == 0) return;
+    // The no-hurt assist: a hurt or a miss costs nothing.
+    if (nScore == 0 || PlayerOptions::current().bNoHurt) return;
     --nScore;
     pIcon->stopAllActions();
     counterAction();

@@ -18,6 +18,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Sound.h"
+#include "game/guide/PlayerOptions.h"
 
 namespace {
 
@@ -193,8 +194,8 @@ engine::Animate* animateFrames(const char* pPattern, int nFrames, float fDelay) 
 
 // A fade of no duration shows or hides an effect sprite at once.
 engine::Sequence* flash(engine::FiniteTimeAction* animation) {
-    return engine::Sequence::create(engine::FadeIn::create(0), animation,
-                                    engine::FadeOut::create(0));
+    return engine::Sequence::create(engine::FadeTo::create(0, PlayerOptions::flashOpacity()),
+                                    animation, engine::FadeOut::create(0));
 }
 
 }  // namespace

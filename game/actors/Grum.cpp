@@ -15,6 +15,7 @@
 #include "game/app/Globals.h"
 #include "game/app/Sound.h"
 #include "game/guide/Hints.h"
+#include "game/guide/PlayerOptions.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr LevelRow kLevels[] = {
 constexpr int kGlowFrames = 10;
 
 constexpr float kShakeInterval = 0.05f;
+// The call button's centre, in shares of the screen from the bottom left.
+constexpr float kButtonAt = 0.1f;
 // The hint's hand points at the button from this far above it (points, scaled).
 constexpr float kHintAbove = 70;
 constexpr float kShakeReach = 10;  // points (scaled) either way
@@ -63,14 +66,17 @@ bool Grum::init() {
     pEarthquake = Common::newSpriteFromPlist_Y("earthquake01", 0, 0.35f, this, 1, false, 1);
     pSlide = Common::newSpriteFromPlist_Y("slide01", -0.2f, 0.25f, this, 1, false, 1);
     pSmashEffect = Common::newSpriteFromPlist_Y("smash_effect01", 0.5f, 0.3f, this, 1, false, 1);
-    pButtonLight = Common::newSpriteFromPlist_Y("button_light01", 0.1f, 0.1f, this, 99, false, 1);
+    // Left-handed, the button is at the bottom right.
+    const float fButtonX = PlayerOptions::current().bLeftHanded ? 1 - kButtonAt : kButtonAt;
+    pButtonLight =
+        Common::newSpriteFromPlist_Y("button_light01", fButtonX, kButtonAt, this, 99, false, 1);
 
     engine::Sprite* pPressed = engine::Sprite::createWithSpriteFrameName("grum_button.png");
     pPressed->setScale(kPressedScale * pPressed->getScale());
     pButton = engine::MenuItemSprite::create(
         engine::Sprite::createWithSpriteFrameName("grum_button.png"), pPressed,
         [this](engine::Node* sender) { grumAction(sender); });
-    pButton->setPosition(0.1f * winSize.width, 0.1f * winSize.height);
+    pButton->setPosition(fButtonX * winSize.width, kButtonAt * winSize.height);
     pButton->setScale(fScaleY);
     pMenu = engine::Menu::create(pButton);
     pMenu->setPosition(0, 0);
@@ -192,7 +198,7 @@ void Grum::doScreenShake(engine::Node* /*node*/) {
 
 void Grum::shakeScreen(float /*dt*/) {
     engine::Node* pStage = getParent();
-    const float fReach = kShakeReach * fScaleY;
+    const float fReach = kShakeReach * fScaleY * PlayerOptions::shakeScale();
     // x is drawn before y.
     const float x = rangeRandom(-fReach, fReach);
     const float y = rangeRandom(-fReach, fReach);

@@ -16,6 +16,7 @@
 #include "game/flow/RoutingCode.h"
 #include "game/flow/StageExits.h"
 #include "game/guide/Answers.h"
+#include "game/guide/PlayerOptions.h"
 
 using engine::Node;
 
@@ -90,6 +91,7 @@ void BossScene::explodeAt(engine::Vec2 p) {
     if (!pExplosion) return;
     pExplosion->stopAllActions();
     pExplosion->setPosition(p);
+    if (PlayerOptions::current().bCalmScreen) pExplosion->setOpacity(PlayerOptions::flashOpacity());
     pExplosion->runAction(engine::Animate::create(
         Common::newAnimation(kExplosionPattern, kExplosionFrames, kExplosionDelay, true)));
 }

@@ -13,6 +13,7 @@
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
 #include "game/app/Random.h"
+#include "game/guide/PlayerOptions.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -330,7 +331,7 @@ void LevelOneMonsterScene::doScreenShake(Node* /*node*/) {
 }
 
 void LevelOneMonsterScene::shakeScreen(float /*dt*/) {
-    const float s = fScaleY;
+    const float s = fScaleY * PlayerOptions::shakeScale();
     const float x = rangeRandom(-kShakeX * s, kShakeX * s);
     const float y = rangeRandom(-kShakeY * s, kShakeY * s);
     setPosition(x, y);

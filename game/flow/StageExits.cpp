@@ -11,9 +11,13 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/host/WrapperClass.h"
 
 namespace {
+
+// The grey a restart fades through on a calm screen.
+constexpr uint8_t kCalmFade = 96;
 
 constexpr const char* kGameplayMusic = "snd/Rvx_gameplay_looped.mp3";
 
@@ -113,5 +117,7 @@ void StageExits::restart(int nCode, SceneFactory createScene) {
         engine::log("No scene to restart routing code %d; the routing table decides", nCode);
         pFresh = SceneRouter::createScene(nCode);
     }
-    engine::Director::instance().replaceScene(pFresh, kRestartFadeSeconds, {255, 255, 255});
+    // The calm screen fades through a soft grey instead of a white flash.
+    const uint8_t nFade = PlayerOptions::current().bCalmScreen ? kCalmFade : 255;
+    engine::Director::instance().replaceScene(pFresh, kRestartFadeSeconds, {nFade, nFade, nFade});
 }

@@ -10,6 +10,9 @@
 namespace {
 
 PlayerOptions gOptions;
+// The calm screen: a quarter of a shake's reach, hit flashes at under half strength.
+constexpr float kCalmShake = 0.25f;
+constexpr uint8_t kCalmFlash = 110;
 PlayerOptions::Listener gListener;
 
 std::string key(const char* pName) {
@@ -75,6 +78,14 @@ void PlayerOptions::setListener(Listener listener) {
 
 void PlayerOptions::reset() {
     gOptions = PlayerOptions{};
+}
+
+float PlayerOptions::shakeScale() {
+    return gOptions.bCalmScreen ? kCalmShake : 1.0f;
+}
+
+uint8_t PlayerOptions::flashOpacity() {
+    return gOptions.bCalmScreen ? kCalmFlash : 255;
 }
 
 bool PlayerOptions::isPlayerKey(const std::string& k) {

@@ -5,6 +5,7 @@
 // default the game plays exactly as it always has.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,11 @@ class PlayerOptions {
     static void setListener(Listener listener);
     // Back to the defaults (a new launch, tests); the listener stays.
     static void reset();
+
+    // What the calm screen makes of a shake's reach and of a hit flash's opacity (1 and 255 with
+    // the assist off: the shakes draw their random numbers either way).
+    static float shakeScale();
+    static uint8_t flashOpacity();
 
     // The store keys of the options and of the hints seen: no part of the game's state.
     static bool isPlayerKey(const std::string& key);
