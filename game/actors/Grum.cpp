@@ -35,8 +35,6 @@ constexpr int kGlowFrames = 10;
 constexpr float kShakeInterval = 0.05f;
 // The call button's centre, in shares of the screen from the bottom left.
 constexpr float kButtonAt = 0.1f;
-// The hint's hand points at the button from this far above it (points, scaled).
-constexpr float kHintAbove = 70;
 constexpr float kShakeReach = 10;  // points (scaled) either way
 constexpr float kPressedScale = 0.8f;
 
@@ -110,9 +108,7 @@ void Grum::teach() {
     if (nLevel == kNone || !pButton->isEnabled() || !getParent() ||
         !Hints::isDone(Hints::Hint::Combo))
         return;
-    const engine::Vec2 at = getParent()->convertToNodeSpace(
-        convertToWorldSpace(pButton->getPosition() + engine::Vec2(0, kHintAbove * fScaleY)));
-    Hints::show(getParent(), Hints::Hint::Grum, at);
+    Hints::showOver(getParent(), Hints::Hint::Grum, pButton);
 }
 
 void Grum::enableGrum(int nNewLevel) {

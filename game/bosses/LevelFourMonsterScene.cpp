@@ -17,9 +17,6 @@ using engine::Vec2;
 
 namespace {
 
-// A hint points at its control from this far above it (points, scaled).
-constexpr float kHintAbove = 120;
-
 constexpr int kGroundZ = 1;
 constexpr int kMonsterZ = 10;
 constexpr int kButtonsZ = 21;
@@ -105,8 +102,7 @@ void LevelFourMonsterScene::createWorld() {
     pMouth->setAnchorPoint(kJawAnchor);
     pMouth->setRotation(kJawRest);
     pMonster->addChild(pMouth);
-    Hints::show(this, Hints::Hint::DarkSunBoss,
-                pThrowItemMiddle->getPosition() + Vec2(0, kHintAbove * fScaleY));
+    Hints::showOver(this, Hints::Hint::DarkSunBoss, pThrowItemMiddle);
 }
 
 engine::MenuItemSprite* LevelFourMonsterScene::buildThrowButton(int nLane) {

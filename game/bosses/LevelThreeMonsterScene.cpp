@@ -47,8 +47,6 @@ constexpr float kAimStart = 90;
 constexpr float kAimSpacing = 34;
 constexpr float kAimDot = 7;
 constexpr uint8_t kAimOpacity = 110;
-// A hint on a button points at it from this far above (points, scaled).
-constexpr float kHintAbove = 110;
 constexpr float kCrossingRange = 2;
 // The bird's tilt: draw % 36 - 20 degrees, -20 to 15.
 constexpr int kTiltSpan = 36;
@@ -396,8 +394,7 @@ void LevelThreeMonsterScene::touchMoved(engine::Touch* touch) {
     if (fDelta == 0) return;
     showAim();
     Hints::done(Hints::Hint::CloudAim);
-    Hints::show(this, Hints::Hint::CloudFire,
-                pFireItem->getPosition() + Vec2(0, kHintAbove * fScaleY));
+    Hints::showOver(this, Hints::Hint::CloudFire, pFireItem);
 }
 
 KeyTarget LevelThreeMonsterScene::playKeyTarget(KeyAction action) {

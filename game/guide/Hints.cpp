@@ -60,6 +60,8 @@ constexpr float kCapSize = 30;
 // The words stand this far under the hand, in points of the design screen.
 constexpr float kWordsBelow = 86;
 constexpr float kSwipe = 90, kDrag = 60;
+// From the hand's middle up to its fingertip.
+constexpr float kFingertip = 40;
 // Below this share of the screen's height a hint's words stand over its hand.
 constexpr float kLowControl = 0.3f;
 constexpr float kBeat = 0.45f;
@@ -241,6 +243,13 @@ Decoration* Hints::show(engine::Node* stage, Hint hint, engine::Vec2 at) {
     const float fLeft = fHalf - at.x, fRight = winSize.width - fHalf - at.x;
     pWords->setPositionX(fLeft > 0 ? fLeft : (fRight < 0 ? fRight : 0));
     return pHint;
+}
+
+Decoration* Hints::showOver(engine::Node* stage, Hint hint, const engine::Node* button) {
+    if (!stage || !button || !button->getParent()) return nullptr;
+    const engine::Vec2 centre =
+        stage->convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
+    return show(stage, hint, centre - engine::Vec2(0, kFingertip * fScaleY));
 }
 
 void Hints::done(Hint hint) {

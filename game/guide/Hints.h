@@ -54,6 +54,8 @@ class Hints {
     // Shows the hint on `stage` with the hand at `at` (stage points); nothing when it is not
     // wanted or already showing there.
     static Decoration* show(engine::Node* stage, Hint hint, engine::Vec2 at);
+    // The same with the hand's fingertip on the middle of a button of the stage.
+    static Decoration* showOver(engine::Node* stage, Hint hint, const engine::Node* button);
     // The player did it: the hint goes from the running scene and is kept as done (only where
     // hints are allowed, so the bot and the tests never write it).
     static void done(Hint hint);

@@ -1,5 +1,6 @@
 // The game's state hash sees what the game's course is made of: each value a node carries, the
-// globals and the saved progress change it; the same state always hashes the same.
+// globals and the saved progress change it; the same state always hashes the same. What only a
+// player sees (decorations) and how a player likes the game (options, hints seen) are left out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,9 @@
 #include "game/actors/Counter.h"
 #include "game/app/Globals.h"
 #include "game/app/StateHash.h"
+#include "game/guide/Answers.h"
+#include "game/guide/Decoration.h"
+#include "game/guide/PlayerOptions.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
@@ -85,6 +89,41 @@ TEST_F(StateHashTest, TheGlobalsAndTheProgressChangeTheHash) {
         c.change();
         EXPECT_NE(StateHash::compute(), before) << c.what;
     }
+}
+
+TEST_F(StateHashTest, DecorationsAndEverythingUnderThemLeaveTheHashAsItWas) {
+    const uint64_t without = StateHash::ofTree(Tree().root.get());
+    const struct {
+        const char* what;
+        std::function<void(Tree&)> add;
+    } cases[] = {
+        {"an empty decoration", [](Tree& t) { Decoration::addTo(t.child, 5); }},
+        {"one first among the children",
+         [](Tree& t) { Decoration::addTo(t.root.get(), -1)->setPosition(3, 4); }},
+        {"a banner with its labels",
+         [](Tree& t) { Answers::showBanner(t.sprite, Answers::kStageClear); }},
+    };
+    for (const auto& c : cases) {
+        Tree t;
+        c.add(t);
+        EXPECT_EQ(StateHash::ofTree(t.root.get()), without) << c.what;
+        // The same node not wrapped in a decoration is part of the state.
+        t.child->addChild(engine::Node::create());
+        EXPECT_NE(StateHash::ofTree(t.root.get()), without) << c.what;
+    }
+}
+
+TEST_F(StateHashTest, ThePlayersOptionsAndHintsInTheStoreLeaveTheHashAsItWas) {
+    store().setInteger("curLevel", 2);
+    const uint64_t before = StateHash::compute();
+    PlayerOptions options;
+    options.bNoHurt = true;
+    options.nGameSpeed = 70;
+    PlayerOptions::apply(options);
+    store().setBool(std::string(PlayerOptions::kHintPrefix) + "jump", true);
+    EXPECT_EQ(StateHash::compute(), before);
+    store().setBool("optionally", true);
+    EXPECT_NE(StateHash::compute(), before) << "a key of the game's own, however named";
 }
 
 }  // namespace

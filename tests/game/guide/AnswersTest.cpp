@@ -38,15 +38,14 @@ TEST_P(RunnerAnswersTest, ClearShowsOverTheWalkOffAndTheCounterTurnsGoldAtItsTar
     EXPECT_NE(stage->pCounter->pLabel->getColor(), white) << "the target reached";
     // The text is the rules' own: kills past the target still count.
     stage->pCounter->increaseScore();
-    EXPECT_EQ(stage->pCounter->pLabel->getString(),
-              std::to_string(stage->pCounter->nTarget + 1) + " / " +
-                  std::to_string(stage->pCounter->nTarget));
+    EXPECT_EQ(stage->pCounter->pLabel->getString(), std::to_string(stage->pCounter->nTarget + 1) +
+                                                        " / " +
+                                                        std::to_string(stage->pCounter->nTarget));
     driver().advance(1);
     EXPECT_EQ(bannerOn(stage), Answers::kStageClear) << "it stays for the whole walk";
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, RunnerAnswersTest, ::testing::Range(1, 6),
-                         runner_test::worldName);
+INSTANTIATE_TEST_SUITE_P(Worlds, RunnerAnswersTest, ::testing::Range(1, 6), runner_test::worldName);
 
 class BossAnswersTest : public boss_test::BossFixture {};
 
@@ -102,9 +101,7 @@ TEST_F(BossAnswersTest, TheCloudBowsAimIsADottedLineThatTurnsWithTheBowAndGoesWh
 
 class MapAnswersTest : public menu_test::MenuFixture {
   protected:
-    std::string note() const {
-        return Answers::textOf(map()->getChildByName(Answers::kNoteName));
-    }
+    std::string note() const { return Answers::textOf(map()->getChildByName(Answers::kNoteName)); }
 };
 
 TEST_F(MapAnswersTest, ALockedWorldSaysWhichBossOpensItAndAnOpenOneSaysNothing) {

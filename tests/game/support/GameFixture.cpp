@@ -13,6 +13,8 @@
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
 #include "game/flow/AssetGroups.h"
+#include "game/guide/Hints.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/host/WrapperClass.h"
 #include "tests/support/BuildPaths.h"
 
@@ -25,6 +27,9 @@ std::string GameFixture::contentDirectory() {
 
 void GameFixture::SetUp() {
     resetGlobals();
+    // Hints only where a test asks for them, and no option listener of a host.
+    Hints::resetHost();
+    PlayerOptions::setListener(nullptr);
     WrapperClass::forgetVideo();
     const std::string content = contentDirectory();
     ASSERT_TRUE(std::filesystem::is_directory(content))
@@ -71,6 +76,8 @@ void GameFixture::TearDown() {
     storeDir_.clear();
     engine::ContentPath::setSearchPaths({});
     resetGlobals();
+    Hints::resetHost();
+    PlayerOptions::setListener(nullptr);
 }
 
 std::string GameFixture::screenshotFile(const std::string& name) const {
