@@ -52,13 +52,16 @@ constexpr HintRow kHints[] = {
 };
 static_assert(std::size(kHints) == static_cast<size_t>(Hint::Count));
 
-constexpr const char* kHandGlyph = "\u261d";  // a pointing hand
+// A hand pointing up, and one pointing down for controls low on the screen.
+constexpr const char* kHandUp = "\u261d";
+constexpr const char* kHandDown = "\u261f";
 constexpr const char* kFont = "Bubblegum.ttf";
 constexpr float kHandSize = 120;
 constexpr float kWordsSize = 34;
 constexpr float kCapSize = 30;
 // The words stand this far under the hand, in points of the design screen.
-constexpr float kWordsBelow = 86;
+// The words stand this far beyond the hand, on the side away from its fingertip.
+constexpr float kWordsBeyond = 60;
 constexpr float kSwipe = 90, kDrag = 60;
 // From the hand's middle up to its fingertip.
 constexpr float kFingertip = 40;
@@ -208,6 +211,7 @@ Decoration* Hints::show(engine::Node* stage, Hint hint, engine::Vec2 at) {
     Decoration* pHint = Decoration::addTo(stage, kZOrder);
     pHint->setName(hintName(hint));
     pHint->setPosition(at);
+    const bool bDown = at.y < kLowControl * winSize.height;
 
     // The hand over a touch control; a key cap (or two, to tilt) where a key does it.
     const std::string key = in == Input::Touch ? "" : nameOf(in, r.control);
@@ -226,8 +230,10 @@ Decoration* Hints::show(engine::Node* stage, Hint hint, engine::Vec2 at) {
         pHand = capFor(key, s);
     } else {
         pHand = Decoration::create();
-        Answers::addShadowedLabel(pHand, kHandGlyph, kHandSize, {255, 255, 255});
+        Answers::addShadowedLabel(pHand, bDown ? kHandDown : kHandUp, kHandSize, {255, 255, 255});
         pHand->setScale(s);
+        // The fingertip, not the hand's middle, is on the point.
+        pHand->setPositionY((bDown ? kFingertip : -kFingertip) * s);
     }
     pHint->addChild(pHand);
     // A key is pressed, not swiped.
@@ -238,7 +244,8 @@ Decoration* Hints::show(engine::Node* stage, Hint hint, engine::Vec2 at) {
         Answers::addShadowedLabel(pWords, text(hint, in), kWordsSize, {255, 255, 255});
     pWords->setScale(s);
     // Under the hand, or over it for a control low on the screen; pulled in from the edges.
-    pWords->setPositionY(at.y < kLowControl * winSize.height ? kWordsBelow * s : -kWordsBelow * s);
+    const float fBeyond = (2 * kFingertip + kWordsBeyond) * s;
+    pWords->setPositionY(bDown ? fBeyond : -fBeyond);
     const float fHalf = pText->getContentSize().width * s / 2 + 12 * s;
     const float fLeft = fHalf - at.x, fRight = winSize.width - fHalf - at.x;
     pWords->setPositionX(fLeft > 0 ? fLeft : (fRight < 0 ? fRight : 0));
@@ -249,7 +256,7 @@ Decoration* Hints::showOver(engine::Node* stage, Hint hint, const engine::Node* 
     if (!stage || !button || !button->getParent()) return nullptr;
     const engine::Vec2 centre =
         stage->convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
-    return show(stage, hint, centre - engine::Vec2(0, kFingertip * fScaleY));
+    return show(stage, hint, centre);
 }
 
 void Hints::done(Hint hint) {

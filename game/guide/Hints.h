@@ -51,10 +51,11 @@ class Hints {
     // Whether the hint would show now: allowed, the option on, not yet done.
     static bool wanted(Hint hint);
     static bool isDone(Hint hint);
-    // Shows the hint on `stage` with the hand at `at` (stage points); nothing when it is not
-    // wanted or already showing there.
+    // Shows the hint on `stage` with the hand's fingertip (or the key) at `at` (stage points);
+    // the hand points down at a control low on the screen. Nothing when the hint is not wanted
+    // or already showing there.
     static Decoration* show(engine::Node* stage, Hint hint, engine::Vec2 at);
-    // The same with the hand's fingertip on the middle of a button of the stage.
+    // The same with the fingertip on the middle of a button of the stage.
     static Decoration* showOver(engine::Node* stage, Hint hint, const engine::Node* button);
     // The player did it: the hint goes from the running scene and is kept as done (only where
     // hints are allowed, so the bot and the tests never write it).
