@@ -24,6 +24,9 @@
 #include "engine/sprites/FrameNames.h"
 #include "game/app/Globals.h"
 #include "game/app/NativeEntry.h"
+#include "game/guide/Hints.h"
+#include "game/guide/OptionsScreen.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/host/NativeInterface.h"
 #include "game/menu/MenuScene.h"
 #include "host/HostFiles.h"
@@ -102,6 +105,7 @@ int DesktopHost::setUp(const char* argv0) {
     gestures_ = std::make_unique<GestureKeys>(bindings_);
     core_.setKeyInput([this](KeyAction action, bool pressed) { botKey(action, pressed); });
     notice_.show(configProblems_);
+    tellHintsTheKeys();
     return kOk;
 }
 
@@ -144,7 +148,13 @@ void DesktopHost::installServices() {
         const host::HostSettings& settings = core_.settings();
         auto audio = std::make_unique<engine::SdlAudioEngine>();
         audio->setVolumes(settings.musicVolume / 100.0f, settings.effectsVolume / 100.0f);
+        sdlAudio_ = audio.get();
         engine::AudioEngine::setInstance(std::move(audio));
+        // The player's volumes on the options screen, under the settings file's.
+        PlayerOptions::setListener([this, settings](const PlayerOptions& o) {
+            sdlAudio_->setVolumes(settings.musicVolume * o.nMusicVolume / 10000.0f,
+                                  settings.effectsVolume * o.nEffectsVolume / 10000.0f);
+        });
     }
     engine::AudioEngine::instance().setSearchRoot(content_);
 
@@ -359,6 +369,77 @@ void DesktopHost::botKey(KeyAction action, bool pressed) {
     gestures_->handle(e, core_.frames(), core_.input());
 }
 
+void DesktopHost::noteInput(const SDL_Event& e) const {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            Hints::setInput(Hints::Input::Touch);
+            break;
+        case SDL_KEYDOWN:
+            Hints::setInput(Hints::Input::Keys);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            Hints::setInput(Hints::Input::Pad);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(e.caxis.value) > SDL_JOYSTICK_AXIS_MAX / 2)
+                Hints::setInput(Hints::Input::Pad);
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopHost::tellHintsTheKeys() const {
+    using Control = Hints::Control;
+    const std::pair<Control, Gesture> controls[] = {{Control::Jump, Gesture::Jump},
+                                                    {Control::Punch, Gesture::Punch},
+                                                    {Control::TiltLeft, Gesture::TiltLeft},
+                                                    {Control::TiltRight, Gesture::TiltRight}};
+    for (const auto& [control, gesture] : controls) {
+        Hints::setControlName(Hints::Input::Keys, control, bindings_.keyName(gesture));
+        Hints::setControlName(Hints::Input::Pad, control, bindings_.buttonName(gesture));
+    }
+}
+
+bool DesktopHost::toOptionsScreen(const SDL_Event& e) {
+    if (!OptionsScreen::current()) return false;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        // Arrows, Enter, Space and Escape as the engine's keys, not as gestures.
+        window_->handleEvent(e);
+        return true;
+    }
+    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
+    engine::KeyCode key = engine::KeyCode::Unknown;
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            key = engine::KeyCode::Up;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            key = engine::KeyCode::Down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            key = engine::KeyCode::Left;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            key = engine::KeyCode::Right;
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            key = engine::KeyCode::Enter;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_START:
+            key = engine::KeyCode::Escape;
+            break;
+        default:
+            return true;
+    }
+    engine::Director::instance().getEventDispatcher().dispatchKey(
+        key, e.type == SDL_CONTROLLERBUTTONDOWN);
+    return true;
+}
+
 void DesktopHost::toggleFullscreen() {
     if (!window_) return;
     window_->setFullscreen(!window_->isFullscreen());
@@ -373,6 +454,7 @@ void DesktopHost::pollWindowEvents() {
             continue;
         }
         if (handleHostEvent(e)) continue;
+        noteInput(e);
         if (videos_->isShowing() && isInput(e)) {
             if (skipsCard(e)) core_.skipCard();
             // A key let go while the card shows is let go in the game too, or it would stay held.
@@ -380,6 +462,7 @@ void DesktopHost::pollWindowEvents() {
                 gestures_->handle(e, core_.frames(), core_.input());
             continue;
         }
+        if (toOptionsScreen(e)) continue;
         if (leavesFullscreen(e)) {
             toggleFullscreen();
             continue;
@@ -407,7 +490,9 @@ int DesktopHost::runWindowed() {
         const double dt = std::min(0.25, static_cast<double>(start - last) / frequency);
         last = start;
         // In the background the frame loop stands still, cards included.
-        if (director.isAnimating()) core_.turn(dt);
+        // The speed assist: frames further apart, each one the same step of the game's time.
+        const double speed = host::HostCore::gameSpeed();
+        if (director.isAnimating()) core_.turn(dt * speed);
         // Wall time: a window that never gets the focus (another window over it) still ends.
         if (options().seconds > 0 &&
             static_cast<double>(start - begun) / frequency >= options().seconds)
@@ -415,8 +500,8 @@ int DesktopHost::runWindowed() {
         if (core_.botFinished()) break;
         // Frames are due on a fixed schedule, so time lost to a late wake-up is not lost again.
         const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-        const double wait =
-            pacer.waitBefore(now, director.isAnimating() ? director.getAnimationInterval() : 0.05);
+        const double wait = pacer.waitBefore(
+            now, director.isAnimating() ? director.getAnimationInterval() / speed : 0.05);
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     core_.endRecording();
@@ -549,6 +634,9 @@ void DesktopHost::saveSettings() {
 
 void DesktopHost::tearDown() {
     if (videos_) videos_->joinHooks();
+    // The volumes' listener speaks to an audio engine that goes with the run.
+    PlayerOptions::setListener(nullptr);
+    sdlAudio_ = nullptr;
     saveSettings();
     // The card's labels came from this run's content; the core clears the caches they use.
     card_ = TitleCard{};

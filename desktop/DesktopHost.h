@@ -23,6 +23,7 @@
 #include "host/Options.h"
 
 namespace engine {
+class SdlAudioEngine;
 class SdlView;
 class View;
 }  // namespace engine
@@ -109,6 +110,12 @@ class DesktopHost {
     bool leavesFullscreen(const SDL_Event& event) const;
     // A key action of the bot's, pressed or let go.
     void botKey(KeyAction action, bool pressed);
+    // The hints speak of the input the player used last, with the names of the bound keys.
+    void noteInput(const SDL_Event& event) const;
+    void tellHintsTheKeys() const;
+    // While the options screen is open its keys are the game's keys, and the pad's buttons stand
+    // for them; true when the event went there.
+    bool toOptionsScreen(const SDL_Event& event);
     bool saveWindowScreenshot();
     void saveSettings();
     void tearDown();
@@ -120,7 +127,8 @@ class DesktopHost {
     std::unique_ptr<VideoPlayer> videos_;
     TitleCard card_;
     std::unique_ptr<engine::OffscreenRenderer> offscreen_;
-    engine::SdlView* window_ = nullptr;  // owned by the host view
+    engine::SdlView* window_ = nullptr;           // owned by the host view
+    engine::SdlAudioEngine* sdlAudio_ = nullptr;  // owned by the engine; null when silent
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<SDL_Keycode> hostKeysDown_;  // host keys whose release the game must not see either
     KeyBindings bindings_ = KeyBindings::defaults();

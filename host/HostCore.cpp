@@ -26,6 +26,7 @@
 #include "game/app/NativeEntry.h"
 #include "game/app/StateHash.h"
 #include "game/guide/Hints.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/host/NativeInterface.h"
 #include "host/HostView.h"
 #include "host/StagePause.h"
@@ -197,6 +198,10 @@ engine::View* HostCore::wrapView(engine::View* inner) {
         recorder_->writeHeader(h);
     }
     return view_;
+}
+
+double HostCore::gameSpeed() {
+    return PlayerOptions::current().nGameSpeed / 100.0;
 }
 
 int HostCore::startGame() {

@@ -107,6 +107,10 @@ class HostCore {
     // --route once start-up is over. A shell calls it once per frame it shows while the
     // director is animating (in the background the game stands still, cards included).
     void turn(double dt);
+    // The share of real time the game runs at: the player's speed assist (1 without). A shell
+    // paced to real time runs its turns that much further apart, each dt that much shorter, so
+    // that every frame is the same step of the game's time; fixed steps are not touched.
+    static double gameSpeed();
     // The step of the next frame of fixed time: kFixedStep, or a replayed run's own.
     double fixedStep() const;
     // Touches and tilts for the turn of a frame (frames() is the next one).

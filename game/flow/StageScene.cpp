@@ -20,7 +20,7 @@ constexpr int kOverlayZ = 151;
 constexpr int kHighlightZ = 152;
 constexpr int kResumeChoice = 1;
 // The options button, under the overlay's three.
-const engine::Vec2 kOptionsAt{0.5f, 0.3f};
+const engine::Vec2 kOptionsAt{0.5f, 0.4f};
 }  // namespace
 
 void StageScene::buildCounter() {

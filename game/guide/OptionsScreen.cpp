@@ -130,6 +130,11 @@ bool OptionsScreen::init() {
     setSwallowsTouches(true);
     setTouchEnabled(true);
     setKeyboardEnabled(true);
+    // Offered only where the host can draw the names.
+    if (!PlayerOptions::namesOverlayAvailable()) {
+        button(Row::Names)->setVisible(false);
+        button(Row::Names)->setEnabled(false);
+    }
     refresh();
     setFocus(Row::Music);
     return true;
@@ -275,11 +280,15 @@ void OptionsScreen::onKeyPressed(engine::KeyCode key) {
     const int nAt = static_cast<int>(focus);
     switch (key) {
         case engine::KeyCode::Up:
-            setFocus(static_cast<Row>((nAt + nRows - 1) % nRows));
+        case engine::KeyCode::Down: {
+            // Round the rows, over any the screen does not offer.
+            const int nStep = key == engine::KeyCode::Up ? nRows - 1 : 1;
+            int nNext = (nAt + nStep) % nRows;
+            while (!vecRows[static_cast<size_t>(nNext)]->isEnabled())
+                nNext = (nNext + nStep) % nRows;
+            setFocus(static_cast<Row>(nNext));
             break;
-        case engine::KeyCode::Down:
-            setFocus(static_cast<Row>((nAt + 1) % nRows));
-            break;
+        }
         case engine::KeyCode::Left:
             step(focus, -1);
             break;

@@ -10,6 +10,7 @@
 namespace {
 
 PlayerOptions gOptions;
+bool gNamesOverlay = false;
 // The calm screen: a quarter of a shake's reach, hit flashes at under half strength.
 constexpr float kCalmShake = 0.25f;
 constexpr uint8_t kCalmFlash = 110;
@@ -74,6 +75,14 @@ void PlayerOptions::apply(const PlayerOptions& options) {
 void PlayerOptions::setListener(Listener listener) {
     gListener = std::move(listener);
     if (gListener) gListener(gOptions);
+}
+
+void PlayerOptions::setNamesOverlayAvailable(bool bAvailable) {
+    gNamesOverlay = bAvailable;
+}
+
+bool PlayerOptions::namesOverlayAvailable() {
+    return gNamesOverlay;
 }
 
 void PlayerOptions::reset() {

@@ -35,6 +35,10 @@ class PlayerOptions {
     // The host's part (volumes, the name overlay, the game speed), told at every apply.
     using Listener = std::function<void(const PlayerOptions&)>;
     static void setListener(Listener listener);
+    // Whether the host can draw the frame-name overlay (it then follows bShowNames through the
+    // listener); without, the options screen does not offer it. Not reset by a new launch.
+    static void setNamesOverlayAvailable(bool bAvailable);
+    static bool namesOverlayAvailable();
     // Back to the defaults (a new launch, tests); the listener stays.
     static void reset();
 
