@@ -1,0 +1,181 @@
+// The options screen: opened from the map and from the pause overlay, it takes every touch
+// while open, its rows change and save the options by touch and by keys, and it closes back to
+// where it was opened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/guide/Decoration.h"
+#include "game/guide/Hints.h"
+#include "game/guide/OptionsScreen.h"
+#include "game/guide/PlayerOptions.h"
+#include "tests/game/flow/PauseFixture.h"
+#include "tests/game/menu/MenuFixture.h"
+
+namespace {
+
+using Row = OptionsScreen::Row;
+using engine::KeyCode;
+
+// The "Options" button of a map or a paused stage, or nullptr.
+engine::MenuItem* opener(const engine::Node* parent) {
+    const engine::Node* pOpener = parent->getChildByName(OptionsScreen::kOpenerName);
+    if (!pOpener || pOpener->getChildren().empty()) return nullptr;
+    const engine::Node* pMenu = pOpener->getChildren().front();
+    return pMenu->getChildren().empty()
+               ? nullptr
+               : dynamic_cast<engine::MenuItem*>(pMenu->getChildren().front());
+}
+
+class MapOptionsTest : public menu_test::MenuFixture {
+  protected:
+    OptionsScreen* openScreen() {
+        openMap(2, false, 1);
+        engine::MenuItem* pButton = opener(map());
+        EXPECT_NE(pButton, nullptr);
+        if (!pButton) return nullptr;
+        tapOn(pButton);
+        return OptionsScreen::current();
+    }
+    void tapOn(const engine::Node* pNode) {
+        driver().tap(pNode->getParent()->convertToWorldSpace(pNode->getPosition()));
+        driver().step();
+    }
+    void press(KeyCode key) {
+        driver().key(key, true);
+        driver().key(key, false);
+        driver().step();
+    }
+};
+
+TEST_F(MapOptionsTest, TheMapsButtonOpensTheScreenWhichTakesEveryTouchUntilBack) {
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getParent(), map());
+    tapMap(iconPlace(1));
+    driver().steps(2);
+    EXPECT_FALSE(loadingSceneRuns()) << "the forest icon behind the screen took no touch";
+
+    tapOn(screen->button(Row::Back));
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
+    driver().step();
+    EXPECT_NE(map()->getChildByName(OptionsScreen::kOpenerName), nullptr);
+    tapMap(iconPlace(1));
+    driver().steps(2);
+    EXPECT_TRUE(loadingSceneRuns()) << "the map plays again";
+}
+
+TEST_F(MapOptionsTest, EachRowChangesItsOptionSavesItAndSaysSo) {
+    const struct {
+        Row row;
+        const char* pKey;  // the store key it writes
+        int nStored;       // what a tap there stores (a flag: 0 or 1)
+        bool bFlag;
+        const char* pSays;
+    } cases[] = {
+        {Row::Music, "option.musicVolume", 0, false, "Music  0 %"},  // round from the top
+        {Row::Effects, "option.effectsVolume", 0, false, "Effects  0 %"},
+        {Row::Hints, "option.hints", 0, true, "Hints  Off"},
+        {Row::Speed, "option.gameSpeed", 85, false, "Game speed  85 %"},
+        {Row::NoHurt, "option.noHurt", 1, true, "No hurt  On"},
+        {Row::CalmScreen, "option.calmScreen", 1, true, "Less shake & flash  On"},
+        {Row::LeftHanded, "option.leftHanded", 1, true, "Left-handed  On"},
+    };
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pKey);
+        tapOn(screen->button(c.row));
+        if (c.bFlag)
+            EXPECT_EQ(store().getBool(c.pKey, c.nStored == 0), c.nStored == 1);
+        else
+            EXPECT_EQ(store().getInteger(c.pKey, -1), c.nStored);
+        EXPECT_EQ(screen->button(c.row)->getText(), c.pSays);
+    }
+    EXPECT_EQ(PlayerOptions::current().nGameSpeed, 85);
+    EXPECT_TRUE(PlayerOptions::current().bNoHurt);
+}
+
+TEST_F(MapOptionsTest, TheVolumeButtonsStepByTenAndStopAtTheEnds) {
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->step(Row::Music, 1);
+    EXPECT_EQ(PlayerOptions::current().nMusicVolume, 100);
+    for (int i = 0; i < 12; ++i)
+        screen->step(Row::Music, -1);
+    EXPECT_EQ(PlayerOptions::current().nMusicVolume, 0);
+    screen->step(Row::Music, 1);
+    EXPECT_EQ(PlayerOptions::current().nMusicVolume, 10);
+}
+
+TEST_F(MapOptionsTest, KeysChooseARowChangeItAndCloseTheScreen) {
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->focused(), Row::Music);
+    EXPECT_TRUE(screen->button(Row::Music)->isFocused());
+    press(KeyCode::Left);
+    EXPECT_EQ(PlayerOptions::current().nMusicVolume, 90);
+
+    press(KeyCode::Down);
+    press(KeyCode::Down);
+    EXPECT_EQ(screen->focused(), Row::Hints) << "past the names, which this host cannot draw";
+    press(KeyCode::Enter);
+    EXPECT_FALSE(PlayerOptions::current().bHints);
+
+    press(KeyCode::Up);
+    press(KeyCode::Up);
+    press(KeyCode::Up);
+    EXPECT_EQ(screen->focused(), Row::Back) << "round from the top to the bottom";
+    press(KeyCode::Escape);
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
+}
+
+TEST_F(MapOptionsTest, ShowEveryHintAgainForgetsTheHintsDone) {
+    store().setBool("hint.jump", true);
+    store().setBool("hint.seaTilt", true);
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    tapOn(screen->button(Row::HintsAgain));
+    EXPECT_FALSE(Hints::isDone(Hints::Hint::Jump));
+    EXPECT_FALSE(Hints::isDone(Hints::Hint::SeaTilt));
+    EXPECT_EQ(screen->button(Row::HintsAgain)->getText(), "Hints will show again");
+}
+
+TEST_F(MapOptionsTest, TheNamesRowIsOfferedWhereTheHostCanDrawThem) {
+    PlayerOptions::setNamesOverlayAvailable(true);
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->button(Row::Names)->isVisible());
+    tapOn(screen->button(Row::Names));
+    EXPECT_TRUE(PlayerOptions::current().bShowNames);
+    PlayerOptions::setNamesOverlayAvailable(false);
+}
+
+class PauseOptionsTest : public pause_test::PauseFixture {};
+
+TEST_F(PauseOptionsTest, ThePauseOverlayOffersTheScreenAndTakesTheButtonAwayOnResume) {
+    RunnerScene* stage = playStage(1);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(opener(stage), nullptr) << "only while paused";
+    pauseAndSettle(stage);
+    engine::MenuItem* pButton = opener(stage);
+    ASSERT_NE(pButton, nullptr);
+
+    tapOn(pButton);
+    driver().step();
+    OptionsScreen* screen = OptionsScreen::current();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getParent(), stage);
+    tapOn(stage->pPlayItem);
+    driver().steps(pause_test::kFollowUpFrames);
+    EXPECT_TRUE(stage->pauseOverlay.isPaused()) << "the screen took the touch";
+
+    tapOn(screen->button(Row::Back));
+    driver().step();
+    tapOn(stage->pPlayItem);
+    driver().steps(pause_test::kFollowUpFrames);
+    EXPECT_FALSE(stage->pauseOverlay.isPaused());
+    EXPECT_EQ(opener(stage), nullptr);
+}
+
+}  // namespace
