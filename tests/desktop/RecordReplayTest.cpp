@@ -1,7 +1,8 @@
 // Recorded runs of the real game played back: a headless replay reaches the recorded run's state
 // hash at every second, recorded in a window or headless, from a script or the bot (a stage or
 // the whole game); a replay whose input was changed leaves the recorded run where the change
-// shows and says so; a recording the program cannot trust is refused.
+// shows and says so; a recording the program cannot trust is refused; the player's options
+// travel with the recording.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -248,6 +249,30 @@ TEST_F(RecordReplayTest, TheBotsWholeGameRecordedReplaysToTheSameHashes) {
 
     EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
     EXPECT_EQ(readText(at("replay-hashes.txt")), liveHashes);
+    EXPECT_EQ(replayFrames, liveFrames);
+}
+
+TEST_F(RecordReplayTest, WithEveryAssistOnAndHintsShownTheBotStillWinsAndTheReplayHasThem) {
+    {
+        // The player's options as the options screen saves them.
+        engine::KeyValueStore saved(live.data);
+        saved.setBool("option.noHurt", true);
+        saved.setBool("option.calmScreen", true);
+        saved.setBool("option.leftHanded", true);
+        saved.setInteger("option.gameSpeed", 70);
+    }
+    live.autoplay = true;
+    live.route = -1;
+    live.hints = true;
+    const int64_t liveFrames = playLive();
+    ASSERT_GT(liveFrames, 0) << "the bot won the whole game";
+    const std::string recording = readText(live.record);
+    for (const char* pLine : {"store bool option.noHurt 1", "store bool option.leftHanded 1",
+                              "store integer option.gameSpeed 70"})
+        EXPECT_NE(recording.find(pLine), std::string::npos) << pLine;
+
+    EXPECT_EQ(replay(live.record, at("replay-hashes.txt")), DesktopHost::kOk);
+    EXPECT_EQ(readText(at("replay-hashes.txt")), readText(live.stateHash));
     EXPECT_EQ(replayFrames, liveFrames);
 }
 
