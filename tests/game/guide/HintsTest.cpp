@@ -4,9 +4,14 @@
 // them off; the words follow the input the player used last.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/text/Label.h"
 #include "game/actors/Grum.h"
 #include "game/bosses/LevelFiveMonsterScene.h"
 #include "game/bosses/LevelFourMonsterScene.h"
@@ -196,6 +201,44 @@ TEST_F(BossHintsTest, TheDarkSunTeachesItsButtonsAndTheSeaItsTiltThenTheAnchor) 
     driver().tap(openGround());
     driver().step();
     EXPECT_EQ(Hints::showing(sea, Hint::SeaAnchor), nullptr);
+}
+
+// Every label's text under a node, depth first.
+void textsUnder(const engine::Node* pNode, std::vector<std::string>& texts) {
+    if (const auto* pLabel = dynamic_cast<const engine::Label*>(pNode))
+        texts.push_back(pLabel->getString());
+    for (const engine::Node* pChild : pNode->getChildren())
+        textsUnder(pChild, texts);
+}
+
+TEST_F(BossHintsTest, InKeyTermsTheHintShowsTheKeysOnTheirCapsAndNoHand) {
+    auto screen = engine::OffscreenRenderer::create({1363, 768});
+    if (!screen) GTEST_SKIP() << "no software renderer here";
+    driver().view()->setRenderer(screen.get());
+    Hints::setInput(Input::Keys);
+    Hints::setControlName(Input::Keys, Control::TiltLeft, "Left");
+    Hints::setControlName(Input::Keys, Control::TiltRight, "Right");
+    auto* sea = openBoss<LevelFiveMonsterScene>(5);
+    const Decoration* pHint = Hints::showing(sea, Hint::SeaTilt);
+    ASSERT_NE(pHint, nullptr);
+    std::vector<std::string> texts;
+    textsUnder(pHint, texts);
+    for (const char* pText : {"Left", "Right", "Hold Left or Right to steer"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), pText), texts.end()) << pText;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "\u261d"), texts.end()) << "no hand";
+
+    driver().advance(0.5);
+    ASSERT_TRUE(screen->saveScreenshot(screenshotFile("hint_keys.png")));
+    // The left cap's dark plate around its word, where the caps stand left of the point.
+    const engine::Vec2 cap = pHint->getPosition() + engine::Vec2(-70 * fScaleY, 0);
+    int nPlate = 0;
+    for (int dy = -30; dy <= 30; ++dy)
+        for (int dx = -50; dx <= 50; ++dx) {
+            const engine::Color4B c =
+                screen->pixelAt(static_cast<int>(cap.x) + dx, static_cast<int>(cap.y) + dy);
+            if (std::abs(c.r - 48) + std::abs(c.g - 40) + std::abs(c.b - 72) < 30) ++nPlate;
+        }
+    EXPECT_GT(nPlate, 1000) << "the cap is drawn at " << cap.x << "," << cap.y;
 }
 
 TEST_F(BossHintsTest, AHintTakesNoTouchFromTheButtonUnderIt) {
