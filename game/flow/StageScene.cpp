@@ -156,6 +156,8 @@ void StageScene::takeOptionsAway() {
 }
 
 void StageScene::doResume(Node* /*node*/) {
+    // However the overlay was left, its options button does not stay in play.
+    takeOptionsAway();
     pauseOverlay.resume();
 }
 

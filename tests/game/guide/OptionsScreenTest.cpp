@@ -178,4 +178,16 @@ TEST_F(PauseOptionsTest, ThePauseOverlayOffersTheScreenAndTakesTheButtonAwayOnRe
     EXPECT_EQ(opener(stage), nullptr);
 }
 
+TEST_F(PauseOptionsTest, TheButtonNeverStaysInPlayHoweverThePauseEnds) {
+    RunnerScene* stage = playStage(1);
+    ASSERT_NE(stage, nullptr);
+    pauseAndSettle(stage);
+    ASSERT_NE(opener(stage), nullptr);
+    // Straight to the resume's follow-up, as a host's key might.
+    stage->doResume(nullptr);
+    driver().step();
+    EXPECT_EQ(opener(stage), nullptr);
+    EXPECT_EQ(stage->getChildByName(OptionsScreen::kOpenerName), nullptr);
+}
+
 }  // namespace
