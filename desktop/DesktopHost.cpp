@@ -403,6 +403,14 @@ void DesktopHost::tellHintsTheKeys() const {
 }
 
 bool DesktopHost::toOptionsScreen(const SDL_Event& e) {
+    // A pad's Back button, unless the player bound it, opens the options where the O key would.
+    if ((e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) &&
+        e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !OptionsScreen::current() &&
+        gestures_->gestureForButton(e.cbutton.button) == Gesture::None) {
+        engine::Director::instance().getEventDispatcher().dispatchKey(
+            OptionsScreen::kOpenKey, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return true;
+    }
     if (!OptionsScreen::current()) return false;
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         // Arrows, Enter, Space and Escape as the engine's keys, not as gestures.

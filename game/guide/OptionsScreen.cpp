@@ -80,6 +80,12 @@ Decoration* OptionsScreen::addOpener(engine::Node* parent, engine::Vec2 at, int 
     engine::Menu* pOpenMenu = engine::Menu::create(pButton);
     pOpenMenu->setPosition(0, 0);
     pOpener->addChild(pOpenMenu);
+    // The O key does what the button does (a pad's Back button, through the host).
+    engine::KeyboardListener* pKeys = engine::KeyboardListener::create();
+    pKeys->onKeyPressed = [pOpener, parent](engine::KeyCode key) {
+        if (key == kOpenKey && pOpener->isVisible()) open(parent);
+    };
+    pOpener->addEventListener(pKeys);
     return pOpener;
 }
 

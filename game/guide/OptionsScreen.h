@@ -1,8 +1,8 @@
-// The options screen, over the world map or the pause overlay: music and effects volume, the
-// frame names, hints (on, off, shown again) and the assists (game speed, no hurt, a calm screen,
-// a left-handed layout). Every change is in force and saved at once. It takes every touch while
-// open, and keys: Up and Down choose a row, Left and Right change it, Enter presses it, Escape or
-// Back closes the screen.
+// The options screen, over the world map or the pause overlay (its button, or the O key): music and
+// effects volume, the frame names, hints (on, off, shown again) and the assists (game speed, no
+// hurt, a calm screen, a left-handed layout). Every change is in force and saved at once. It takes
+// every touch while open, and keys: Up and Down choose a row, Left and Right change it, Enter
+// presses it, Escape or Back closes the screen.
 #pragma once
 
 #include <functional>
@@ -43,6 +43,8 @@ class OptionsScreen : public engine::Layer {
     // decoration: the map and the stages keep their state hashes.
     static Decoration* addOpener(engine::Node* parent, engine::Vec2 at, int nZ);
     static constexpr const char* kOpenerName = "options opener";
+    // The key that opens the screen wherever an opener is shown.
+    static constexpr engine::KeyCode kOpenKey = static_cast<engine::KeyCode>('O');
 
     bool init() override;
     void onExit() override;

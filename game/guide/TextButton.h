@@ -13,6 +13,7 @@ class TextButton : public engine::MenuItem {
     // `size` in points of the design screen (scaled by fScaleY), centred where it is placed.
     static TextButton* create(const std::string& text, engine::Size size, Callback callback,
                               engine::Color3B plate = {64, 52, 104});
+    using MenuItem::init;
     bool init(const std::string& text, engine::Size size, Callback callback, engine::Color3B plate);
 
     void setText(const std::string& text);

@@ -65,6 +65,17 @@ TEST_F(MapOptionsTest, TheMapsButtonOpensTheScreenWhichTakesEveryTouchUntilBack)
     EXPECT_TRUE(loadingSceneRuns()) << "the map plays again";
 }
 
+TEST_F(MapOptionsTest, TheOKeyOpensTheScreenAsItsButtonDoes) {
+    openMap(2, false, 1);
+    press(KeyCode::Left);
+    EXPECT_EQ(OptionsScreen::current(), nullptr) << "another key";
+    press(OptionsScreen::kOpenKey);
+    ASSERT_NE(OptionsScreen::current(), nullptr);
+    EXPECT_EQ(OptionsScreen::current()->getParent(), map());
+    press(KeyCode::Escape);
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
+}
+
 TEST_F(MapOptionsTest, EachRowChangesItsOptionSavesItAndSaysSo) {
     const struct {
         Row row;
@@ -176,6 +187,22 @@ TEST_F(PauseOptionsTest, ThePauseOverlayOffersTheScreenAndTakesTheButtonAwayOnRe
     driver().steps(pause_test::kFollowUpFrames);
     EXPECT_FALSE(stage->pauseOverlay.isPaused());
     EXPECT_EQ(opener(stage), nullptr);
+}
+
+TEST_F(PauseOptionsTest, TheOKeyOpensTheScreenOnlyWhileTheStageIsPaused) {
+    RunnerScene* stage = playStage(1);
+    ASSERT_NE(stage, nullptr);
+    auto press = [this](KeyCode key) {
+        driver().key(key, true);
+        driver().key(key, false);
+        driver().step();
+    };
+    press(OptionsScreen::kOpenKey);
+    EXPECT_EQ(OptionsScreen::current(), nullptr) << "in play";
+    pauseAndSettle(stage);
+    press(OptionsScreen::kOpenKey);
+    ASSERT_NE(OptionsScreen::current(), nullptr);
+    EXPECT_EQ(OptionsScreen::current()->getParent(), stage);
 }
 
 TEST_F(PauseOptionsTest, TheButtonNeverStaysInPlayHoweverThePauseEnds) {
