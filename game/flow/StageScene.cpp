@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "game/actors/Counter.h"
 #include "game/app/Common.h"
@@ -21,6 +22,7 @@ constexpr int kHighlightZ = 152;
 constexpr int kResumeChoice = 1;
 // The options button, under the overlay's three.
 const engine::Vec2 kOptionsAt{0.5f, 0.4f};
+constexpr float kOptionsFadeSeconds = 0.3f;
 }  // namespace
 
 void StageScene::buildCounter() {
@@ -109,9 +111,13 @@ void StageScene::pauseGame(Node* /*sender*/) {
         setTouchesHeldOver.insert(nId);
         dropTouch(nId);
     }
-    if (pauseOverlay.isPaused() && !getChildByName(OptionsScreen::kOpenerName))
-        OptionsScreen::addOpener(
+    if (pauseOverlay.isPaused() && !getChildByName(OptionsScreen::kOpenerName)) {
+        Node* pOpener = OptionsScreen::addOpener(
             this, {kOptionsAt.x * winSize.width, kOptionsAt.y * winSize.height}, kOverlayZ + 1);
+        // It fades in as the overlay's buttons pop in.
+        pOpener->setOpacity(0);
+        pOpener->runAction(engine::FadeIn::create(kOptionsFadeSeconds));
+    }
 }
 
 void StageScene::touchTaken(int nTouchId) {

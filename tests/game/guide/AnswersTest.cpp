@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "game/actors/Counter.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/guide/Answers.h"
@@ -119,7 +120,8 @@ TEST_F(MapAnswersTest, ALockedWorldSaysWhichBossOpensItAndAnOpenOneSaysNothing) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.nLevel) + ", world " + std::to_string(c.nTapped));
-        openMap(c.nLevel, false, 1);
+        // An open world leaves the map for its stage: the map is kept to be looked at.
+        const engine::RefPtr<MenuScene> keep(openMap(c.nLevel, false, 1));
         tapMap(iconPlace(c.nTapped));
         EXPECT_EQ(note(), c.pNote);
     }
