@@ -61,14 +61,22 @@ void PlayerOptions::load() {
 void PlayerOptions::apply(const PlayerOptions& options) {
     engine::KeyValueStore& store = engine::KeyValueStore::instance();
     const PlayerOptions& o = options;
-    store.setInteger(key("musicVolume"), std::clamp(o.nMusicVolume, 0, 100));
-    store.setInteger(key("effectsVolume"), std::clamp(o.nEffectsVolume, 0, 100));
-    store.setBool(key("showNames"), o.bShowNames);
-    store.setBool(key("hints"), o.bHints);
-    store.setInteger(key("gameSpeed"), isSpeed(o.nGameSpeed) ? o.nGameSpeed : 100);
-    store.setBool(key("noHurt"), o.bNoHurt);
-    store.setBool(key("calmScreen"), o.bCalmScreen);
-    store.setBool(key("leftHanded"), o.bLeftHanded);
+    const PlayerOptions& was = gOptions;
+    // Every set rewrites the file: only what changed is written.
+    auto integer = [&store](const char* pName, int nNow, int nWas) {
+        if (nNow != nWas) store.setInteger(key(pName), nNow);
+    };
+    auto flag = [&store](const char* pName, bool bNow, bool bWas) {
+        if (bNow != bWas) store.setBool(key(pName), bNow);
+    };
+    integer("musicVolume", std::clamp(o.nMusicVolume, 0, 100), was.nMusicVolume);
+    integer("effectsVolume", std::clamp(o.nEffectsVolume, 0, 100), was.nEffectsVolume);
+    flag("showNames", o.bShowNames, was.bShowNames);
+    flag("hints", o.bHints, was.bHints);
+    integer("gameSpeed", isSpeed(o.nGameSpeed) ? o.nGameSpeed : 100, was.nGameSpeed);
+    flag("noHurt", o.bNoHurt, was.bNoHurt);
+    flag("calmScreen", o.bCalmScreen, was.bCalmScreen);
+    flag("leftHanded", o.bLeftHanded, was.bLeftHanded);
     load();
 }
 

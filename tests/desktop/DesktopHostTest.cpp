@@ -29,6 +29,9 @@
 #include "game/app/NativeEntry.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageScene.h"
+#include "game/guide/Hints.h"
+#include "game/guide/OptionsScreen.h"
+#include "game/guide/PlayerOptions.h"
 #include "game/runner/RunnerScene.h"
 #include "host/StagePause.h"
 #include "tests/support/TempDir.h"
@@ -914,6 +917,78 @@ TEST_F(WindowedHostTest, AGamepadPluggedInWhilePlayingWorksAndItsUnplugIsNoticed
     EXPECT_EQ(seen[0].began, 0);
     EXPECT_EQ(seen[1].began, 1) << "its A button jumped: one touch";
     EXPECT_EQ(seen[2].pads, 0u) << "closed when it left";
+}
+
+SDL_Event padButton(SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeNotGestures) {
+    options.skipVideos = true;
+    struct Seen {
+        bool bOpen;
+        OptionsScreen::Row focus;
+        int nMusic;
+        Hints::Input input;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        const OptionsScreen* screen = OptionsScreen::current();
+        seen.push_back({screen != nullptr, screen ? screen->focused() : OptionsScreen::Row::Count,
+                        PlayerOptions::current().nMusicVolume, Hints::input()});
+    };
+    auto tap = [](const SDL_Event& down, const SDL_Event& up) {
+        push(down);
+        push(up);
+    };
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+        switch (turn) {
+            case 0:
+                tap(keyDown(SDLK_o), keyDown(SDLK_o, KMOD_NONE, false));
+                break;
+            case 3:
+                look();
+                // Up jumps in play; here it goes round to the last row.
+                tap(keyDown(SDLK_UP), keyDown(SDLK_UP, KMOD_NONE, false));
+                break;
+            case 6:
+                look();
+                tap(padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true),
+                    padButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false));
+                break;
+            case 9:
+                look();
+                // Left tilts in play; here it turns the music down.
+                tap(keyDown(SDLK_LEFT), keyDown(SDLK_LEFT, KMOD_NONE, false));
+                break;
+            case 12:
+                look();
+                tap(padButton(SDL_CONTROLLER_BUTTON_B, true),
+                    padButton(SDL_CONTROLLER_BUTTON_B, false));
+                break;
+            case 15:
+                look();
+                return false;
+            default:
+                break;
+        }
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(seen[0].bOpen) << "O opened the screen";
+    EXPECT_EQ(seen[0].input, Hints::Input::Keys);
+    EXPECT_EQ(seen[1].focus, OptionsScreen::Row::Back);
+    EXPECT_EQ(seen[2].focus, OptionsScreen::Row::Music) << "the pad's D-pad";
+    EXPECT_EQ(seen[2].input, Hints::Input::Pad);
+    EXPECT_EQ(seen[3].nMusic, 90);
+    EXPECT_FALSE(seen[4].bOpen) << "B closed it";
+    EXPECT_EQ(engine::Director::instance().getEventDispatcher().activeTouchCount(), 0u)
+        << "no key became a gesture's touch";
 }
 
 }  // namespace
