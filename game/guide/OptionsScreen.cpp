@@ -16,16 +16,17 @@ using Row = OptionsScreen::Row;
 
 OptionsScreen* gOpen = nullptr;
 
-// Where a row stands: its column's centre and its place from the top, in shares of the screen.
+// Where a row stands: its column's centre in shares of the screen's width (Back has a place of
+// its own); the rows a column offers stand one under the other from its top.
 struct RowPlace {
-    float fx, fy;
+    float fx;
     bool bVolume;  // with − and + buttons at its sides
 };
 constexpr RowPlace kPlaces[] = {
-    {0.29f, 0.72f, true},  {0.29f, 0.60f, true},  {0.29f, 0.48f, false}, {0.29f, 0.36f, false},
-    {0.29f, 0.24f, false}, {0.76f, 0.72f, false}, {0.76f, 0.60f, false}, {0.76f, 0.48f, false},
-    {0.76f, 0.36f, false}, {0.76f, 0.24f, false},
+    {0.29f, true},  {0.29f, true},  {0.29f, false}, {0.29f, false}, {0.29f, false},
+    {0.76f, false}, {0.76f, false}, {0.76f, false}, {0.76f, false}, {0.5f, false},
 };
+constexpr float kTopRow = 0.72f, kRowStep = 0.12f, kBackY = 0.1f;  // shares of the height
 static_assert(std::size(kPlaces) == static_cast<size_t>(Row::Count));
 
 constexpr engine::Size kRowSize{420, 70};
@@ -108,13 +109,23 @@ bool OptionsScreen::init() {
     }
 
     std::vector<engine::MenuItem*> items;
+    // Offered only where the host can draw the names.
+    auto offered = [](Row row) {
+        return row != Row::Names || PlayerOptions::namesOverlayAvailable();
+    };
+    float fLeftY = kTopRow, fRightY = kTopRow;
     for (size_t i = 0; i < static_cast<size_t>(Row::Count); ++i) {
         const Row row = static_cast<Row>(i);
         const RowPlace& place = kPlaces[i];
         TextButton* pRow = TextButton::create(
             "", kRowSize, [this, row](engine::Node*) { press(row); },
             row == Row::Back ? kBackColour : engine::Color3B{64, 52, 104});
-        pRow->setPosition(place.fx * W, place.fy * H);
+        float& fColumnY = place.fx < 0.5f ? fLeftY : fRightY;
+        const float fy = row == Row::Back ? kBackY : fColumnY;
+        if (row != Row::Back && offered(row)) fColumnY -= kRowStep;
+        pRow->setVisible(offered(row));
+        pRow->setEnabled(offered(row));
+        pRow->setPosition(place.fx * W, fy * H);
         vecRows.push_back(pRow);
         items.push_back(pRow);
         if (!place.bVolume) continue;
@@ -122,8 +133,7 @@ bool OptionsScreen::init() {
             TextButton* pStep = TextButton::create(
                 nDirection < 0 ? "\u2212" : "+", kStepSize,
                 [this, row, nDirection](engine::Node*) { step(row, nDirection); });
-            pStep->setPosition(place.fx * W + static_cast<float>(nDirection) * kStepAt * s,
-                               place.fy * H);
+            pStep->setPosition(place.fx * W + static_cast<float>(nDirection) * kStepAt * s, fy * H);
             items.push_back(pStep);
         }
     }
@@ -136,11 +146,6 @@ bool OptionsScreen::init() {
     setSwallowsTouches(true);
     setTouchEnabled(true);
     setKeyboardEnabled(true);
-    // Offered only where the host can draw the names.
-    if (!PlayerOptions::namesOverlayAvailable()) {
-        button(Row::Names)->setVisible(false);
-        button(Row::Names)->setEnabled(false);
-    }
     refresh();
     setFocus(Row::Music);
     return true;
