@@ -392,60 +392,15 @@ void DesktopHost::noteInput(const SDL_Event& e) const {
 
 void DesktopHost::tellHintsTheKeys() const {
     using Control = Hints::Control;
-    const std::pair<Control, Gesture> controls[] = {{Control::Jump, Gesture::Jump},
-                                                    {Control::Punch, Gesture::Punch},
-                                                    {Control::TiltLeft, Gesture::TiltLeft},
-                                                    {Control::TiltRight, Gesture::TiltRight}};
-    for (const auto& [control, gesture] : controls) {
-        Hints::setControlName(Hints::Input::Keys, control, bindings_.keyName(gesture));
-        Hints::setControlName(Hints::Input::Pad, control, bindings_.buttonName(gesture));
+    // The runners' actions: Up jumps, Action punches; Left and Right steer the boat.
+    const std::pair<Control, KeyAction> controls[] = {{Control::Jump, KeyAction::Up},
+                                                      {Control::Punch, KeyAction::Action},
+                                                      {Control::TiltLeft, KeyAction::Left},
+                                                      {Control::TiltRight, KeyAction::Right}};
+    for (const auto& [control, action] : controls) {
+        const std::optional<SDL_Keycode> key = bindings_.keyFor(action);
+        Hints::setControlName(Hints::Input::Keys, control, key ? SDL_GetKeyName(*key) : "");
     }
-}
-
-bool DesktopHost::toOptionsScreen(const SDL_Event& e) {
-    // A pad's Back button, unless the player bound it, opens the options where the O key would.
-    if ((e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) &&
-        e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !OptionsScreen::current() &&
-        gestures_->gestureForButton(e.cbutton.button) == Gesture::None) {
-        engine::Director::instance().getEventDispatcher().dispatchKey(
-            OptionsScreen::kOpenKey, e.type == SDL_CONTROLLERBUTTONDOWN);
-        return true;
-    }
-    if (!OptionsScreen::current()) return false;
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-        // Arrows, Enter, Space and Escape as the engine's keys, not as gestures.
-        window_->handleEvent(e);
-        return true;
-    }
-    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
-    engine::KeyCode key = engine::KeyCode::Unknown;
-    switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            key = engine::KeyCode::Up;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            key = engine::KeyCode::Down;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            key = engine::KeyCode::Left;
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            key = engine::KeyCode::Right;
-            break;
-        case SDL_CONTROLLER_BUTTON_A:
-            key = engine::KeyCode::Enter;
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
-            key = engine::KeyCode::Escape;
-            break;
-        default:
-            return true;
-    }
-    engine::Director::instance().getEventDispatcher().dispatchKey(
-        key, e.type == SDL_CONTROLLERBUTTONDOWN);
-    return true;
 }
 
 void DesktopHost::toggleFullscreen() {
@@ -470,7 +425,6 @@ void DesktopHost::pollWindowEvents() {
                 gestures_->handle(e, core_.frames(), core_.input());
             continue;
         }
-        if (toOptionsScreen(e)) continue;
         if (leavesFullscreen(e)) {
             toggleFullscreen();
             continue;

@@ -113,9 +113,6 @@ class DesktopHost {
     // The hints speak of the input the player used last, with the names of the bound keys.
     void noteInput(const SDL_Event& event) const;
     void tellHintsTheKeys() const;
-    // While the options screen is open its keys are the game's keys, and the pad's buttons stand
-    // for them; true when the event went there.
-    bool toOptionsScreen(const SDL_Event& event);
     bool saveWindowScreenshot();
     void saveSettings();
     void tearDown();

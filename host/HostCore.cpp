@@ -139,6 +139,8 @@ void HostCore::installServices(const std::string& contentDirectory) {
     if (recorder_) engine::Director::instance().getEventDispatcher().setObserver(recorder_.get());
     frameRate_.setShown(options_.fps);
     engine::FrameNames::instance().setShown(options_.showNames);
+    // The host draws the names over every frame: the options screen may offer them.
+    PlayerOptions::setNamesOverlayAvailable(true);
 }
 
 void HostCore::installBridge(Videos& videos, std::unique_ptr<NativeInterface> bridge) {

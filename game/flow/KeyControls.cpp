@@ -15,10 +15,19 @@ KeyTarget KeyTarget::tapOn(const engine::Node* control) {
     return tap(KeyControls::centreOf(*control));
 }
 
+namespace {
+KeyControls* gOver = nullptr;
+}  // namespace
+
+void KeyControls::setOver(KeyControls* pScreen) {
+    gOver = pScreen;
+}
+
 KeyControls* KeyControls::onScreen() {
     engine::Director& director = engine::Director::instance();
     engine::Scene* scene = director.getRunningScene();
     if (!scene || director.isInTransition()) return nullptr;
+    if (gOver) return gOver;
     for (engine::Node* child : scene->getChildren())
         if (auto* screen = dynamic_cast<KeyControls*>(child)) return screen;
     return nullptr;

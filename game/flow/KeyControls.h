@@ -72,8 +72,10 @@ class KeyControls {
     // that is what the action does here.
     virtual KeyTarget keyTarget(KeyAction action) = 0;
 
-    // The screen of the running scene; nullptr between scenes and during a scene change.
+    // The screen of the running scene; nullptr between scenes and during a scene change. A
+    // screen shown over it (the options) takes the keys while it is there.
     static KeyControls* onScreen();
+    static void setOver(KeyControls* pScreen);
     // The middle of a node, in window points.
     static engine::Vec2 centreOf(const engine::Node& node);
 };

@@ -65,6 +65,7 @@ OptionsScreen* OptionsScreen::open(engine::Node* parent, std::function<void()> o
     pScreen->onClosed = std::move(onClose);
     parent->addChild(pScreen, kZOrder);
     gOpen = pScreen;
+    KeyControls::setOver(pScreen);
     return pScreen;
 }
 
@@ -128,6 +129,7 @@ bool OptionsScreen::init() {
         pRow->setPosition(place.fx * W, fy * H);
         vecRows.push_back(pRow);
         items.push_back(pRow);
+        vecSteps.emplace_back(nullptr, nullptr);
         if (!place.bVolume) continue;
         for (int nDirection : {-1, 1}) {
             TextButton* pStep = TextButton::create(
@@ -135,6 +137,7 @@ bool OptionsScreen::init() {
                 [this, row, nDirection](engine::Node*) { step(row, nDirection); });
             pStep->setPosition(place.fx * W + static_cast<float>(nDirection) * kStepAt * s, fy * H);
             items.push_back(pStep);
+            (nDirection < 0 ? vecSteps.back().first : vecSteps.back().second) = pStep;
         }
     }
     pMenu = engine::Menu::create(items);
@@ -152,7 +155,10 @@ bool OptionsScreen::init() {
 }
 
 void OptionsScreen::onExit() {
-    if (gOpen == this) gOpen = nullptr;
+    if (gOpen == this) {
+        gOpen = nullptr;
+        KeyControls::setOver(nullptr);
+    }
     Layer::onExit();
 }
 
@@ -264,6 +270,7 @@ void OptionsScreen::step(Row row, int nDirection) {
 void OptionsScreen::close() {
     if (gOpen != this) return;
     gOpen = nullptr;
+    KeyControls::setOver(nullptr);
     // Closed from inside its own button's touch: gone at once for the player, taken off the
     // stage between frames.
     setVisible(false);
@@ -287,19 +294,13 @@ void OptionsScreen::setFocus(Row row) {
 }
 
 void OptionsScreen::onKeyPressed(engine::KeyCode key) {
-    const int nRows = static_cast<int>(Row::Count);
-    const int nAt = static_cast<int>(focus);
     switch (key) {
         case engine::KeyCode::Up:
-        case engine::KeyCode::Down: {
-            // Round the rows, over any the screen does not offer.
-            const int nStep = key == engine::KeyCode::Up ? nRows - 1 : 1;
-            int nNext = (nAt + nStep) % nRows;
-            while (!vecRows[static_cast<size_t>(nNext)]->isEnabled())
-                nNext = (nNext + nStep) % nRows;
-            setFocus(static_cast<Row>(nNext));
+            setFocus(nextRow(-1));
             break;
-        }
+        case engine::KeyCode::Down:
+            setFocus(nextRow(1));
+            break;
         case engine::KeyCode::Left:
             step(focus, -1);
             break;
@@ -317,5 +318,40 @@ void OptionsScreen::onKeyPressed(engine::KeyCode key) {
             break;
         default:
             break;
+    }
+}
+
+OptionsScreen::Row OptionsScreen::nextRow(int nStep) const {
+    // Round the rows, over any the screen does not offer.
+    const int nRows = static_cast<int>(Row::Count);
+    int nNext = static_cast<int>(focus);
+    do
+        nNext = (nNext + nStep + nRows) % nRows;
+    while (!vecRows[static_cast<size_t>(nNext)]->isEnabled());
+    return static_cast<Row>(nNext);
+}
+
+KeyTarget OptionsScreen::keyTarget(KeyAction action) {
+    switch (action) {
+        case KeyAction::Up:
+        case KeyAction::Down:
+            setFocus(nextRow(action == KeyAction::Up ? -1 : 1));
+            return KeyTarget::highlight();
+        case KeyAction::Left:
+        case KeyAction::Right: {
+            const auto& [pMinus, pPlus] = vecSteps[static_cast<size_t>(focus)];
+            if (pMinus) return KeyTarget::tapOn(action == KeyAction::Left ? pMinus : pPlus);
+            // A switch or the speed: its row's own tap changes it.
+            if (focus == Row::HintsAgain || focus == Row::Back) return {};
+            return KeyTarget::tapOn(button(focus));
+        }
+        case KeyAction::Confirm:
+        case KeyAction::Action:
+            return KeyTarget::tapOn(button(focus));
+        case KeyAction::Pause:
+        case KeyAction::Menu:
+            return KeyTarget::tapOn(button(Row::Back));
+        default:
+            return {};
     }
 }

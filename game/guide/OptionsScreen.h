@@ -12,10 +12,11 @@
 #include "engine/input/Events.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
+#include "game/flow/KeyControls.h"
 #include "game/guide/Decoration.h"
 #include "game/guide/TextButton.h"
 
-class OptionsScreen : public engine::Layer {
+class OptionsScreen : public engine::Layer, public KeyControls {
   public:
     // The rows, in the order keys walk them.
     enum class Row {
@@ -60,14 +61,21 @@ class OptionsScreen : public engine::Layer {
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onKeyPressed(engine::KeyCode key) override;
+    // The host's keys and pad, as on every screen: the arrows move the highlight (Left and
+    // Right change the row through its own buttons), Confirm presses, Pause goes back.
+    KeyTarget keyTarget(KeyAction action) override;
 
     OptionsScreen() = default;
 
   private:
     void refresh();
     void setFocus(Row row);
+    // The next row offered from the focused one, going up or down and round.
+    Row nextRow(int nStep) const;
 
     std::vector<TextButton*> vecRows;
+    // A volume row's − and + buttons, by row.
+    std::vector<std::pair<TextButton*, TextButton*>> vecSteps;
     engine::Menu* pMenu = nullptr;
     Row focus = Row::Music;
     std::function<void()> onClosed;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/sprites/FrameNames.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
@@ -55,6 +56,8 @@ void PlayerOptions::load() {
     o.bCalmScreen = store.getBool(key("calmScreen"), d.bCalmScreen);
     o.bLeftHanded = store.getBool(key("leftHanded"), d.bLeftHanded);
     gOptions = o;
+    // Asked for, the names show from the start (F4 and --show-names also show them).
+    if (o.bShowNames) engine::FrameNames::instance().setShown(true);
     if (gListener) gListener(gOptions);
 }
 
@@ -72,6 +75,7 @@ void PlayerOptions::apply(const PlayerOptions& options) {
     integer("musicVolume", std::clamp(o.nMusicVolume, 0, 100), was.nMusicVolume);
     integer("effectsVolume", std::clamp(o.nEffectsVolume, 0, 100), was.nEffectsVolume);
     flag("showNames", o.bShowNames, was.bShowNames);
+    if (o.bShowNames != was.bShowNames) engine::FrameNames::instance().setShown(o.bShowNames);
     flag("hints", o.bHints, was.bHints);
     integer("gameSpeed", isSpeed(o.nGameSpeed) ? o.nGameSpeed : 100, was.nGameSpeed);
     flag("noHurt", o.bNoHurt, was.bNoHurt);

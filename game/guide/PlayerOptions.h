@@ -16,7 +16,7 @@ class PlayerOptions {
 
     int nMusicVolume = 100;    // percent, 0..100
     int nEffectsVolume = 100;  // percent, 0..100
-    bool bShowNames = false;   // the frame-name overlay
+    bool bShowNames = false;   // the frame-name overlay (the engine's, drawn by the host)
     bool bHints = true;        // first-time hints
     int nGameSpeed = 100;      // one of kSpeeds
     bool bNoHurt = false;      // a hurt or a miss costs no kill and no hit
@@ -35,8 +35,8 @@ class PlayerOptions {
     // The host's part (volumes, the name overlay, the game speed), told at every apply.
     using Listener = std::function<void(const PlayerOptions&)>;
     static void setListener(Listener listener);
-    // Whether the host can draw the frame-name overlay (it then follows bShowNames through the
-    // listener); without, the options screen does not offer it. Not reset by a new launch.
+    // Whether the host draws the engine's frame-name overlay, which bShowNames shows and hides;
+    // without, the options screen does not offer it. Not reset by a new launch.
     static void setNamesOverlayAvailable(bool bAvailable);
     static bool namesOverlayAvailable();
     // Back to the defaults (a new launch, tests); the listener stays.

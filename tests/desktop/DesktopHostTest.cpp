@@ -927,7 +927,7 @@ SDL_Event padButton(SDL_GameControllerButton button, bool down) {
     return e;
 }
 
-TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeNotGestures) {
+TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeItsRows) {
     options.skipVideos = true;
     struct Seen {
         bool bOpen;
@@ -953,7 +953,7 @@ TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeNotGe
                 break;
             case 3:
                 look();
-                // Up jumps in play; here it goes round to the last row.
+                // Up jumps on a runner; here it goes round to the last row.
                 tap(keyDown(SDLK_UP), keyDown(SDLK_UP, KMOD_NONE, false));
                 break;
             case 6:
@@ -963,13 +963,13 @@ TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeNotGe
                 break;
             case 9:
                 look();
-                // Left tilts in play; here it turns the music down.
+                // Left steers the boat at sea; here it presses the music's − button.
                 tap(keyDown(SDLK_LEFT), keyDown(SDLK_LEFT, KMOD_NONE, false));
                 break;
             case 12:
                 look();
-                tap(padButton(SDL_CONTROLLER_BUTTON_B, true),
-                    padButton(SDL_CONTROLLER_BUTTON_B, false));
+                tap(padButton(SDL_CONTROLLER_BUTTON_START, true),
+                    padButton(SDL_CONTROLLER_BUTTON_START, false));
                 break;
             case 15:
                 look();
@@ -986,9 +986,7 @@ TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeNotGe
     EXPECT_EQ(seen[2].focus, OptionsScreen::Row::Music) << "the pad's D-pad";
     EXPECT_EQ(seen[2].input, Hints::Input::Pad);
     EXPECT_EQ(seen[3].nMusic, 90);
-    EXPECT_FALSE(seen[4].bOpen) << "B closed it";
-    EXPECT_EQ(engine::Director::instance().getEventDispatcher().activeTouchCount(), 0u)
-        << "no key became a gesture's touch";
+    EXPECT_FALSE(seen[4].bOpen) << "Start (pause) went back";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/flow/KeyControls.h"
 #include "game/guide/Decoration.h"
 #include "game/guide/Hints.h"
 #include "game/guide/OptionsScreen.h"
@@ -139,6 +140,25 @@ TEST_F(MapOptionsTest, KeysChooseARowChangeItAndCloseTheScreen) {
     EXPECT_EQ(screen->focused(), Row::Back) << "round from the top to the bottom";
     press(KeyCode::Escape);
     EXPECT_EQ(OptionsScreen::current(), nullptr);
+}
+
+TEST_F(MapOptionsTest, WhileOpenTheScreenIsWhereTheHostsKeyActionsAct) {
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(KeyControls::onScreen(), screen) << "over the map's own keys";
+    EXPECT_EQ(screen->keyTarget(KeyAction::Down).kind, KeyTarget::Kind::Highlight);
+    EXPECT_EQ(screen->focused(), Row::Effects);
+    const KeyTarget minus = screen->keyTarget(KeyAction::Left);
+    ASSERT_EQ(minus.kind, KeyTarget::Kind::Tap);
+    driver().tap(minus.point);
+    driver().step();
+    EXPECT_EQ(PlayerOptions::current().nEffectsVolume, 90) << "the tap the host makes of it";
+    const KeyTarget back = screen->keyTarget(KeyAction::Pause);
+    ASSERT_EQ(back.kind, KeyTarget::Kind::Tap);
+    driver().tap(back.point);
+    driver().step();
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
+    EXPECT_NE(KeyControls::onScreen(), screen) << "the map's keys again";
 }
 
 TEST_F(MapOptionsTest, ShowEveryHintAgainForgetsTheHintsDone) {
