@@ -10,6 +10,12 @@
 //                                           software drawing at 1363x768) of the map (code 0),
 //                                           a played runner stage (1..5) or a boss stage (6..10)
 //   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
+//   runner_bench --frame-costs CODE S N     the bot plays the screen: S frames, then N frames,
+//                                           each dumped on its own under valgrind
+//                                           --tool=callgrind --instr-atstart=no
+//                                           --combine-dumps=yes (bench/frame_costs.sh reads the
+//                                           worst, p99 and mean), and the allocations per frame
+//                                           (the bot's own set aside)
 //   runner_bench --counted-frames CODE S N  as --drawn-frames, S frames, then N frames counted
 //                                           alone under valgrind --tool=callgrind
 //                                           --instr-atstart=no (every thread, update and drawing)
@@ -29,6 +35,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +43,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "autoplay/Autoplayer.h"
 #include "bench/CountingAllocator.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/SpriteFrameCache.h"
@@ -299,6 +308,70 @@ BENCHMARK(BM_DrawnFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The screen played by the bot for `warm` frames, then `counted` frames each dumped apart to
+// callgrind; prints the allocations of the counted frames, the bot's own taken out.
+int frameCosts(int code, int warm, int counted) {
+    gScreen = engine::OffscreenRenderer::create({1363, 768});
+    openStage(code, true);
+    autoplay::Settings settings;
+    // A stage is played as the bot plays it alone; the map as the bot starts the game.
+    if (code > 0) settings.nOnlyStage = code;
+    autoplay::Autoplayer bot(settings);
+    engine::Director& director = engine::Director::instance();
+    const engine::Scene* opened = director.getRunningScene();
+    std::vector<engine::TouchPoint> points(1);
+    // Returns the allocations the game made in the frame.
+    auto frame = [&] {
+        const uint64_t before = bench::allocationCount();
+        const std::vector<autoplay::PlayerInput> inputs = bot.frame(director.getGameTime());
+        const uint64_t botOwn = bench::allocationCount() - before;
+        using Phase = engine::EventDispatcher::Phase;
+        for (const autoplay::PlayerInput& in : inputs) {
+            if (in.kind == autoplay::PlayerInput::Kind::Tilt) {
+                engine::Acceleration a;
+                a.x = in.x;
+                a.y = in.y;
+                a.z = in.z;
+                a.timestamp = director.getGameTime();
+                director.getEventDispatcher().dispatchAcceleration(a);
+                continue;
+            }
+            points[0] = {in.touchId, in.point};
+            const Phase phase = in.kind == autoplay::PlayerInput::Kind::Down   ? Phase::Began
+                                : in.kind == autoplay::PlayerInput::Kind::Move ? Phase::Moved
+                                                                               : Phase::Ended;
+            director.getEventDispatcher().dispatchTouches(phase, points);
+        }
+        director.mainLoop(kFrame);
+        return bench::allocationCount() - before - botOwn;
+    };
+    for (int i = 0; i < warm; ++i)
+        frame();
+    std::vector<uint64_t> allocations;
+    allocations.reserve(static_cast<size_t>(counted));
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < counted; ++i) {
+        allocations.push_back(frame());
+        CALLGRIND_DUMP_STATS;
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    uint64_t total = 0, worst = 0;
+    int framesAllocating = 0;
+    for (uint64_t n : allocations) {
+        total += n;
+        worst = std::max(worst, n);
+        framesAllocating += n > 0;
+    }
+    std::printf(
+        "code %d: %d frames, allocations per frame %.3f (worst %llu, %d frames allocate)%s\n", code,
+        counted, counted ? static_cast<double>(total) / counted : 0.0,
+        static_cast<unsigned long long>(worst), framesAllocating,
+        director.getRunningScene() == opened ? "" : "; the screen was left");
+    director.reset();
+    gScreen.reset();
+    return 0;
+}
+
 int printSpriteCounts() {
     std::printf("%-6s %14s %14s\n", "world", "nodes at 1 min", "nodes at 10 min");
     for (int nWorld = 1; nWorld <= 5; ++nWorld) {
@@ -379,6 +452,8 @@ int main(int argc, char** argv) {
         std::printf("code %s: %d frames counted\n", argv[2], n);
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--frame-costs") == 0)
+        return frameCosts(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 2 && std::strcmp(argv[1], "--drawn-codes") == 0) {
         for (int code = 0; code < SceneRouter::kCodeCount; ++code)
             if (SceneRouter::hasScene(code)) std::printf("%d\n", code);

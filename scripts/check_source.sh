@@ -56,7 +56,7 @@ forbid "$up" '"(host|desktop|content|bench|tests/(host|desktop|content|engine))/
 forbid "$up" '"(desktop|jni|web|content|bench|tests/(desktop|content|engine))/' tests/host
 forbid "$up" '"(engine|game|autoplay|host|desktop|bench|tests/(engine|game|autoplay|host|desktop))/' tests/content
 forbid "$up" '"(content|bench|tests/(content|engine))/' tests/desktop
-forbid "$up" '"(autoplay|host|desktop|content|tests/(engine|game|autoplay|host|desktop|content))/' bench
+forbid "$up" '"(host|desktop|content|tests/(engine|game|autoplay|host|desktop|content))/' bench
 forbid 'an include that climbs out of its folder (name it from the layer: "engine/...")' \
     '"[^"]*\.\./' engine game autoplay host desktop content tests bench
 forbid 'a library header in the game (the engine wraps what the game needs)' "$libs" game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
@@ -28,6 +29,18 @@ class Texture : public Ref {
     // from them (scaled pictures) can tell they are out of date.
     uint64_t pixelsId() const { return pixelsId_; }
 
+    // What a renderer works out once from a picture's pixels (where they are transparent,
+    // whether they are all one colour), kept with the picture for its life. Stale once the
+    // pixels are replaced: `pixelsId` tells which pixels it was worked out from.
+    struct Analysis {
+        virtual ~Analysis() = default;
+        uint64_t pixelsId = 0;
+    };
+    Analysis* analysis() const {
+        return analysis_ && analysis_->pixelsId == pixelsId_ ? analysis_.get() : nullptr;
+    }
+    void setAnalysis(std::unique_ptr<Analysis> analysis) { analysis_ = std::move(analysis); }
+
   protected:
     Texture(int width, int height) : width_(width), height_(height), pixelsId_(newPixelsId()) {}
     void pixelsReplaced() { pixelsId_ = newPixelsId(); }
@@ -37,6 +50,7 @@ class Texture : public Ref {
   private:
     static uint64_t newPixelsId();
     uint64_t pixelsId_;
+    std::unique_ptr<Analysis> analysis_;
 };
 
 struct Vertex {

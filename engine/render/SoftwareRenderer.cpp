@@ -66,7 +66,11 @@ struct Run {
 // last pixel that is not fully transparent, and whether every pixel between them is opaque. A
 // copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
 // For each row, the longest run of opaque pixels: what the picture hides of what lies under it.
-constexpr int kSpanRows = 16;
+// Groups are a few rows high, so a ragged edge (a hill's outline) leaves most rows opaque.
+constexpr int kSpanRows = 4;
+// Large pictures without spans are drawn in pieces this many rows high, so what opaque pictures
+// over them hide is cut from each piece.
+constexpr int kPieceRows = 16;
 struct RowSpans {
     struct Span {
         int x0 = 0, x1 = 0;
@@ -74,7 +78,6 @@ struct RowSpans {
     };
     std::vector<Span> groups;
     std::vector<Run> opaqueRows;
-    uint64_t lastUsed = 0;
 
     void measure(const uint32_t* bits, int stride, int w, int h) {
         groups.assign(static_cast<size_t>((h + kSpanRows - 1) / kSpanRows), Span{w, 0, true});
@@ -118,6 +121,26 @@ struct RowSpans {
         }
     }
 };
+
+// What is worked out once from a picture's pixels and kept with it: whether every pixel is one
+// colour (drawn as a fill), and its spans, measured the first time it is copied large.
+struct PictureAnalysis : Texture::Analysis {
+    bool flat = false;
+    uint32_t colour = 0;  // premultiplied, when flat
+    bool spansMeasured = false;
+    RowSpans spans;
+};
+
+uint32_t mulChannel(uint32_t v, uint32_t f) {
+    return (v * f + 127) / 255;
+}
+
+// A premultiplied pixel with each channel scaled by the same channel of `by`.
+uint32_t scaledPixel(uint32_t p, uint32_t by) {
+    return mulChannel(p >> 24, by >> 24) << 24 |
+           mulChannel((p >> 16) & 0xff, (by >> 16) & 0xff) << 16 |
+           mulChannel((p >> 8) & 0xff, (by >> 8) & 0xff) << 8 | mulChannel(p & 0xff, by & 0xff);
+}
 
 struct Command {
     const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
@@ -315,17 +338,10 @@ struct Band {
             // Small tinted quads (particles): the picture is resampled into scratch pixels, tinted
             // there, and laid over the frame; pixman's general path would allocate each call.
             composite(PIXMAN_OP_SRC, src, nullptr, scratch, sx, sy, 0, 0, 0, 0, w, h);
-            const uint32_t tr = (c.tintMask >> 16) & 0xff, tg = (c.tintMask >> 8) & 0xff,
-                           tb = c.tintMask & 0xff, ta = c.alpha;
             for (int y = 0; y < h; ++y) {
                 uint32_t* row = scratchPixels.data() + static_cast<ptrdiff_t>(y) * kScratchSide;
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t p = row[x];
-                    if (!p) continue;
-                    auto mul = [](uint32_t v, uint32_t f) { return (v * f + 127) / 255; };
-                    row[x] = mul(p >> 24, ta) << 24 | mul((p >> 16) & 0xff, tr) << 16 |
-                             mul((p >> 8) & 0xff, tg) << 8 | mul(p & 0xff, tb);
-                }
+                for (int x = 0; x < w; ++x)
+                    if (row[x]) row[x] = scaledPixel(row[x], c.tintMask);
             }
             if (c.turned) dotPixel = 0xff000000u;
             composite(PIXMAN_OP_OVER, scratch, c.turned ? dot : nullptr, dest, 0, 0, mx, my, dx, dy,
@@ -345,6 +361,8 @@ struct ScaledKey {
     int orientation;
     // A freely turned quad: copy pixel to region texel, and to the quad's unit square.
     std::array<pixman_fixed_t, 12> turn{};
+    // Tinted copies: the tint times the opacity (premultiplied); 0 for an untinted copy.
+    uint32_t tint = 0;
     bool operator==(const ScaledKey&) const = default;
 };
 constexpr int kFreeTurn = 8;
@@ -353,6 +371,7 @@ struct ScaledKeyHash {
         size_t h = std::hash<uint64_t>()(k.pixelsId);
         for (int v : {k.x, k.y, k.width, k.height, k.shownWidth, k.shownHeight, k.orientation})
             h = h * 1000003u ^ static_cast<size_t>(v);
+        h = h * 1000003u ^ k.tint;
         for (pixman_fixed_t v : k.turn)
             h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
         return h;
@@ -403,14 +422,39 @@ struct SoftwareRenderer::Impl {
     int coveredRows = 0;
     DrawStats stats;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
-    std::unordered_map<uint64_t, RowSpans> spans;  // by pictures' pixelsId
 
-    const RowSpans* spansOf(Texture* texture, const TexturePixels& px) {
-        auto [it, made] = spans.try_emplace(texture->pixelsId());
-        if (made)
-            it->second.measure(px.data, px.stride, texture->pixelsWide(), texture->pixelsHigh());
-        it->second.lastUsed = frameNumber;
-        return &it->second;
+    // The picture's analysis, worked out the first time it is drawn.
+    static PictureAnalysis& analysisOf(Texture* texture, const TexturePixels& px) {
+        if (auto* known = dynamic_cast<PictureAnalysis*>(texture->analysis())) return *known;
+        auto made = std::make_unique<PictureAnalysis>();
+        made->pixelsId = texture->pixelsId();
+        const int w = texture->pixelsWide(), h = texture->pixelsHigh();
+        const uint32_t first = px.opaque ? px.data[0] | 0xff000000u : px.data[0];
+        const uint32_t forced = px.opaque ? 0xff000000u : 0;
+        bool flat = w > 0 && h > 0;
+        for (int y = 0; y < h && flat; ++y) {
+            const uint32_t* row = px.data + static_cast<ptrdiff_t>(y) * px.stride;
+            for (int x = 0; x < w; ++x)
+                if ((row[x] | forced) != first) {
+                    flat = false;
+                    break;
+                }
+        }
+        made->flat = flat;
+        made->colour = first;
+        PictureAnalysis& analysis = *made;
+        texture->setAnalysis(std::move(made));
+        return analysis;
+    }
+
+    static const RowSpans* spansOf(Texture* texture, const TexturePixels& px) {
+        PictureAnalysis& analysis = analysisOf(texture, px);
+        if (!analysis.spansMeasured) {
+            analysis.spans.measure(px.data, px.stride, texture->pixelsWide(),
+                                   texture->pixelsHigh());
+            analysis.spansMeasured = true;
+        }
+        return &analysis.spans;
     }
 
     std::vector<std::thread> threads;
@@ -562,8 +606,8 @@ struct SoftwareRenderer::Impl {
                 y = end;
             }
         } else if (static_cast<double>(c.x1 - c.x0) * (c.y1 - c.y0) >= kScaledCopyMinPixels) {
-            for (int y = c.y0; y < c.y1; y += kSpanRows)
-                addPiece(index, c.x0, c.x1, y, std::min(c.y1, y + kSpanRows), false);
+            for (int y = c.y0; y < c.y1; y += kPieceRows)
+                addPiece(index, c.x0, c.x1, y, std::min(c.y1, y + kPieceRows), false);
         } else {
             addPiece(index, c.x0, c.x1, c.y0, c.y1, false);
         }
@@ -602,20 +646,35 @@ struct SoftwareRenderer::Impl {
         if (frameNumber % kSweepEvery == 0) sweepScaled();
     }
 
-    static uint64_t keptFor(const ScaledCopy& copy) { return copy.keepUnused; }
-    static uint64_t keptFor(const RowSpans&) { return kKeepUnusedFrames; }
-
     void sweepScaled() {
-        auto sweep = [this](auto& cache) {
-            for (auto it = cache.begin(); it != cache.end();) {
-                if (it->second.lastUsed + keptFor(it->second) < frameNumber)
-                    it = cache.erase(it);
-                else
-                    ++it;
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (it->second.lastUsed + it->second.keepUnused < frameNumber)
+                it = scaled.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // The region's pixels with each channel scaled by the key's tint, kept for how it is shown.
+    const ScaledCopy* tintedCopy(const ScaledKey& key, const uint32_t* bits, int stride, int w,
+                                 int h, bool opaque) {
+        auto [it, fresh] = scaled.try_emplace(key);
+        ScaledCopy& copy = it->second;
+        copy.lastUsed = frameNumber;
+        if (!fresh) return &copy;
+        // A flash comes back every few seconds in the same colour: kept as long as regions are.
+        copy.keepUnused = kKeepUnusedSourceFrames;
+        copy.pixels.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* from = bits + static_cast<ptrdiff_t>(y) * stride;
+            uint32_t* to = copy.pixels.data() + static_cast<ptrdiff_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = opaque ? from[x] | 0xff000000u : from[x];
+                to[x] = p ? scaledPixel(p, key.tint) : 0;
             }
-        };
-        sweep(scaled);
-        sweep(spans);
+        }
+        copy.spans.measure(copy.pixels.data(), w, w, h);
+        return &copy;
     }
 
     // Sizes asked for but not steady yet, in a few slots, so that a picture whose size is
@@ -758,6 +817,8 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
                              (std::abs(ex1) < kEpsilon && std::abs(ey2) < kEpsilon);
 
     Command cmd;
+    // The copy a whole-pixel command draws from: the region itself, or a scaled copy of it.
+    ScaledKey copiedAs{};
     // Texels of the corners, and the region of the picture they span.
     double U[3] = {0, 1, 0}, V[3] = {0, 0, 1};
     int rx = 0, ry = 0, rw = 1, rh = 1;
@@ -784,6 +845,7 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         rw = rx1 - rx;
         rh = ry1 - ry;
         if (rw <= 0 || rh <= 0) return;
+        copiedAs = {texture->pixelsId(), rx, ry, rw, rh, rw, rh, 0};
         cmd.bits = px.data + static_cast<ptrdiff_t>(ry) * px.stride + rx;
         cmd.stride = px.stride;
         cmd.width = rw;
@@ -795,6 +857,7 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
     } else {
         cmd.solid = premultiplied(color.r, color.g, color.b, color.a);
     }
+
     // Region texel of a frame point: u = a x + b y + e, v = cc x + d y + f (T times P inverse).
     const double tu1 = U[1] - U[0], tu2 = U[2] - U[0], tv1 = V[1] - V[0], tv2 = V[2] - V[0];
     double a = tu1 * p00 + tu2 * p10, b = tu1 * p01 + tu2 * p11;
@@ -860,6 +923,7 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
             const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
             if (const ScaledCopy* copy =
                     scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, onlyTurned)) {
+                copiedAs = key;
                 cmd.bits = copy->pixels.data();
                 cmd.stride = shownW;
                 cmd.width = shownW;
@@ -951,6 +1015,42 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
     cmd.x1 = std::min(cmd.x1, width);
     cmd.y1 = std::min(cmd.y1, height);
     if (cmd.x0 >= cmd.x1 || cmd.y0 >= cmd.y1) return;
+    if (texture && !cmd.turned && analysisOf(texture, px).flat) {
+        // A picture of one colour (a translucent layer over the scene) shown upright is a fill
+        // of that colour over the pixels it covers: resampled, every texel is the same.
+        const uint32_t by =
+            cmd.tinted ? cmd.tintMask : static_cast<uint32_t>(cmd.alpha) * 0x01010101u;
+        const uint32_t solid = scaledPixel(analysisOf(texture, px).colour, by);
+        if (!solid) return;
+        const int x0 = cmd.x0, y0 = cmd.y0, x1 = cmd.x1, y1 = cmd.y1;
+        cmd = Command{};
+        cmd.solid = solid;
+        cmd.x0 = x0;
+        cmd.y0 = y0;
+        cmd.x1 = x1;
+        cmd.y1 = y1;
+        commands.push_back(cmd);
+        return;
+    }
+    // A tinted picture placed pixel for pixel (a hit flash holds its colour for many frames) is
+    // drawn from a copy tinted once, laid over the frame as it would be blended.
+    if (cmd.tinted && !cmd.turned && cmd.sampling == Sampling::Copy && texture &&
+        (cmd.width > Band::kScratchSide || cmd.height > Band::kScratchSide)) {
+        ScaledKey key = copiedAs;
+        key.tint = cmd.tintMask;
+        const ScaledCopy* copy =
+            tintedCopy(key, cmd.bits, cmd.stride, cmd.width, cmd.height, cmd.opaque);
+        cmd.bits = copy->pixels.data();
+        cmd.stride = cmd.width;
+        cmd.opaque = false;
+        cmd.tinted = false;
+        cmd.alpha = 255;
+        cmd.spans = nullptr;
+        if (static_cast<double>(cmd.width) * cmd.height >= kScaledCopyMinPixels) {
+            cmd.spans = &copy->spans;
+            cmd.spansX = cmd.spansY = 0;
+        }
+    }
     commands.push_back(cmd);
 }
 

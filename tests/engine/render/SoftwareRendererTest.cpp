@@ -260,6 +260,124 @@ TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
     EXPECT_EQ(renderer.scaledCopyCount(), 2u);
 }
 
+// A large tinted picture is drawn from a copy tinted once, pixel for pixel as the same picture
+// drawn in small tiles (each tinted as it is laid over the frame); the copy is kept while the
+// tint holds, and another tint is another copy.
+TEST(SoftwareRenderer, ALargeTintedPictureIsDrawnFromACopyTintedOnce) {
+    constexpr int kW = 300, kH = 140, kTileW = 100, kTileH = 70;
+    SDL_Surface* s = surface(kW, kH, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // Opaque on the left, fading to transparent on the right, premultiplied.
+            const uint32_t a = x < 100 ? 255 : static_cast<uint32_t>(255 - (x - 100) * 255 / 200);
+            const uint32_t r = (static_cast<uint32_t>(x) * 5 % 256) * a / 255;
+            const uint32_t g = (static_cast<uint32_t>(y) * 7 % 256) * a / 255;
+            at(s, x, y) = a << 24 | r << 16 | g << 8 | (x + y) % 3 * 40 * a / 255;
+        }
+    RefPtr<Texture> picture = SdlTexture::create(s);
+    const Size size(400, 200);
+    auto scene = [&](bool tiled, Color3B tint, uint8_t opacity) {
+        RefPtr<Node> root = Node::create();
+        root->addChild(LayerColor::create({60, 90, 120, 255}, 400, 200));
+        auto add = [&](Sprite* sprite, float x, float y) {
+            sprite->setPosition(x, y);
+            sprite->setColor(tint);
+            sprite->setOpacity(opacity);
+            root->addChild(sprite);
+        };
+        if (!tiled) {
+            add(Sprite::createWithTexture(picture.get()), 200, 100);
+            return root;
+        }
+        // The picture's top left is at (50, 170), y up.
+        for (int ty = 0; ty < kH / kTileH; ++ty)
+            for (int tx = 0; tx < kW / kTileW; ++tx)
+                add(Sprite::createWithSpriteFrame(SpriteFrame::create(
+                        picture.get(), Rect(tx * kTileW, ty * kTileH, kTileW, kTileH))),
+                    50 + tx * kTileW + kTileW / 2.0f, 170 - ty * kTileH - kTileH / 2.0f);
+        return root;
+    };
+    struct Case {
+        const char* name;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"tinted", {255, 128, 0}, 255},
+        {"tinted and translucent", {40, 200, 255}, 150},
+        {"white, translucent", {255, 255, 255}, 100},
+    };
+    for (const Case& c : cases) {
+        SoftwareRenderer whole(size, 400, 200, 3), tiles(size, 400, 200, 3);
+        RefPtr<Node> one = scene(false, c.tint, c.opacity);
+        const auto drawn = drawFrames(whole, one.get(), 1);
+        const size_t copies = whole.scaledCopyCount();
+        const Difference d =
+            compare(drawn, drawFrames(tiles, scene(true, c.tint, c.opacity).get(), 1), 400);
+        EXPECT_EQ(d.pixels, 0) << c.name << ": " << d.pixels << " pixels differ, first at "
+                               << d.first << " by up to " << d.largest;
+        // The copy is kept for the frames the tint holds.
+        drawFrames(whole, one.get(), 30);
+        EXPECT_EQ(whole.scaledCopyCount(), copies) << c.name;
+    }
+    SoftwareRenderer renderer(size, 400, 200, 2);
+    RefPtr<Node> flash = scene(false, {255, 0, 0}, 255);
+    drawFrames(renderer, flash.get(), 5);
+    EXPECT_EQ(renderer.scaledCopyCount(), 1u);
+    static_cast<Sprite*>(flash->getChildren().back())->setColor({0, 0, 255});
+    drawFrames(renderer, flash.get(), 5);
+    EXPECT_EQ(renderer.scaledCopyCount(), 2u);
+}
+
+// A picture whose every pixel is one colour is drawn as a fill of that colour: the frame is the
+// one a picture of that colour with a single other pixel (in its middle) gives, but for the few
+// pixels that one pixel reaches, however the picture is shown.
+TEST(SoftwareRenderer, APictureOfOneColourIsDrawnLikeThePictureItIs) {
+    constexpr int kW = 64, kH = 48;
+    struct Colour {
+        const char* name;
+        uint32_t pixel;  // premultiplied
+    };
+    const Colour colours[] = {{"opaque", 0xff306090u}, {"translucent", 0x80201008u}};
+    const NamedPlacement shown[] = {
+        {"upright", [](Node*, Sprite*) {}, true},
+        {"at a fraction of a pixel", [](Node*, Sprite* s) { s->setPosition(0.3f, 0.6f); }, false},
+        {"scaled 2.5 x 1.5", [](Node*, Sprite* s) { s->setScale(2.5f, 1.5f); }, false},
+        {"scaled 0.6, mirrored",
+         [](Node*, Sprite* s) {
+             s->setScale(0.6f);
+             s->setFlippedX(true);
+         },
+         false},
+        {"tinted, half transparent",
+         [](Node*, Sprite* s) {
+             s->setColor({255, 100, 0});
+             s->setOpacity(128);
+         },
+         true},
+    };
+    for (const Colour& colour : colours) {
+        SDL_Surface* plain = surface(kW, kH, colour.pixel);
+        SDL_Surface* dotted = surface(kW, kH, colour.pixel);
+        at(dotted, kW / 2, kH / 2) = 0xff00ff00u;
+        RefPtr<Texture> flat = SdlTexture::create(plain), almost = SdlTexture::create(dotted);
+        for (const NamedPlacement& p : shown) {
+            const Size size(120, 100);
+            const auto filled =
+                drawSoftware(sceneWith(Sprite::createWithTexture(flat.get()), p.place, size).get(),
+                             size, 120, 100);
+            const auto drawn = drawSoftware(
+                sceneWith(Sprite::createWithTexture(almost.get()), p.place, size).get(), size, 120,
+                100);
+            const Difference d = compare(filled, drawn, 120);
+            EXPECT_GT(d.pixels, 0) << colour.name << ", " << p.name << ": the other pixel is lost";
+            EXPECT_LE(d.pixels, p.wholePixels ? 1 : 16)
+                << colour.name << ", " << p.name << ": " << d.pixels << " pixels differ, first at "
+                << d.first;
+        }
+    }
+}
+
 // Opaque pictures hide what lies under them: a sprite under one is not drawn at all, one partly
 // under it is drawn where it shows, and pictures that let anything through hide nothing.
 TEST(SoftwareRenderer, WhatOpaquePicturesHideIsNotDrawn) {
@@ -363,6 +481,7 @@ TEST(SoftwareRenderer, WhatOpaquePicturesHideIsNotDrawn) {
          0,
          Seen::Whole,
          true},
+        // Tinted, an opaque picture is still opaque: drawn from its tinted copy, it hides.
         {"under a tinted picture",
          picture(opaque.get(),
                  [](Sprite* s) {
@@ -370,7 +489,17 @@ TEST(SoftwareRenderer, WhatOpaquePicturesHideIsNotDrawn) {
                  }),
          {150, 110},
          0,
-         Seen::Whole},
+         Seen::Hidden},
+        {"under a tinted half transparent picture",
+         picture(opaque.get(),
+                 [](Sprite* s) {
+                     s->setColor({255, 128, 0});
+                     s->setOpacity(128);
+                 }),
+         {150, 110},
+         0,
+         Seen::Whole,
+         true},
         {"under an opaque picture turned 30",
          picture(opaque.get(), [](Sprite* s) { s->setRotation(30); }),
          {150, 110},
