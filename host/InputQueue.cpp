@@ -1,6 +1,8 @@
 // Frame-ordered input playback.
 #include "host/InputQueue.h"
 
+#include <vector>
+
 #include <algorithm>
 
 namespace host {
@@ -33,15 +35,18 @@ std::vector<InputEvent> InputQueue::takeDue(int64_t frame) {
 void InputQueue::dispatch(const InputEvent& event, engine::EventDispatcher& dispatcher,
                           double timestamp) {
     using Phase = engine::EventDispatcher::Phase;
+    // One finger's point, kept so that a touch allocates nothing (a handler only queues input).
+    static thread_local std::vector<engine::TouchPoint> points(1);
+    points.assign(1, {event.touchId, event.point});
     switch (event.kind) {
         case InputEvent::Kind::Down:
-            dispatcher.dispatchTouches(Phase::Began, {{event.touchId, event.point}});
+            dispatcher.dispatchTouches(Phase::Began, points);
             break;
         case InputEvent::Kind::Move:
-            dispatcher.dispatchTouches(Phase::Moved, {{event.touchId, event.point}});
+            dispatcher.dispatchTouches(Phase::Moved, points);
             break;
         case InputEvent::Kind::Up:
-            dispatcher.dispatchTouches(Phase::Ended, {{event.touchId, event.point}});
+            dispatcher.dispatchTouches(Phase::Ended, points);
             break;
         case InputEvent::Kind::Tilt: {
             engine::Acceleration a;

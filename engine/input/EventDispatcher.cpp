@@ -44,35 +44,58 @@ void EventDispatcher::collectListeners(EventListener::Kind k1, EventListener::Ki
     std::reverse(ordered_.begin(), ordered_.end());
 }
 
+EventDispatcher::Scratch& EventDispatcher::scratch() {
+    while (scratch_.size() < static_cast<size_t>(depth_))
+        scratch_.emplace_back();
+    return scratch_[static_cast<size_t>(depth_ - 1)];
+}
+
 void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
     if (observer_ && depth_ == 0) observer_->touches(phase, points);
     const Depth depth(depth_);
     // A scene transition takes no new touches; those in progress still move and end.
     if (phase == Phase::Began && Director::instance().isInTransition()) return;
-    const std::vector<ActiveTouch*> active = trackTouches(phase, points);
-    if (active.empty()) return;
+    Scratch& s = scratch();
+    trackTouches(phase, points, s.active);
+    if (s.active.empty()) return;
 
     collectListeners(EventListener::Kind::TouchOneByOne, EventListener::Kind::TouchAllAtOnce);
     // A handler may change the scene: the listeners of this event are kept alive here.
-    const Listeners listeners = ordered_;
+    s.listeners.assign(ordered_.begin(), ordered_.end());
     if (phase == Phase::Began) {
-        offerNewTouches(listeners, active);
-        return;
+        offerNewTouches(s);
+    } else {
+        deliverToClaimers(phase, s);
+        deliverToGestures(phase, s);
+        if (phase == Phase::Ended || phase == Phase::Cancelled)
+            for (const TouchPoint& p : points)
+                if (auto it = touches_.find(p.id); it != touches_.end()) {
+                    it->second.claimedBy.clear();
+                    spareTouches_.push_back(touches_.extract(it));
+                }
     }
-    deliverToClaimers(phase, active);
-    deliverToGestures(phase, listeners, active);
-    if (phase == Phase::Ended || phase == Phase::Cancelled)
-        for (const TouchPoint& p : points)
-            touches_.erase(p.id);
+    s.listeners.clear();
+    s.active.clear();
 }
 
-std::vector<EventDispatcher::ActiveTouch*> EventDispatcher::trackTouches(
-    Phase phase, const std::vector<TouchPoint>& points) {
-    std::vector<ActiveTouch*> active;
+void EventDispatcher::trackTouches(Phase phase, const std::vector<TouchPoint>& points,
+                                   std::vector<ActiveTouch*>& active) {
+    active.clear();
     for (const TouchPoint& p : points) {
         if (phase == Phase::Began) {
-            ActiveTouch& t = touches_[p.id];
-            t = ActiveTouch{};
+            auto it = touches_.find(p.id);
+            if (it == touches_.end() && !spareTouches_.empty()) {
+                auto node = std::move(spareTouches_.back());
+                spareTouches_.pop_back();
+                node.key() = p.id;
+                it = touches_.insert(std::move(node)).position;
+            } else if (it == touches_.end()) {
+                it = touches_.try_emplace(p.id).first;
+            }
+            ActiveTouch& t = it->second;
+            t.claimedBy.clear();
+            t.swallowed = false;
+            t.touch = Touch{};
             t.touch.begin(p.id, p.location);
             active.push_back(&t);
         } else if (auto it = touches_.find(p.id); it != touches_.end()) {
@@ -80,28 +103,25 @@ std::vector<EventDispatcher::ActiveTouch*> EventDispatcher::trackTouches(
             active.push_back(&it->second);
         }
     }
-    return active;
 }
 
-std::vector<Touch*> EventDispatcher::unswallowed(const std::vector<ActiveTouch*>& active) {
-    std::vector<Touch*> batch;
-    for (ActiveTouch* t : active)
-        if (!t->swallowed) batch.push_back(&t->touch);
-    return batch;
+void EventDispatcher::unswallowed(Scratch& s) {
+    s.batch.clear();
+    for (ActiveTouch* t : s.active)
+        if (!t->swallowed) s.batch.push_back(&t->touch);
 }
 
-void EventDispatcher::offerNewTouches(const Listeners& listeners,
-                                      const std::vector<ActiveTouch*>& active) {
-    for (const auto& l : listeners) {
+void EventDispatcher::offerNewTouches(Scratch& s) {
+    for (const auto& l : s.listeners) {
         if (!live(l.get())) continue;
         if (l->kind() == EventListener::Kind::TouchAllAtOnce) {
             auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
-            const std::vector<Touch*> batch = unswallowed(active);
-            if (!batch.empty() && all->onTouchesBegan) all->onTouchesBegan(batch);
+            unswallowed(s);
+            if (!s.batch.empty() && all->onTouchesBegan) all->onTouchesBegan(s.batch);
             continue;
         }
         auto* one = static_cast<TouchOneByOneListener*>(l.get());
-        for (ActiveTouch* t : active) {
+        for (ActiveTouch* t : s.active) {
             if (t->swallowed || !one->onTouchBegan || !live(one)) continue;
             if (one->onTouchBegan(&t->touch)) {
                 t->claimedBy.emplace_back(one);
@@ -111,10 +131,11 @@ void EventDispatcher::offerNewTouches(const Listeners& listeners,
     }
 }
 
-void EventDispatcher::deliverToClaimers(Phase phase, const std::vector<ActiveTouch*>& active) {
-    for (ActiveTouch* t : active) {
-        const Listeners claimers = t->claimedBy;
-        for (const auto& l : claimers) {
+void EventDispatcher::deliverToClaimers(Phase phase, Scratch& s) {
+    for (ActiveTouch* t : s.active) {
+        // A handler may let go of its listener: the claimers are kept alive here.
+        s.claimers.assign(t->claimedBy.begin(), t->claimedBy.end());
+        for (const auto& l : s.claimers) {
             auto* one = static_cast<TouchOneByOneListener*>(l.get());
             if (!one->getOwner() || !one->isEnabled()) continue;
             const auto& fn = phase == Phase::Moved   ? one->onTouchMoved
@@ -122,19 +143,19 @@ void EventDispatcher::deliverToClaimers(Phase phase, const std::vector<ActiveTou
                                                      : one->onTouchCancelled;
             if (fn) fn(&t->touch);
         }
+        s.claimers.clear();
     }
 }
 
-void EventDispatcher::deliverToGestures(Phase phase, const Listeners& listeners,
-                                        const std::vector<ActiveTouch*>& active) {
-    for (const auto& l : listeners) {
+void EventDispatcher::deliverToGestures(Phase phase, Scratch& s) {
+    for (const auto& l : s.listeners) {
         if (l->kind() != EventListener::Kind::TouchAllAtOnce || !live(l.get())) continue;
         auto* all = static_cast<TouchAllAtOnceListener*>(l.get());
         const auto& fn = phase == Phase::Moved   ? all->onTouchesMoved
                          : phase == Phase::Ended ? all->onTouchesEnded
                                                  : all->onTouchesCancelled;
-        const std::vector<Touch*> batch = unswallowed(active);
-        if (!batch.empty() && fn) fn(batch);
+        unswallowed(s);
+        if (!s.batch.empty() && fn) fn(s.batch);
     }
 }
 
@@ -142,25 +163,29 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
     if (observer_ && depth_ == 0) observer_->acceleration(acceleration);
     const Depth depth(depth_);
     collectListeners(EventListener::Kind::Acceleration, EventListener::Kind::Acceleration);
-    std::vector<RefPtr<EventListener>> listeners = ordered_;
-    for (auto& l : listeners) {
+    Scratch& s = scratch();
+    s.listeners.assign(ordered_.begin(), ordered_.end());
+    for (auto& l : s.listeners) {
         if (!live(l.get())) continue;
         auto* a = static_cast<AccelerationListener*>(l.get());
         if (a->onAcceleration) a->onAcceleration(acceleration);
     }
+    s.listeners.clear();
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
     if (observer_ && depth_ == 0) observer_->key(key, pressed);
     const Depth depth(depth_);
     collectListeners(EventListener::Kind::Keyboard, EventListener::Kind::Keyboard);
-    std::vector<RefPtr<EventListener>> listeners = ordered_;
-    for (auto& l : listeners) {
+    Scratch& s = scratch();
+    s.listeners.assign(ordered_.begin(), ordered_.end());
+    for (auto& l : s.listeners) {
         if (!live(l.get())) continue;
         auto* k = static_cast<KeyboardListener*>(l.get());
         const auto& fn = pressed ? k->onKeyPressed : k->onKeyReleased;
         if (fn) fn(key);
     }
+    s.listeners.clear();
 }
 
 void EventDispatcher::reset() {

@@ -2,6 +2,7 @@
 // that are frozen, invisible (or under an invisible parent) or off stage get nothing.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -51,18 +52,27 @@ class EventDispatcher {
     using Listeners = std::vector<RefPtr<EventListener>>;
     // Listeners of the running scene in front-to-back order.
     void collectListeners(EventListener::Kind kind1, EventListener::Kind kind2);
-    // The touches of this event: new ones for Began, else those in progress (unknown ids left
-    // out).
-    std::vector<ActiveTouch*> trackTouches(Phase phase, const std::vector<TouchPoint>& points);
+    // What one dispatch works with, kept from one event to the next so that input allocates
+    // nothing once play is under way: one set for each level of dispatches under way.
+    struct Scratch {
+        Listeners listeners;  // this event's, kept alive while a handler changes the scene
+        std::vector<ActiveTouch*> active;
+        std::vector<Touch*> batch;
+        Listeners claimers;
+    };
+    Scratch& scratch();
+    // The touches of this event into `active`: new ones for Began, else those in progress
+    // (unknown ids left out).
+    void trackTouches(Phase phase, const std::vector<TouchPoint>& points,
+                      std::vector<ActiveTouch*>& active);
     // Began: each listener front to back; a one-by-one listener claims the touches it accepts
     // and may swallow them from the listeners behind it.
-    void offerNewTouches(const Listeners& listeners, const std::vector<ActiveTouch*>& active);
+    void offerNewTouches(Scratch& s);
     // Moved, Ended, Cancelled: each claimed touch to its claimers, the unswallowed ones to every
     // all-at-once listener.
-    void deliverToClaimers(Phase phase, const std::vector<ActiveTouch*>& active);
-    void deliverToGestures(Phase phase, const Listeners& listeners,
-                           const std::vector<ActiveTouch*>& active);
-    static std::vector<Touch*> unswallowed(const std::vector<ActiveTouch*>& active);
+    void deliverToClaimers(Phase phase, Scratch& s);
+    void deliverToGestures(Phase phase, Scratch& s);
+    static void unswallowed(Scratch& s);
 
     // Counts the dispatches under way, so that only the outermost one is observed.
     struct Depth {
@@ -73,6 +83,9 @@ class EventDispatcher {
 
     std::vector<RefPtr<EventListener>> ordered_;
     std::map<int, ActiveTouch> touches_;
+    // Entries of touches that ended, reused for the next ones that begin.
+    std::vector<std::map<int, ActiveTouch>::node_type> spareTouches_;
+    std::deque<Scratch> scratch_;  // by depth; a deque keeps the outer levels' in place
     Observer* observer_ = nullptr;
     int depth_ = 0;
 };

@@ -142,6 +142,113 @@ uint32_t scaledPixel(uint32_t p, uint32_t by) {
            mulChannel((p >> 8) & 0xff, (by >> 8) & 0xff) << 8 | mulChannel(p & 0xff, by & 0xff);
 }
 
+// A picture region turned by any angle, resampled bilinearly (weights of 7 bits, texels past the
+// region repeating its edge, as the GPU clamps) and laid over dest wherever a pixel's centre lies
+// inside the quad, each channel scaled by `by` (the tint times the opacity). t maps a pixel of
+// the destination's space to a region texel, coverage maps it to the quad's unit square; dest
+// is pixel (x0, y0) of that space, rows `stride` pixels apart. One loop, no allocation: the
+// general compositing path costs several times as much for these.
+struct TurnedSource {
+    const uint32_t* bits;
+    int stride, width, height;
+    bool opaque;
+};
+
+// The first and last steps i (from 0) at which q + i * dq lies in [lo, hi], widened by one each
+// way (the caller checks each step); first > last when there is none.
+void stepsWithin(int64_t q, int64_t dq, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    auto floorDiv = [](int64_t a, int64_t b) {
+        const int64_t d = a / b;
+        return (a % b != 0 && ((a < 0) != (b < 0))) ? d - 1 : d;
+    };
+    if (dq == 0) {
+        if (q < lo || q > hi) first = 1, last = 0;
+        return;
+    }
+    int64_t a = floorDiv(lo - q, dq), b = floorDiv(hi - q, dq);
+    if (a > b) std::swap(a, b);
+    first = std::max(first, a - 1);
+    last = std::min(last, b + 1);
+}
+
+// 0..255 of each channel of p times f / 255, two channels at a time.
+uint32_t scaledBy(uint32_t p, uint32_t f) {
+    uint32_t rb = (p & 0x00ff00ffu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t ag = ((p >> 8) & 0x00ff00ffu) * f + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    return rb | ag << 8;
+}
+
+// d times (255 - p's alpha) / 255, plus p, each channel held at 255.
+uint32_t over(uint32_t p, uint32_t d) {
+    const uint32_t keep = 255 - (p >> 24);
+    if (keep == 0) return p;
+    const uint32_t kept = scaledBy(d, keep);
+    uint32_t rb = (kept & 0x00ff00ffu) + (p & 0x00ff00ffu);
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    uint32_t ag = ((kept >> 8) & 0x00ff00ffu) + ((p >> 8) & 0x00ff00ffu);
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    return rb | ag << 8;
+}
+
+void drawTurned(uint32_t* dest, int stride, int x0, int y0, int w, int h, const TurnedSource& src,
+                const pixman_transform_t& t, const pixman_transform_t& coverage, uint32_t by) {
+    // A point of the space (the centre of pixel x, y) through a transform, in 16.16.
+    auto at = [](const pixman_transform_t& m, int row, int x, int y) {
+        const int64_t fx = static_cast<int64_t>(x) * pixman_fixed_1 + pixman_fixed_1 / 2;
+        const int64_t fy = static_cast<int64_t>(y) * pixman_fixed_1 + pixman_fixed_1 / 2;
+        return ((m.matrix[row][0] * fx + m.matrix[row][1] * fy + 0x8000) >> 16) + m.matrix[row][2];
+    };
+    const bool scaled = by != 0xffffffffu;
+    const uint32_t force = src.opaque ? 0xff000000u : 0;
+    const int64_t ux = t.matrix[0][0], vx = t.matrix[1][0];
+    const int64_t sx = coverage.matrix[0][0], tx = coverage.matrix[1][0];
+    const int64_t lastU = src.width - 1, lastV = src.height - 1;
+    for (int row = 0; row < h; ++row) {
+        const int y = y0 + row;
+        const int64_t s0 = at(coverage, 0, x0, y), t0 = at(coverage, 1, x0, y);
+        // Only the columns whose centres may lie inside the quad.
+        int64_t first = 0, last = w - 1;
+        stepsWithin(s0, sx, 1, pixman_fixed_1, first, last);
+        stepsWithin(t0, tx, 1, pixman_fixed_1, first, last);
+        if (first > last) continue;
+        int64_t u = at(t, 0, x0, y) - pixman_fixed_1 / 2 + first * ux;
+        int64_t v = at(t, 1, x0, y) - pixman_fixed_1 / 2 + first * vx;
+        int64_t s = s0 + first * sx, tt = t0 + first * tx;
+        uint32_t* out = dest + static_cast<ptrdiff_t>(row) * stride;
+        for (int64_t i = first; i <= last; ++i, u += ux, v += vx, s += sx, tt += tx) {
+            // Inside when the centre maps into (0, 1] of both edges (nearest sampling of the
+            // quad's one-pixel coverage).
+            if (s < 1 || s > pixman_fixed_1 || tt < 1 || tt > pixman_fixed_1) continue;
+            const int64_t ui = u >> 16, vi = v >> 16;
+            const int64_t u1 = std::clamp<int64_t>(ui, 0, lastU);
+            const int64_t u2 = std::clamp<int64_t>(ui + 1, 0, lastU);
+            const uint32_t* r1 = src.bits + std::clamp<int64_t>(vi, 0, lastV) * src.stride;
+            const uint32_t* r2 = src.bits + std::clamp<int64_t>(vi + 1, 0, lastV) * src.stride;
+            const uint64_t tl = r1[u1] | force, tr = r1[u2] | force, bl = r2[u1] | force,
+                           br = r2[u2] | force;
+            // Weights of 7 bits, as 8: (256 - dx)(256 - dy) and the rest, summing to 65536.
+            const uint64_t dx = static_cast<uint64_t>((u >> 9) & 0x7f) << 1;
+            const uint64_t dy = static_cast<uint64_t>((v >> 9) & 0x7f) << 1;
+            const uint64_t wbr = dx * dy, wtr = (dx << 8) - wbr, wbl = (dy << 8) - wbr,
+                           wtl = 65536 - (dx << 8) - (dy << 8) + wbr;
+            // Alpha and blue, then red and green, each pair 32 bits apart.
+            constexpr uint64_t kAB = 0xff0000ffu;
+            uint64_t f = (tl & kAB) * wtl + (tr & kAB) * wtr + (bl & kAB) * wbl + (br & kAB) * wbr;
+            uint64_t r = f & 0x0000ff0000ff0000ull;
+            auto rg = [](uint64_t p) {
+                return ((p << 16) & 0x000000ff00000000ull) | (p & 0xff00u);
+            };
+            f = rg(tl) * wtl + rg(tr) * wtr + rg(bl) * wbl + rg(br) * wbr;
+            r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
+            uint32_t p = static_cast<uint32_t>(r >> 16);
+            if (scaled) p = scaledPixel(p, by);
+            if (p) out[i] = over(p, out[i]);
+        }
+    }
+}
+
 struct Command {
     const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
     int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
@@ -226,7 +333,11 @@ struct Band {
     };
     std::unordered_map<SourceKey, Cached, SourceKeyHash> sources;
 
-    Band(uint32_t* frame, int width, int top, int bottom) : y0(top), y1(bottom) {
+    uint32_t* frameBits = nullptr;
+    int frameWidth = 0;
+
+    Band(uint32_t* frame, int width, int top, int bottom)
+        : y0(top), y1(bottom), frameBits(frame), frameWidth(width) {
         dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, bottom - top, frame + top * width,
                                         width * 4);
         solid = onePixel(&solidPixel, PIXMAN_REPEAT_NORMAL, false);
@@ -294,6 +405,14 @@ struct Band {
                 pixman_image_set_transform(dot, &c.coverage);
                 composite(PIXMAN_OP_OVER, solid, dot, dest, 0, 0, dx, top, dx, dy, w, h);
             }
+            return;
+        }
+        if (c.turned && c.sampling == Sampling::Bilinear) {
+            const uint32_t by =
+                c.tinted ? c.tintMask : static_cast<uint32_t>(c.alpha) * 0x01010101u;
+            drawTurned(frameBits + static_cast<ptrdiff_t>(top) * frameWidth + dx, frameWidth, dx,
+                       top, w, h, {c.bits, c.stride, c.width, c.height, c.opaque}, c.transform,
+                       c.coverage, by);
             return;
         }
         pixman_image_t* src = source(c, frame);
@@ -596,10 +715,18 @@ struct SoftwareRenderer::Impl {
         const Command& c = commands[index];
         if (c.spans && c.sampling == Sampling::Copy) {
             // Group by group of the picture's rows, over the columns that have pixels.
+            // Groups of the same extent and opacity one after another make one piece, up to
+            // kPieceRows high (what is covered is cut from a piece in all its rows at once).
+            const auto& groups = c.spans->groups;
             for (int y = c.y0; y < c.y1;) {
                 const int row = y - c.oy + c.spansY;
-                const int end = std::min(c.y1, y + kSpanRows - row % kSpanRows);
-                const RowSpans::Span& span = c.spans->groups[static_cast<size_t>(row / kSpanRows)];
+                size_t group = static_cast<size_t>(row / kSpanRows);
+                const RowSpans::Span& span = groups[group];
+                int end = std::min(c.y1, y + kSpanRows - row % kSpanRows);
+                while (end < c.y1 && end - y < kPieceRows && ++group < groups.size() &&
+                       groups[group].x0 == span.x0 && groups[group].x1 == span.x1 &&
+                       groups[group].opaque == span.opaque)
+                    end = std::min(c.y1, end + kSpanRows);
                 const int shift = c.ox - c.spansX;
                 addPiece(index, std::max(c.x0, span.x0 + shift), std::min(c.x1, span.x1 + shift), y,
                          end, span.opaque);
@@ -658,10 +785,14 @@ struct SoftwareRenderer::Impl {
     // The region's pixels with each channel scaled by the key's tint, kept for how it is shown.
     const ScaledCopy* tintedCopy(const ScaledKey& key, const uint32_t* bits, int stride, int w,
                                  int h, bool opaque) {
-        auto [it, fresh] = scaled.try_emplace(key);
-        ScaledCopy& copy = it->second;
+        if (auto found = scaled.find(key); found != scaled.end()) {
+            found->second.lastUsed = frameNumber;
+            return &found->second;
+        }
+        std::vector<uint32_t> reused = recycled(key);
+        ScaledCopy& copy = scaled[key];
+        copy.pixels = std::move(reused);
         copy.lastUsed = frameNumber;
-        if (!fresh) return &copy;
         // A flash comes back every few seconds in the same colour: kept as long as regions are.
         copy.keepUnused = kKeepUnusedSourceFrames;
         copy.pixels.resize(static_cast<size_t>(w) * h);
@@ -677,8 +808,9 @@ struct SoftwareRenderer::Impl {
         return &copy;
     }
 
-    // Sizes asked for but not steady yet, in a few slots, so that a picture whose size is
-    // animated allocates nothing.
+    // Sizes asked for, in a few slots (a size once steady keeps its slot while it is asked for),
+    // so that a picture whose size is animated allocates nothing.
+
     struct Candidate {
         ScaledKey key{};
         uint64_t lastSeen = 0;
@@ -700,9 +832,14 @@ struct SoftwareRenderer::Impl {
             copy->keepUnused = kKeepUnusedTurnedFrames;
             return copy;
         }
+        // Steadiness is the size's, whichever region of the picture is shown at it: an animated
+        // picture held at one size (a boss through the frames of its cycle) gets a copy of each
+        // frame once its size has held.
+        ScaledKey size = key;
+        size.x = size.y = size.width = size.height = 0;
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
-            if (c.steadyFrames > 0 && c.key == key) candidate = &c;
+            if (c.steadyFrames > 0 && c.key == size) candidate = &c;
         if (!candidate) {
             // A free slot, else the one asked for longest ago: sizes asked for every frame keep
             // theirs while animation frames and passing pictures come and go.
@@ -716,7 +853,7 @@ struct SoftwareRenderer::Impl {
                     (c.lastSeen == slot->lastSeen && c.steadyFrames < slot->steadyFrames))
                     slot = &c;
             }
-            *slot = {key, frameNumber, 1};
+            *slot = {size, frameNumber, 1};
             return nullptr;
         }
         if (candidate->lastSeen != frameNumber) {
@@ -725,12 +862,31 @@ struct SoftwareRenderer::Impl {
             candidate->lastSeen = frameNumber;
         }
         if (candidate->steadyFrames < kSteadyFramesBeforeCopy) return nullptr;
-        candidate->steadyFrames = 0;
         return made(key, bits, stride, opaque);
     }
 
+    // The pixels of a copy of the same region, tint and orientation at another size that this
+    // frame has not drawn (a picture whose size changes): reused for the new one, so a flash on
+    // a picture that grows and shrinks keeps one copy, not one for each size it passes.
+    std::vector<uint32_t> recycled(const ScaledKey& key) {
+        for (auto it = scaled.begin(); it != scaled.end(); ++it) {
+            const ScaledKey& k = it->first;
+            if (k.pixelsId == key.pixelsId && k.x == key.x && k.y == key.y &&
+                k.width == key.width && k.height == key.height &&
+                k.orientation == key.orientation && k.tint == key.tint && k.turn == key.turn &&
+                it->second.lastUsed < frameNumber && it->second.keepUnused != kKeepUnusedFrames) {
+                std::vector<uint32_t> pixels = std::move(it->second.pixels);
+                scaled.erase(it);
+                return pixels;
+            }
+        }
+        return {};
+    }
+
     ScaledCopy* made(const ScaledKey& key, const uint32_t* bits, int stride, bool opaque) {
+        std::vector<uint32_t> reused = recycled(key);
         ScaledCopy& copy = scaled[key];
+        copy.pixels = std::move(reused);
         build(copy, key, bits, stride, opaque);
         copy.lastUsed = frameNumber;
         return &copy;
@@ -742,16 +898,9 @@ struct SoftwareRenderer::Impl {
     static void build(ScaledCopy& copy, const ScaledKey& key, const uint32_t* bits, int stride,
                       bool opaque) {
         copy.pixels.assign(static_cast<size_t>(key.shownWidth) * key.shownHeight, 0);
-        pixman_image_t* src =
-            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
-                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
-        pixman_image_t* dst =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
-                                     copy.pixels.data(), key.shownWidth * 4);
         pixman_transform_t t{};
-        uint32_t dotPixel = 0xff000000u;
-        pixman_image_t* dot = nullptr;
         if (key.orientation == kFreeTurn) {
+            // Drawn into the copy just as into the frame.
             pixman_transform_t coverage{};
             for (int row = 0; row < 2; ++row)
                 for (int col = 0; col < 3; ++col) {
@@ -759,10 +908,18 @@ struct SoftwareRenderer::Impl {
                     coverage.matrix[row][col] = key.turn[static_cast<size_t>(6 + row * 3 + col)];
                 }
             t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
-            dot = onePixel(&dotPixel, PIXMAN_REPEAT_NONE, false);
-            pixman_image_set_filter(dot, PIXMAN_FILTER_NEAREST, nullptr, 0);
-            pixman_image_set_transform(dot, &coverage);
-        } else {
+            drawTurned(copy.pixels.data(), key.shownWidth, 0, 0, key.shownWidth, key.shownHeight,
+                       {bits, stride, key.width, key.height, opaque}, t, coverage, 0xffffffffu);
+            copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
+            return;
+        }
+        pixman_image_t* src =
+            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
+                                     copy.pixels.data(), key.shownWidth * 4);
+        {
             // Copy pixel to region texel: u along x (or y when turned), v along the other.
             const bool turned = key.orientation & 1, uBack = key.orientation & 2,
                        vBack = key.orientation & 4;
@@ -780,10 +937,10 @@ struct SoftwareRenderer::Impl {
         pixman_image_set_transform(src, &t);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        composite(dot ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, src, dot, dst, 0, 0, 0, 0, 0, 0,
-                  key.shownWidth, key.shownHeight);
-        for (pixman_image_t* image : {src, dst, dot})
-            if (image) pixman_image_unref(image);
+        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, key.shownWidth,
+                  key.shownHeight);
+        for (pixman_image_t* image : {src, dst})
+            pixman_image_unref(image);
         copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
     }
 
@@ -921,8 +1078,10 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
         if (shownW > 0 && shownH > 0 && shownW <= kScaledCopyMaxSide &&
             shownH <= kScaledCopyMaxSide) {
             const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
-            if (const ScaledCopy* copy =
-                    scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque, onlyTurned)) {
+            // A tinted picture (a hit flash) gets its copy at once: it is drawn from a tinted
+            // copy of it below, rather than resampled and tinted every frame of the flash.
+            if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque,
+                                                    onlyTurned || (cmd.tinted && large))) {
                 copiedAs = key;
                 cmd.bits = copy->pixels.data();
                 cmd.stride = shownW;
