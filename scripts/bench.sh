@@ -56,3 +56,6 @@ for code in $(./build/bench/runner_bench --drawn-codes); do
     echo "code $code, drawn frame: $(( n / 60 )) instructions per frame"
 done
 bash bench/media_callgrind.sh build
+# Every frame of each screen the bot plays, counted alone: the worst, the 99th percentile, the mean
+# and the allocations per frame.
+bash bench/frame_costs.sh build

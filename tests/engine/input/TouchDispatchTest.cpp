@@ -90,6 +90,26 @@ TEST(TouchDispatch, ClaimWithoutSwallowSharesTheTouch) {
     EXPECT_EQ(f.journal, "frontb+ backb+ frontm backm fronte backe ");
 }
 
+// A touch that begins after others ended starts afresh (the dispatcher reuses what ended ones
+// held): neither claimed by nor swallowed for the listeners of the touches before it.
+TEST(TouchDispatch, ATouchAfterOthersEndedStartsAfresh) {
+    Fixture f;
+    f.add("layer", 0, Mode::AllAtOnce);
+    Recorder* button = f.add("button", 10, Mode::OneByOne, true, true);
+    f.gesture();
+    f.driver.touchBegin(2, {20, 20});
+    f.driver.touchEnd(2, {20, 20});
+    EXPECT_EQ(f.journal, "buttonb+ buttonm buttone buttonb+ buttone ");
+    button->removeFromParent();
+    f.journal.clear();
+    for (int id : {2, 1}) {
+        f.driver.touchBegin(id, {10, 10});
+        f.driver.touchMove(id, {11, 11});
+        f.driver.touchEnd(id, {11, 11});
+    }
+    EXPECT_EQ(f.journal, "layerB layerM layerE layerB layerM layerE ");
+}
+
 TEST(TouchDispatch, InsertionOrderDecidesAmongEqualZ) {
     Fixture f;
     f.add("first", 3, Mode::OneByOne, false, false);
