@@ -832,11 +832,13 @@ struct SoftwareRenderer::Impl {
             copy->keepUnused = kKeepUnusedTurnedFrames;
             return copy;
         }
-        // Steadiness is the size's, whichever region of the picture is shown at it: an animated
-        // picture held at one size (a boss through the frames of its cycle) gets a copy of each
-        // frame once its size has held.
+        // Steadiness is the size's, whichever region of the picture is shown at it and however
+        // it is stored: an animated picture held at one size (a boss through the frames of its
+        // cycle) gets a copy of each frame once its size has held.
         ScaledKey size = key;
         size.x = size.y = size.width = size.height = 0;
+        // Frames stored turned in the atlas among upright ones: the same size on screen.
+        if (size.orientation != kFreeTurn) size.orientation = 0;
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == size) candidate = &c;
