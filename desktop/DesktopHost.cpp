@@ -103,6 +103,7 @@ int DesktopHost::setUp(const char* argv0) {
     if (options().record.empty() && options().replay.empty())
         bSoundStatus = !options().mute && core_.settings().sound;
     gestures_ = std::make_unique<GestureKeys>(bindings_);
+    KeyRemap::install(this);
     core_.setKeyInput([this](KeyAction action, bool pressed) { botKey(action, pressed); });
     notice_.show(configProblems_);
     tellHintsTheKeys();
@@ -120,6 +121,7 @@ void DesktopHost::readConfiguration() {
     std::vector<std::string> problems;
     const std::string keys = (std::filesystem::path(dir) / KeyBindings::kFileName).string();
     bindings_ = KeyBindings::loadOrCreate(keys, problems);
+    keysPath_ = keys;
     for (const std::string& p : problems) {
         complain(p);
         // On screen too, where the player who edited the file looks; by the file's name.
@@ -403,6 +405,76 @@ void DesktopHost::tellHintsTheKeys() const {
     }
 }
 
+std::vector<KeyRemap::Binding> DesktopHost::bindings() const {
+    std::vector<KeyRemap::Binding> out;
+    for (int i = 0; i < kKeyActionCount; ++i) {
+        const auto action = static_cast<KeyAction>(i);
+        out.push_back({action, KeyBindings::nameOf(action), bindings_.keyNames(action),
+                       bindings_.buttonNames(action)});
+    }
+    return out;
+}
+
+void DesktopHost::listen(KeyAction action, std::function<void(const std::string&)> done) {
+    remapping_ = action;
+    remapDone_ = std::move(done);
+}
+
+void DesktopHost::stopListening() {
+    remapping_.reset();
+    remapDone_ = nullptr;
+}
+
+bool DesktopHost::takeRemap(const SDL_Event& e) {
+    if (!remapping_) return false;
+    const KeyAction action = *remapping_;
+    std::string said;
+    bool taken = true;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_ESCAPE)
+            said = "No change";
+        else
+            said = applyRemap(action, bindings_.bindKey(action, e.key.keysym.sym),
+                              SDL_GetKeyName(e.key.keysym.sym));
+    } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        const char* name = SDL_GameControllerGetStringForButton(
+            static_cast<SDL_GameControllerButton>(e.cbutton.button));
+        said = applyRemap(action, bindings_.bindButton(action, e.cbutton.button),
+                          std::string("pad ") + (name ? name : "?"));
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+        // A touch cancels, and goes on to the screen (its Back, another row).
+        said = "No change";
+        taken = false;
+    } else {
+        // Key and button releases, the stick and the rest go on as ever.
+        return false;
+    }
+    std::function<void(const std::string&)> done = std::move(remapDone_);
+    stopListening();
+    if (done) done(said);
+    return taken;
+}
+
+std::string DesktopHost::applyRemap(KeyAction action, const KeyBindings::Change& change,
+                                    const std::string& what) {
+    if (!change.done) return "Not changed: " + change.refused;
+    // Held keys are let go first: a key's release must find the action its press had.
+    gestures_->releaseAll(core_.frames(), core_.input());
+    gestures_->setBindings(bindings_);
+    tellHintsTheKeys();
+    std::string said = what + " is now " + KeyBindings::nameOf(action);
+    if (change.movedFrom)
+        said += " (moved from " + std::string(KeyBindings::nameOf(*change.movedFrom)) + ")";
+    std::string error;
+    if (keysPath_.empty())
+        said += "; kept until the game closes (no settings folder)";
+    else if (!host::HostFiles::writeWhole(keysPath_, bindings_.fileText(), error)) {
+        complain(error);
+        said += "; not saved: " + error;
+    }
+    return said;
+}
+
 void DesktopHost::toggleFullscreen() {
     if (!window_) return;
     window_->setFullscreen(!window_->isFullscreen());
@@ -418,6 +490,7 @@ void DesktopHost::pollWindowEvents() {
         }
         if (handleHostEvent(e)) continue;
         noteInput(e);
+        if (takeRemap(e)) continue;
         if (videos_->isShowing() && isInput(e)) {
             if (skipsCard(e)) core_.skipCard();
             // A key let go while the card shows is let go in the game too, or it would stay held.
@@ -595,6 +668,8 @@ void DesktopHost::saveSettings() {
 }
 
 void DesktopHost::tearDown() {
+    if (KeyRemap::host() == this) KeyRemap::install(nullptr);
+    stopListening();
     if (videos_) videos_->joinHooks();
     // The volumes' listener speaks to an audio engine that goes with the run.
     PlayerOptions::setListener(nullptr);

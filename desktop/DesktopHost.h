@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "desktop/DeviceTilt.h"
 #include "desktop/GestureKeys.h"
@@ -19,6 +21,7 @@
 #include "desktop/TitleCard.h"
 #include "desktop/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "game/guide/KeyRemap.h"
 #include "host/HostCore.h"
 #include "host/Options.h"
 
@@ -30,7 +33,8 @@ class View;
 
 namespace desktop {
 
-class DesktopHost {
+// It is the game's key-binding service too: the options screen changes keys.ini through it.
+class DesktopHost : private KeyRemap::Host {
   public:
     // The window's title.
     static constexpr const char* kWindowTitle = "Tovan";
@@ -44,7 +48,7 @@ class DesktopHost {
     static constexpr int kSignalled = host::HostCore::kSignalled;
 
     explicit DesktopHost(const host::Options& options);
-    ~DesktopHost();
+    ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
@@ -113,6 +117,14 @@ class DesktopHost {
     // The hints speak of the input the player used last, with the names of the bound keys.
     void noteInput(const SDL_Event& event) const;
     void tellHintsTheKeys() const;
+    // The options screen's key bindings: the press awaited, taken and kept in keys.ini.
+    std::vector<KeyRemap::Binding> bindings() const override;
+    void listen(KeyAction action, std::function<void(const std::string&)> done) override;
+    void stopListening() override;
+    // True when the event was the awaited press (or what cancelled it) and goes no further.
+    bool takeRemap(const SDL_Event& event);
+    std::string applyRemap(KeyAction action, const KeyBindings::Change& change,
+                           const std::string& what);
     bool saveWindowScreenshot();
     void saveSettings();
     void tearDown();
@@ -131,7 +143,10 @@ class DesktopHost {
     KeyBindings bindings_ = KeyBindings::defaults();
     HostNotice notice_;
     std::vector<std::string> configProblems_;  // shown once the game has started
-    bool botKeyMissing_ = false;               // said once: a key the bot pressed is unbound
+    std::string keysPath_;  // keys.ini ("" with no settings folder: changes last the run)
+    std::optional<KeyAction> remapping_;
+    std::function<void(const std::string&)> remapDone_;
+    bool botKeyMissing_ = false;  // said once: a key the bot pressed is unbound
     bool quit_ = false;
     std::string windowShotPath_;
     bool windowShotSaved_ = false;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "desktop/KeyBindings.h"
 #include "engine/core/Geometry.h"
@@ -39,6 +40,8 @@ class GestureKeys {
                          Resolver resolver = nullptr);
 
     const KeyBindings& bindings() const { return bindings_; }
+    // New bindings, nothing held (the caller lets go of everything first).
+    void setBindings(KeyBindings bindings) { bindings_ = std::move(bindings); }
     std::optional<KeyAction> actionForKey(SDL_Keycode key) const { return bindings_.forKey(key); }
     std::optional<KeyAction> actionForButton(int button) const {
         return bindings_.forButton(button);

@@ -83,40 +83,75 @@ std::optional<KeyAction> find(const std::map<Code, KeyAction>& table, Code code)
     return it->second;
 }
 
+// The file's header, which explains it.
+std::string header() {
+    return "# Tovan: the keys and gamepad buttons for the game's actions.\n"
+           "#\n"
+           "# One line per action, 'action = name, name, ...'; a line replaces that action's\n"
+           "# defaults, an action left out keeps them, and an empty list leaves it unbound. A key\n"
+           "# does one action: named again on a later line, it does that line's.\n"
+           "# Keys take SDL's key names (Up, Down, Left, Right, Space, Return, Escape, A..Z, "
+           "0..9,\n"
+           "# F1..F12, Left Shift, Keypad 8, ...); the pad_ lines SDL's game-controller button\n"
+           "# names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
+           "# rightshoulder, dpup, dpdown, dpleft, dpright). The left stick moves as the arrows "
+           "do.\n"
+           "# A line the game cannot read is shown on screen with its number when the game "
+           "starts.\n"
+           "#\n"
+           "# What each action does:\n"
+           "#   map          left/right (and down/up): the world chosen among the open ones;\n"
+           "#                confirm or action: go there; boss: the boss window; sound: sound "
+           "on/off\n"
+           "#   boss window  the arrows: the boss chosen; confirm or action: fight it; boss or\n"
+           "#                pause: close the window\n"
+           "#   paused       left/right: the button chosen; confirm or action: press it; pause:\n"
+           "#                resume; menu: the map; restart: the stage again\n"
+           "#   runners      up or confirm: jump (twice: double jump); action: punch; combo: the\n"
+           "#                combo punch; grum: call Grum; pause: pause\n"
+           "#   forest boss  action or confirm: hit the dragon where no log covers it; "
+           "left/right:\n"
+           "#                the log chosen; up: fling it\n"
+           "#   ice boss     up/down held: the shield moves\n"
+           "#   cloud boss   up/down held: aim higher or lower; action or confirm: fire\n"
+           "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
+           "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
+           "#\n"
+           "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
+           "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
+           "# The options screen's 'Keys and buttons' rewrites this file, comments included.\n"
+           "# Delete this file to get the defaults back.\n";
+}
+
+bool isHostKey(SDL_Keycode code) {
+    for (SDL_Keycode hostKey : kHostKeys)
+        if (code == hostKey) return true;
+    return false;
+}
+
+template <typename Code, typename Name>
+std::string namesOf(const std::map<Code, KeyAction>& table, KeyAction action, Name name) {
+    std::string out;
+    for (const auto& [code, bound] : table)
+        if (bound == action) out += (out.empty() ? "" : ", ") + std::string(name(code));
+    return out;
+}
+
+template <typename Code>
+KeyBindings::Change rebind(std::map<Code, KeyAction>& table, KeyAction action, Code code) {
+    KeyBindings::Change change;
+    const auto it = table.find(code);
+    if (it != table.end() && it->second != action) change.movedFrom = it->second;
+    unbind(table, action);
+    table[code] = action;
+    change.done = true;
+    return change;
+}
+
 }  // namespace
 
 std::string KeyBindings::defaultFileText() {
-    std::string text =
-        "# Tovan: the keys and gamepad buttons for the game's actions.\n"
-        "#\n"
-        "# One line per action, 'action = name, name, ...'; a line replaces that action's\n"
-        "# defaults, an action left out keeps them, and an empty list leaves it unbound. A key\n"
-        "# does one action: named again on a later line, it does that line's.\n"
-        "# Keys take SDL's key names (Up, Down, Left, Right, Space, Return, Escape, A..Z, 0..9,\n"
-        "# F1..F12, Left Shift, Keypad 8, ...); the pad_ lines SDL's game-controller button\n"
-        "# names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
-        "# rightshoulder, dpup, dpdown, dpleft, dpright). The left stick moves as the arrows do.\n"
-        "# A line the game cannot read is shown on screen with its number when the game starts.\n"
-        "#\n"
-        "# What each action does:\n"
-        "#   map          left/right (and down/up): the world chosen among the open ones;\n"
-        "#                confirm or action: go there; boss: the boss window; sound: sound on/off\n"
-        "#   boss window  the arrows: the boss chosen; confirm or action: fight it; boss or\n"
-        "#                pause: close the window\n"
-        "#   paused       left/right: the button chosen; confirm or action: press it; pause:\n"
-        "#                resume; menu: the map; restart: the stage again\n"
-        "#   runners      up or confirm: jump (twice: double jump); action: punch; combo: the\n"
-        "#                combo punch; grum: call Grum; pause: pause\n"
-        "#   forest boss  action or confirm: hit the dragon where no log covers it; left/right:\n"
-        "#                the log chosen; up: fling it\n"
-        "#   ice boss     up/down held: the shield moves\n"
-        "#   cloud boss   up/down held: aim higher or lower; action or confirm: fire\n"
-        "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
-        "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
-        "#\n"
-        "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
-        "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
-        "# Delete this file to get the defaults back.\n";
+    std::string text = header();
     for (const ActionRow& row : kActions)
         text += std::string(row.keyName) + " = " + row.keys + "\n";
     for (const ActionRow& row : kActions)
@@ -178,10 +213,7 @@ KeyBindings KeyBindings::parse(const std::string& text, std::vector<std::string>
                 problem(line.number, "unknown key " + HostFiles::quote(name));
                 continue;
             }
-            bool reserved = false;
-            for (SDL_Keycode hostKey : kHostKeys)
-                reserved = reserved || code == hostKey;
-            if (reserved) {
+            if (isHostKey(code)) {
                 problem(line.number, HostFiles::quote(name) + " is kept by the game");
                 continue;
             }
@@ -228,6 +260,45 @@ std::optional<SDL_Keycode> KeyBindings::keyFor(KeyAction action) const {
     for (const auto& [code, bound] : keys_)
         if (bound == action) return code;
     return std::nullopt;
+}
+
+std::string KeyBindings::fileText() const {
+    std::string text = header();
+    for (const ActionRow& row : kActions)
+        text += std::string(row.keyName) + " = " + keyNames(row.action) + "\n";
+    for (const ActionRow& row : kActions)
+        text += std::string(row.buttonName) + " = " + buttonNames(row.action) + "\n";
+    return text;
+}
+
+std::string KeyBindings::keyNames(KeyAction action) const {
+    return namesOf(keys_, action, [](SDL_Keycode code) { return SDL_GetKeyName(code); });
+}
+
+std::string KeyBindings::buttonNames(KeyAction action) const {
+    return namesOf(buttons_, action, [](int button) {
+        const char* name =
+            SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+        return name ? name : "?";
+    });
+}
+
+KeyBindings::Change KeyBindings::bindKey(KeyAction action, SDL_Keycode key) {
+    const std::string name = SDL_GetKeyName(key);
+    // The file lists names between commas and ends a line at '#': a key it could not read back
+    // is not taken.
+    if (name.empty() || name.find_first_of(",#=") != std::string::npos ||
+        SDL_GetKeyFromName(name.c_str()) != key)
+        return {false, std::nullopt, "that key has no name the key file can keep"};
+    if (isHostKey(key)) return {false, std::nullopt, name + " is kept by the game"};
+    return rebind(keys_, action, key);
+}
+
+KeyBindings::Change KeyBindings::bindButton(KeyAction action, int controllerButton) {
+    if (!SDL_GameControllerGetStringForButton(
+            static_cast<SDL_GameControllerButton>(controllerButton)))
+        return {false, std::nullopt, "that button has no name"};
+    return rebind(buttons_, action, controllerButton);
 }
 
 }  // namespace desktop

@@ -34,6 +34,24 @@ class KeyBindings {
 
     // The action's name in the file ("confirm").
     static const char* nameOf(KeyAction action);
+    // The bindings as the file writes them: the defaults' header, then every action's keys and
+    // buttons as they are now (what parse reads back as these bindings).
+    std::string fileText() const;
+
+    // The names of an action's keys and buttons, as the file writes them ("C, K").
+    std::string keyNames(KeyAction action) const;
+    std::string buttonNames(KeyAction action) const;
+
+    // What a change of binding did.
+    struct Change {
+        bool done = false;
+        std::optional<KeyAction> movedFrom;  // the action that had the key or button
+        std::string refused;                 // why it was not done
+    };
+    // The key becomes the action's only key (a button its only button), taken from whatever
+    // action had it. Refused for the keys the host keeps and for keys the file cannot name.
+    Change bindKey(KeyAction action, SDL_Keycode key);
+    Change bindButton(KeyAction action, int controllerButton);
 
     std::optional<KeyAction> forKey(SDL_Keycode key) const;
     std::optional<KeyAction> forButton(int controllerButton) const;

@@ -8,6 +8,8 @@
 #include "game/app/Globals.h"
 #include "game/guide/Answers.h"
 #include "game/guide/Hints.h"
+#include "game/guide/KeyRemap.h"
+#include "game/guide/KeysScreen.h"
 #include "game/guide/PlayerOptions.h"
 
 namespace {
@@ -23,7 +25,7 @@ struct RowPlace {
     bool bVolume;  // with − and + buttons at its sides
 };
 constexpr RowPlace kPlaces[] = {
-    {0.29f, true},  {0.29f, true},  {0.29f, false}, {0.29f, false}, {0.29f, false},
+    {0.29f, true},  {0.29f, true},  {0.29f, false}, {0.29f, false}, {0.29f, false}, {0.76f, false},
     {0.76f, false}, {0.76f, false}, {0.76f, false}, {0.76f, false}, {0.5f, false},
 };
 constexpr float kTopRow = 0.72f, kRowStep = 0.12f, kBackY = 0.1f;  // shares of the height
@@ -110,9 +112,10 @@ bool OptionsScreen::init() {
     }
 
     std::vector<engine::MenuItem*> items;
-    // Offered only where the host can draw the names.
+    // The names only where the host can draw them, the keys where it can change them.
     auto offered = [](Row row) {
-        return row != Row::Names || PlayerOptions::namesOverlayAvailable();
+        if (row == Row::Names) return PlayerOptions::namesOverlayAvailable();
+        return row != Row::Keys || KeyRemap::host() != nullptr;
     };
     float fLeftY = kTopRow, fRightY = kTopRow;
     for (size_t i = 0; i < static_cast<size_t>(Row::Count); ++i) {
@@ -187,6 +190,8 @@ std::string OptionsScreen::rowText(Row row) const {
             return std::string("Less shake & flash  ") + onOff(o.bCalmScreen);
         case Row::LeftHanded:
             return std::string("Left-handed  ") + onOff(o.bLeftHanded);
+        case Row::Keys:
+            return "Keys and buttons";
         case Row::Back:
         case Row::Count:
             break;
@@ -219,6 +224,9 @@ void OptionsScreen::press(Row row) {
             Hints::resetDone();
             bHintsReset = true;
             break;
+        case Row::Keys:
+            openKeys();
+            return;
         case Row::Back:
             close();
             return;
@@ -259,6 +267,7 @@ void OptionsScreen::step(Row row, int nDirection) {
             o.bLeftHanded = !o.bLeftHanded;
             break;
         case Row::HintsAgain:
+        case Row::Keys:
         case Row::Back:
         case Row::Count:
             return;
@@ -280,6 +289,26 @@ void OptionsScreen::close() {
     engine::Director::instance().runOnGameThread(
         [pKeep = engine::RefPtr<OptionsScreen>(this)] { pKeep->removeFromParent(); });
     if (std::function<void()> then = std::move(onClosed)) then();
+}
+
+void OptionsScreen::openKeys() {
+    if (pKeys) return;
+    // Over this screen, whose rows keep still meanwhile and take the keys back after.
+    pMenu->setEnabled(false);
+    pMenu->setVisible(false);
+    setKeyboardEnabled(false);
+    pKeys = KeysScreen::open(this, 10, [this] {
+        pKeys = nullptr;
+        if (gOpen != this) return;
+        pMenu->setEnabled(true);
+        pMenu->setVisible(true);
+        setKeyboardEnabled(true);
+        KeyControls::setOver(this);
+    });
+    if (pKeys) return;
+    pMenu->setEnabled(true);
+    pMenu->setVisible(true);
+    setKeyboardEnabled(true);
 }
 
 void OptionsScreen::refresh() {
@@ -342,7 +371,7 @@ KeyTarget OptionsScreen::keyTarget(KeyAction action) {
             const auto& [pMinus, pPlus] = vecSteps[static_cast<size_t>(focus)];
             if (pMinus) return KeyTarget::tapOn(action == KeyAction::Left ? pMinus : pPlus);
             // A switch or the speed: its row's own tap changes it.
-            if (focus == Row::HintsAgain || focus == Row::Back) return {};
+            if (focus == Row::HintsAgain || focus == Row::Keys || focus == Row::Back) return {};
             return KeyTarget::tapOn(button(focus));
         }
         case KeyAction::Confirm:

@@ -1,6 +1,7 @@
 // The options screen, over the world map or the pause overlay (its button, or the O key): music and
 // effects volume, the frame names, hints (on, off, shown again) and the assists (game speed, no
-// hurt, a calm screen, a left-handed layout). Every change is in force and saved at once. It takes
+// hurt, a calm screen, a left-handed layout) and, where the host can change them, the key
+// bindings (KeysScreen). Every change is in force and saved at once. It takes
 // every touch while open, and keys: Up and Down choose a row, Left and Right change it, Enter
 // presses it, Escape or Back closes the screen.
 #pragma once
@@ -29,6 +30,7 @@ class OptionsScreen : public engine::Layer, public KeyControls {
         NoHurt,
         CalmScreen,
         LeftHanded,
+        Keys,
         Back,
         Count
     };
@@ -54,6 +56,8 @@ class OptionsScreen : public engine::Layer, public KeyControls {
     void press(Row row);
     void step(Row row, int nDirection);
     void close();
+    // The key bindings, over this screen (where the host offers them).
+    void openKeys();
     // What a row says now.
     std::string rowText(Row row) const;
     TextButton* button(Row row) const { return vecRows[static_cast<size_t>(row)]; }
@@ -80,4 +84,6 @@ class OptionsScreen : public engine::Layer, public KeyControls {
     Row focus = Row::Music;
     std::function<void()> onClosed;
     bool bHintsReset = false;
+    // The key bindings' screen, open over this one.
+    engine::Node* pKeys = nullptr;
 };

@@ -8,6 +8,7 @@ namespace {
 constexpr const char* kFont = "Bubblegum.ttf";
 constexpr float kTextSize = 29;
 constexpr float kRingWidth = 5;  // points of the design screen
+constexpr float kTextMargin = 12;
 constexpr engine::Color3B kRingColour{255, 216, 64};
 constexpr engine::Color3B kTextColour{255, 255, 255};
 
@@ -44,14 +45,23 @@ bool TextButton::init(const std::string& text, engine::Size size, Callback callb
         text, kFont, kTextSize, {}, engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     pLabel->setAnchorPoint({0.5f, 0.5f});
     pLabel->setColor(kTextColour);
-    pLabel->setScale(s);
     pLabel->setPosition(box.width / 2, box.height / 2);
     addChild(pLabel);
+    fitText();
     return true;
 }
 
 void TextButton::setText(const std::string& text) {
     pLabel->setString(text);
+    fitText();
+}
+
+void TextButton::fitText() {
+    // A long text is made smaller to stay on its plate, a margin each side.
+    const float s = fScaleY;
+    const float fRoom = getContentSize().width - 2 * kTextMargin * s;
+    const float fWidth = pLabel->getContentSize().width * s;
+    pLabel->setScale(fWidth > fRoom && fRoom > 0 ? s * fRoom / fWidth : s);
 }
 
 void TextButton::setFocused(bool bOn) {

@@ -28,6 +28,8 @@ class TextButton : public engine::MenuItem {
     TextButton() = default;
 
   private:
+    void fitText();
+
     engine::LayerColor* pRing = nullptr;
     engine::LayerColor* pPlate = nullptr;
     engine::Label* pLabel = nullptr;
