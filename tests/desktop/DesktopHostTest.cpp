@@ -30,6 +30,7 @@
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageScene.h"
 #include "game/guide/Hints.h"
+#include "game/guide/KeysScreen.h"
 #include "game/guide/OptionsScreen.h"
 #include "game/guide/PlayerOptions.h"
 #include "game/runner/RunnerScene.h"
@@ -987,6 +988,48 @@ TEST_F(WindowedHostTest, OnTheOptionsScreenKeysAndPadButtonsChooseAndChangeItsRo
     EXPECT_EQ(seen[2].input, Hints::Input::Pad);
     EXPECT_EQ(seen[3].nMusic, 90);
     EXPECT_FALSE(seen[4].bOpen) << "Start (pause) went back";
+}
+
+// The player changes a key on the options screen with keys alone; the next launch plays with it.
+TEST_F(WindowedHostTest, AKeyRemappedOnTheOptionsScreenDoesItsActionAfterARelaunch) {
+    options.skipVideos = true;
+    // Presses, one every few turns: each a key down and up, what is seen after the last.
+    auto play = [&](const std::vector<SDL_Keycode>& keys, const std::function<void()>& after) {
+        DesktopHost host(options);
+        runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+            const auto i = static_cast<size_t>(turn / 3);
+            if (turn % 3 != 0) return true;
+            if (i > 0) after();
+            if (i == keys.size()) return false;
+            push(keyDown(keys[i]));
+            push(keyDown(keys[i], KMOD_NONE, false));
+            return true;
+        });
+    };
+    std::vector<SDL_Keycode> toSound = {SDLK_o, SDLK_UP, SDLK_UP, SDLK_RETURN};  // O, Keys row
+    for (int i = 0; i < 11; ++i)
+        toSound.push_back(SDLK_DOWN);  // down the rows to "sound"
+    toSound.push_back(SDLK_RETURN);
+    toSound.push_back(SDLK_m);  // the menu's key
+    std::vector<std::string> said;
+    play(toSound, [&] {
+        const auto* keys = dynamic_cast<const KeysScreen*>(KeyControls::onScreen());
+        said.push_back(keys ? keys->status() : "");
+    });
+    ASSERT_EQ(said.size(), toSound.size());
+    EXPECT_EQ(said[said.size() - 2].find("Press the new key or pad button for sound"), 0u)
+        << said[said.size() - 2];
+    EXPECT_EQ(said.back(), "M is now sound (moved from menu)");
+    const std::string file = readText(dir / "config" / desktop::KeyBindings::kFileName);
+    EXPECT_NE(file.find("\nsound = M\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\nmenu = \n"), std::string::npos) << file;
+
+    // Relaunched: the old key does nothing, the new one switches the sound.
+    std::vector<bool> sound;
+    play({SDLK_v, SDLK_m}, [&] { sound.push_back(bSoundStatus); });
+    ASSERT_EQ(sound.size(), 2u);
+    EXPECT_EQ(sound[0], !options.mute) << "V switched nothing";
+    EXPECT_NE(sound[1], sound[0]) << "M switched the sound";
 }
 
 }  // namespace

@@ -290,4 +290,54 @@ TEST(KeyBindings, TheFirstRunWritesTheDefaultsOutAndLaterRunsReadThem) {
     EXPECT_EQ(read(path), "action = K\nbogus\n") << "the player's file is never rewritten";
 }
 
+TEST(KeyBindings, ANewKeyOrButtonReplacesTheActionsOwnAndMovesFromAnother) {
+    KeyBindings b = KeyBindings::defaults();
+    const struct {
+        bool button;
+        KeyAction action;
+        int code;
+        bool done;
+        Bound movedFrom;
+    } cases[] = {
+        {false, KeyAction::Action, SDLK_k, true, KeyAction::Combo},  // K was the combo's
+        {false, KeyAction::Sound, SDLK_n, true, std::nullopt},       // a free key
+        {false, KeyAction::Sound, SDLK_n, true, std::nullopt},       // the one it has
+        {false, KeyAction::Grum, SDLK_F3, false, std::nullopt},      // the host's
+        {false, KeyAction::Grum, SDLK_COMMA, false, std::nullopt},   // no name in a list
+        {false, KeyAction::Grum, SDLK_HASH, false, std::nullopt},    // read as a comment
+        {true, KeyAction::Sound, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true, std::nullopt},
+        {true, KeyAction::Menu, SDL_CONTROLLER_BUTTON_A, true, KeyAction::Confirm},
+        {true, KeyAction::Menu, SDL_CONTROLLER_BUTTON_INVALID, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const KeyBindings::Change change =
+            c.button ? b.bindButton(c.action, c.code) : b.bindKey(c.action, c.code);
+        const std::string what =
+            std::string(KeyBindings::nameOf(c.action)) + " " + std::to_string(c.code);
+        EXPECT_EQ(change.done, c.done) << what;
+        EXPECT_EQ(change.movedFrom, c.movedFrom) << what;
+        EXPECT_EQ(change.refused.empty(), c.done) << what;
+    }
+    EXPECT_EQ(b.keyNames(KeyAction::Action), "K");
+    EXPECT_EQ(b.keyNames(KeyAction::Combo), "C") << "the other keeps its other key";
+    EXPECT_EQ(b.keyNames(KeyAction::Sound), "N");
+    EXPECT_EQ(b.forKey(SDLK_v), std::nullopt) << "the old key is free";
+    EXPECT_EQ(b.keyNames(KeyAction::Grum), "G, L") << "a refused key changes nothing";
+    EXPECT_EQ(b.buttonNames(KeyAction::Sound), "leftshoulder");
+    EXPECT_EQ(b.buttonNames(KeyAction::Menu), "a");
+    EXPECT_EQ(b.buttonNames(KeyAction::Confirm), "") << "its only button moved";
+
+    // Written out and read back, the file gives the same bindings.
+    std::vector<std::string> problems;
+    const KeyBindings read = KeyBindings::parse(b.fileText(), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    for (int a = 0; a < kKeyActionCount; ++a) {
+        const auto action = static_cast<KeyAction>(a);
+        EXPECT_EQ(read.keyNames(action), b.keyNames(action)) << KeyBindings::nameOf(action);
+        EXPECT_EQ(read.buttonNames(action), b.buttonNames(action)) << KeyBindings::nameOf(action);
+    }
+    EXPECT_EQ(b.fileText().rfind(KeyBindings::defaultFileText().substr(0, 200), 0), 0u)
+        << "the same header";
+}
+
 }  // namespace

@@ -3,11 +3,15 @@
 // where it was opened.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/flow/KeyControls.h"
 #include "game/guide/Decoration.h"
 #include "game/guide/Hints.h"
+#include "game/guide/KeyRemap.h"
+#include "game/guide/KeysScreen.h"
 #include "game/guide/OptionsScreen.h"
 #include "game/guide/PlayerOptions.h"
 #include "tests/game/flow/PauseFixture.h"
@@ -180,6 +184,72 @@ TEST_F(MapOptionsTest, TheNamesRowIsOfferedWhereTheHostCanDrawThem) {
     tapOn(screen->button(Row::Names));
     EXPECT_TRUE(PlayerOptions::current().bShowNames);
     PlayerOptions::setNamesOverlayAvailable(false);
+}
+
+// A host's key bindings: two actions, and the press it is asked for.
+class FakeKeys : public KeyRemap::Host {
+  public:
+    std::vector<KeyRemap::Binding> bindings() const override { return list; }
+    void listen(KeyAction action, std::function<void(const std::string&)> then) override {
+        asked.push_back(action);
+        done = std::move(then);
+    }
+    void stopListening() override {
+        done = nullptr;
+        ++stops;
+    }
+    std::vector<KeyRemap::Binding> list = {{KeyAction::Left, "left", "Left, A", "dpleft"},
+                                           {KeyAction::Combo, "combo", "", ""}};
+    std::vector<KeyAction> asked;
+    std::function<void(const std::string&)> done;
+    int stops = 0;
+};
+
+TEST_F(MapOptionsTest, TheKeysRowShowsTheHostsBindingsAndAsksItForANewKey) {
+    {
+        OptionsScreen* screen = openScreen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->button(Row::Keys)->isVisible()) << "no host to change keys";
+        press(KeyCode::Escape);
+    }
+    FakeKeys keys;
+    KeyRemap::install(&keys);
+    OptionsScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->button(Row::Keys)->isVisible());
+    tapOn(screen->button(Row::Keys));
+    auto* page = dynamic_cast<KeysScreen*>(KeyControls::onScreen());
+    ASSERT_NE(page, nullptr) << "the bindings take the keys";
+    ASSERT_EQ(page->rowCount(), 3u) << "two actions and Back";
+    EXPECT_EQ(page->button(0)->getText(), "left   Left, A   pad dpleft");
+    EXPECT_EQ(page->button(1)->getText(), "combo   no key   pad none");
+
+    // Down to the combo; Confirm taps it and the host is asked.
+    EXPECT_EQ(page->keyTarget(KeyAction::Down).kind, KeyTarget::Kind::Highlight);
+    const KeyTarget pick = page->keyTarget(KeyAction::Confirm);
+    ASSERT_EQ(pick.kind, KeyTarget::Kind::Tap);
+    driver().tap(pick.point);
+    driver().step();
+    ASSERT_EQ(keys.asked, std::vector<KeyAction>{KeyAction::Combo});
+    EXPECT_TRUE(page->isListening());
+    keys.list[1].keys = "K";
+    keys.done("K is now combo (moved from action)");
+    EXPECT_FALSE(page->isListening());
+    EXPECT_EQ(page->status(), "K is now combo (moved from action)");
+    EXPECT_EQ(page->button(1)->getText(), "combo   K   pad none") << "read again from the host";
+
+    // Asked again and closed before the press: the host stops waiting.
+    tapOn(page->button(0));
+    ASSERT_EQ(keys.asked.size(), 2u);
+    const KeyTarget back = page->keyTarget(KeyAction::Pause);
+    ASSERT_EQ(back.kind, KeyTarget::Kind::Tap);
+    driver().tap(back.point);
+    driver().step();
+    EXPECT_EQ(keys.stops, 1);
+    EXPECT_EQ(KeyControls::onScreen(), screen) << "the options take the keys back";
+    EXPECT_TRUE(screen->button(Row::Music)->isEnabled());
+    tapOn(screen->button(Row::Back));
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
 }
 
 class PauseOptionsTest : public pause_test::PauseFixture {};

@@ -14,6 +14,7 @@
 #include "game/app/NativeEntry.h"
 #include "game/flow/AssetGroups.h"
 #include "game/guide/Hints.h"
+#include "game/guide/KeyRemap.h"
 #include "game/guide/PlayerOptions.h"
 #include "game/host/WrapperClass.h"
 #include "tests/support/BuildPaths.h"
@@ -27,9 +28,10 @@ std::string GameFixture::contentDirectory() {
 
 void GameFixture::SetUp() {
     resetGlobals();
-    // Hints only where a test asks for them, and no option listener of a host.
+    // Hints only where a test asks for them, and no option listener or key service of a host.
     Hints::resetHost();
     PlayerOptions::setListener(nullptr);
+    KeyRemap::install(nullptr);
     WrapperClass::forgetVideo();
     const std::string content = contentDirectory();
     ASSERT_TRUE(std::filesystem::is_directory(content))
@@ -78,6 +80,7 @@ void GameFixture::TearDown() {
     resetGlobals();
     Hints::resetHost();
     PlayerOptions::setListener(nullptr);
+    KeyRemap::install(nullptr);
 }
 
 std::string GameFixture::screenshotFile(const std::string& name) const {
