@@ -402,6 +402,9 @@ void DesktopHost::tellHintsTheKeys() const {
     for (const auto& [control, action] : controls) {
         const std::optional<SDL_Keycode> key = bindings_.keyFor(action);
         Hints::setControlName(Hints::Input::Keys, control, key ? SDL_GetKeyName(*key) : "");
+        const std::optional<int> button = bindings_.buttonFor(action);
+        Hints::setControlName(Hints::Input::Pad, control,
+                              button ? KeyBindings::padButtonName(*button) : "");
     }
 }
 

@@ -38,6 +38,7 @@ constexpr ActionRow kActions[] = {
     {"lane_1", "pad_lane_1", KeyAction::Lane1, "1, Keypad 1", ""},
     {"lane_2", "pad_lane_2", KeyAction::Lane2, "2", ""},
     {"lane_3", "pad_lane_3", KeyAction::Lane3, "3, Keypad 3", ""},
+    {"options", "pad_options", KeyAction::Options, "O", "leftshoulder"},
 };
 
 // The names of an older file's lines, read as the actions that do the same now.
@@ -84,44 +85,43 @@ std::optional<KeyAction> find(const std::map<Code, KeyAction>& table, Code code)
 }
 
 // The file's header, which explains it.
-std::string header() {
-    return "# Tovan: the keys and gamepad buttons for the game's actions.\n"
-           "#\n"
-           "# One line per action, 'action = name, name, ...'; a line replaces that action's\n"
-           "# defaults, an action left out keeps them, and an empty list leaves it unbound. A key\n"
-           "# does one action: named again on a later line, it does that line's.\n"
-           "# Keys take SDL's key names (Up, Down, Left, Right, Space, Return, Escape, A..Z, "
-           "0..9,\n"
-           "# F1..F12, Left Shift, Keypad 8, ...); the pad_ lines SDL's game-controller button\n"
-           "# names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
-           "# rightshoulder, dpup, dpdown, dpleft, dpright). The left stick moves as the arrows "
-           "do.\n"
-           "# A line the game cannot read is shown on screen with its number when the game "
-           "starts.\n"
-           "#\n"
-           "# What each action does:\n"
-           "#   map          left/right (and down/up): the world chosen among the open ones;\n"
-           "#                confirm or action: go there; boss: the boss window; sound: sound "
-           "on/off\n"
-           "#   boss window  the arrows: the boss chosen; confirm or action: fight it; boss or\n"
-           "#                pause: close the window\n"
-           "#   paused       left/right: the button chosen; confirm or action: press it; pause:\n"
-           "#                resume; menu: the map; restart: the stage again\n"
-           "#   runners      up or confirm: jump (twice: double jump); action: punch; combo: the\n"
-           "#                combo punch; grum: call Grum; pause: pause\n"
-           "#   forest boss  action or confirm: hit the dragon where no log covers it; "
-           "left/right:\n"
-           "#                the log chosen; up: fling it\n"
-           "#   ice boss     up/down held: the shield moves\n"
-           "#   cloud boss   up/down held: aim higher or lower; action or confirm: fire\n"
-           "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
-           "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
-           "#\n"
-           "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
-           "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
-           "# The options screen's 'Keys and buttons' rewrites this file, comments included.\n"
-           "# Delete this file to get the defaults back.\n";
-}
+constexpr const char* kHeader =
+    "# Tovan: the keys and gamepad buttons for the game's actions.\n"
+    "#\n"
+    "# One line per action, 'action = name, name, ...'; a line replaces that action's\n"
+    "# defaults, an action left out keeps them, and an empty list leaves it unbound. A key\n"
+    "# does one action: named again on a later line, it does that line's.\n"
+    "# Keys take SDL's key names (Up, Down, Left, Right, Space, Return, Escape, A..Z, 0..9,\n"
+    "# F1..F12, Left Shift, Keypad 8, ...); the pad_ lines SDL's game-controller button\n"
+    "# names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
+    "# rightshoulder, dpup, dpdown, dpleft, dpright). The left stick moves as the arrows do.\n"
+    "# A line the game cannot read is shown on screen with its number when the game starts.\n"
+    "#\n"
+    "# What each action does:\n"
+    "#   map          left/right (and down/up): the world chosen among the open ones;\n"
+    "#                confirm or action: go there; boss: the boss window; sound: on/off;\n"
+    "#                options: the options screen\n"
+    "#   boss window  the arrows: the boss chosen; confirm or action: fight it; boss or\n"
+    "#                pause: close the window\n"
+    "#   paused       left/right: the button chosen; confirm or action: press it; pause:\n"
+    "#                resume; menu: the map; restart: the stage again; options: the options\n"
+    "#                screen\n"
+    "#   options      the arrows: the row chosen, left/right change it; confirm or action:\n"
+    "#                press it; pause or options: back. On 'Keys and buttons' a chosen\n"
+    "#                action takes the next key or pad button pressed (Escape: no change)\n"
+    "#   runners      up or confirm: jump (twice: double jump); action: punch; combo: the\n"
+    "#                combo punch; grum: call Grum; pause: pause\n"
+    "#   forest boss  action or confirm: hit the dragon where no log covers it; left/right:\n"
+    "#                the log chosen; up: fling it\n"
+    "#   ice boss     up/down held: the shield moves\n"
+    "#   cloud boss   up/down held: aim higher or lower; action or confirm: fire\n"
+    "#   dark sun     left, down, right or lane_1, lane_2, lane_3: throw in that lane\n"
+    "#   sea boss     left/right held: steer; action, confirm or up: throw the anchor\n"
+    "#\n"
+    "# Kept by the game whatever this file says: F3 (frame rate), F4 (frame names), F11\n"
+    "# and Alt+Enter (fullscreen), Ctrl+Q (quit).\n"
+    "# The options screen's 'Keys and buttons' rewrites this file, comments included.\n"
+    "# Delete this file to get the defaults back.\n";
 
 bool isHostKey(SDL_Keycode code) {
     for (SDL_Keycode hostKey : kHostKeys)
@@ -151,7 +151,7 @@ KeyBindings::Change rebind(std::map<Code, KeyAction>& table, KeyAction action, C
 }  // namespace
 
 std::string KeyBindings::defaultFileText() {
-    std::string text = header();
+    std::string text = std::string(kHeader);
     for (const ActionRow& row : kActions)
         text += std::string(row.keyName) + " = " + row.keys + "\n";
     for (const ActionRow& row : kActions)
@@ -189,8 +189,8 @@ KeyBindings KeyBindings::parse(const std::string& text, std::vector<std::string>
         if (!row) {
             problem(line.number, "unknown action " + HostFiles::quote(line.key) +
                                      " (expected left, right, up, down, confirm, action, combo, "
-                                     "grum, pause, menu, restart, sound, boss, lane_1..lane_3 or "
-                                     "their pad_ forms)");
+                                     "grum, pause, menu, restart, sound, boss, lane_1..lane_3, "
+                                     "options or their pad_ forms)");
             continue;
         }
         if (isButton)
@@ -262,8 +262,54 @@ std::optional<SDL_Keycode> KeyBindings::keyFor(KeyAction action) const {
     return std::nullopt;
 }
 
+std::optional<int> KeyBindings::buttonFor(KeyAction action) const {
+    for (const auto& [button, bound] : buttons_)
+        if (bound == action) return button;
+    return std::nullopt;
+}
+
+std::string KeyBindings::padButtonName(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return "Guide";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "Left stick";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "Right stick";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LB";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RB";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "D-pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "D-pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "D-pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "D-pad right";
+        default: {
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+            return name ? name : "";
+        }
+    }
+}
+
 std::string KeyBindings::fileText() const {
-    std::string text = header();
+    std::string text = std::string(kHeader);
     for (const ActionRow& row : kActions)
         text += std::string(row.keyName) + " = " + keyNames(row.action) + "\n";
     for (const ActionRow& row : kActions)

@@ -58,6 +58,10 @@ class KeyBindings {
     // The first key bound to an action (the lowest key code), for a player made of code who
     // presses keys; nothing when the action has no key.
     std::optional<SDL_Keycode> keyFor(KeyAction action) const;
+    // The same of the pad's buttons (the lowest button number).
+    std::optional<int> buttonFor(KeyAction action) const;
+    // A pad button as a player reads it on the pad ("A", "Start", "D-pad up", "LB").
+    static std::string padButtonName(int controllerButton);
 
   private:
     std::map<SDL_Keycode, KeyAction> keys_;

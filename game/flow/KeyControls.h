@@ -29,8 +29,9 @@ enum class KeyAction : int {
     Lane1,
     Lane2,
     Lane3,
+    Options,  // the options screen, where its button is (the map, the pause overlay)
 };
-inline constexpr int kKeyActionCount = 16;
+inline constexpr int kKeyActionCount = 17;
 
 // Where one action acts, in window points (origin bottom left).
 struct KeyTarget {

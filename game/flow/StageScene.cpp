@@ -90,6 +90,8 @@ KeyTarget StageScene::keyTarget(KeyAction action) {
             return KeyTarget::tapOn(pMenuItem);
         case KeyAction::Restart:
             return KeyTarget::tapOn(pRestartItem);
+        case KeyAction::Options:
+            return OptionsScreen::openerTarget(this);
         default:
             return {};
     }

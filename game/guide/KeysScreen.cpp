@@ -158,6 +158,7 @@ KeyTarget KeysScreen::keyTarget(KeyAction action) {
             return KeyTarget::tapOn(vecRows[nFocus]);
         case KeyAction::Pause:
         case KeyAction::Menu:
+        case KeyAction::Options:
             return KeyTarget::tapOn(vecRows[nBack]);
         default:
             return {};

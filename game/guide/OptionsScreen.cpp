@@ -84,13 +84,22 @@ Decoration* OptionsScreen::addOpener(engine::Node* parent, engine::Vec2 at, int 
     engine::Menu* pOpenMenu = engine::Menu::create(pButton);
     pOpenMenu->setPosition(0, 0);
     pOpener->addChild(pOpenMenu);
-    // The O key does what the button does (a pad's Back button, through the host).
+    // The O key does what the button does (the host's Options action, a pad's left shoulder,
+    // taps the button itself).
     engine::KeyboardListener* pKeys = engine::KeyboardListener::create();
     pKeys->onKeyPressed = [pOpener, parent](engine::KeyCode key) {
         if (key == kOpenKey && pOpener->isVisible()) open(parent);
     };
     pOpener->addEventListener(pKeys);
     return pOpener;
+}
+
+KeyTarget OptionsScreen::openerTarget(const engine::Node* parent) {
+    const engine::Node* pOpener = parent ? parent->getChildByName(kOpenerName) : nullptr;
+    if (!pOpener || !pOpener->isVisible() || pOpener->getChildren().empty()) return {};
+    const engine::Node* pButtons = pOpener->getChildren().front();
+    if (pButtons->getChildren().empty()) return {};
+    return KeyTarget::tapOn(pButtons->getChildren().front());
 }
 
 bool OptionsScreen::init() {
@@ -379,6 +388,7 @@ KeyTarget OptionsScreen::keyTarget(KeyAction action) {
             return KeyTarget::tapOn(button(focus));
         case KeyAction::Pause:
         case KeyAction::Menu:
+        case KeyAction::Options:
             return KeyTarget::tapOn(button(Row::Back));
         default:
             return {};

@@ -48,6 +48,8 @@ class OptionsScreen : public engine::Layer, public KeyControls {
     static constexpr const char* kOpenerName = "options opener";
     // The key that opens the screen wherever an opener is shown.
     static constexpr engine::KeyCode kOpenKey = static_cast<engine::KeyCode>('O');
+    // Where the host's Options action acts on `parent`: a tap on its opener, while it shows one.
+    static KeyTarget openerTarget(const engine::Node* parent);
 
     bool init() override;
     void onExit() override;

@@ -528,6 +528,8 @@ KeyTarget MenuScene::keyTarget(KeyAction action) {
             return KeyTarget::tapOn(pDragonButton);
         case KeyAction::Sound:
             return KeyTarget::tapOn(pSoundSwitch);
+        case KeyAction::Options:
+            return OptionsScreen::openerTarget(this);
         default:
             return {};
     }

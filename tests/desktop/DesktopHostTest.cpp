@@ -1032,4 +1032,27 @@ TEST_F(WindowedHostTest, AKeyRemappedOnTheOptionsScreenDoesItsActionAfterARelaun
     EXPECT_NE(sound[1], sound[0]) << "M switched the sound";
 }
 
+// A pad player opens the options with a shoulder button, and hints name the pad's buttons.
+TEST_F(WindowedHostTest, APadsLeftShoulderOpensTheOptionsAndHintsNameItsButtons) {
+    options.skipVideos = true;
+    bool open = false;
+    Hints::Input input = Hints::Input::Touch;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+        if (turn == 0) {
+            push(padButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true));
+            push(padButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false));
+        }
+        if (turn < 3) return true;
+        open = OptionsScreen::current() != nullptr;
+        input = Hints::input();
+        return false;
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(input, Hints::Input::Pad);
+    EXPECT_EQ(Hints::text(Hints::Hint::Jump, Hints::Input::Pad), "Press D-pad up to jump");
+    EXPECT_EQ(Hints::text(Hints::Hint::Punch, Hints::Input::Pad).find("Press B"), 0u)
+        << Hints::text(Hints::Hint::Punch, Hints::Input::Pad);
+}
+
 }  // namespace

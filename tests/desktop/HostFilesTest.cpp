@@ -166,6 +166,7 @@ TEST(KeyBindings, TheDefaultsBindEveryActionToAKey) {
         {SDLK_1, KeyAction::Lane1},
         {SDLK_2, KeyAction::Lane2},
         {SDLK_3, KeyAction::Lane3},
+        {SDLK_o, KeyAction::Options},
         {SDLK_q, std::nullopt},
         {SDLK_F3, std::nullopt},
     };
@@ -186,6 +187,7 @@ TEST(KeyBindings, TheDefaultsBindEveryActionToAKey) {
         {SDL_CONTROLLER_BUTTON_START, KeyAction::Pause},
         {SDL_CONTROLLER_BUTTON_BACK, KeyAction::Sound},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyAction::Boss},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyAction::Options},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, std::nullopt},
     };
     for (const auto& c : buttons)
@@ -200,7 +202,7 @@ TEST(KeyBindings, TheDefaultsBindEveryActionToAKey) {
     const std::string text = KeyBindings::defaultFileText();
     for (const char* name :
          {"left", "right", "up", "down", "confirm", "action", "combo", "grum", "pause", "menu",
-          "restart", "sound", "boss", "lane_1", "lane_2", "lane_3"}) {
+          "restart", "sound", "boss", "lane_1", "lane_2", "lane_3", "options"}) {
         EXPECT_NE(text.find(std::string("\n") + name + " = "), std::string::npos) << name;
         EXPECT_NE(text.find(std::string("\npad_") + name + " = "), std::string::npos) << name;
     }
@@ -305,7 +307,7 @@ TEST(KeyBindings, ANewKeyOrButtonReplacesTheActionsOwnAndMovesFromAnother) {
         {false, KeyAction::Grum, SDLK_F3, false, std::nullopt},      // the host's
         {false, KeyAction::Grum, SDLK_COMMA, false, std::nullopt},   // no name in a list
         {false, KeyAction::Grum, SDLK_HASH, false, std::nullopt},    // read as a comment
-        {true, KeyAction::Sound, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true, std::nullopt},
+        {true, KeyAction::Sound, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true, KeyAction::Options},
         {true, KeyAction::Menu, SDL_CONTROLLER_BUTTON_A, true, KeyAction::Confirm},
         {true, KeyAction::Menu, SDL_CONTROLLER_BUTTON_INVALID, false, std::nullopt},
     };

@@ -295,6 +295,27 @@ TEST_F(PauseOptionsTest, TheOKeyOpensTheScreenOnlyWhileTheStageIsPaused) {
     EXPECT_EQ(OptionsScreen::current()->getParent(), stage);
 }
 
+// The host's Options action (a pad's shoulder) taps the opener where one shows, and goes back.
+TEST_F(PauseOptionsTest, TheOptionsActionOpensTheScreenWhereItsButtonShowsAndGoesBack) {
+    RunnerScene* stage = playStage(1);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->keyTarget(KeyAction::Options).kind, KeyTarget::Kind::None) << "in play";
+    pauseAndSettle(stage);
+    const KeyTarget open = stage->keyTarget(KeyAction::Options);
+    ASSERT_EQ(open.kind, KeyTarget::Kind::Tap);
+    driver().tap(open.point);
+    driver().step();
+    OptionsScreen* screen = OptionsScreen::current();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getParent(), stage);
+    const KeyTarget back = screen->keyTarget(KeyAction::Options);
+    ASSERT_EQ(back.kind, KeyTarget::Kind::Tap);
+    driver().tap(back.point);
+    driver().step();
+    EXPECT_EQ(OptionsScreen::current(), nullptr);
+    EXPECT_TRUE(stage->pauseOverlay.isPaused()) << "back on the overlay";
+}
+
 TEST_F(PauseOptionsTest, TheButtonNeverStaysInPlayHoweverThePauseEnds) {
     RunnerScene* stage = playStage(1);
     ASSERT_NE(stage, nullptr);
