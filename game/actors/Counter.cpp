@@ -62,6 +62,13 @@ std::string scoreText(int nScore, int nTarget) {
 
 int Counter::nScore = 0;
 
+void Counter::moveToOtherSide() {
+    // Each piece as far from the left edge as it was from the right one.
+    pIcon->setPositionX(winSize.width - pIcon->getPositionX());
+    pLabel->setPositionX(winSize.width - pLabel->getPositionX());
+    pBacking->setPositionX(winSize.width - pBacking->getBoundingBox().maxX());
+}
+
 void Counter::resetScore() {
     nScore = 0;
 }

@@ -18,6 +18,8 @@ class Counter : public engine::Layer {
     // Takes the target from the stage being opened (nNextStage) and the look from bDragonStage
     // and the world.
     bool init() override;
+    // From the top-right corner to the top-left, the icon at the outer side there too.
+    void moveToOtherSide();
 
     void increaseScore();
     // Never below 0: at 0 nothing changes and nothing flashes.

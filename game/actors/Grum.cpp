@@ -65,16 +65,17 @@ bool Grum::init() {
     pSlide = Common::newSpriteFromPlist_Y("slide01", -0.2f, 0.25f, this, 1, false, 1);
     pSmashEffect = Common::newSpriteFromPlist_Y("smash_effect01", 0.5f, 0.3f, this, 1, false, 1);
     // Left-handed, the button is at the bottom right.
-    const float fButtonX = PlayerOptions::current().bLeftHanded ? 1 - kButtonAt : kButtonAt;
+    const float fButtonX = PlayerOptions::handedX(kButtonAt * winSize.width);
     pButtonLight =
-        Common::newSpriteFromPlist_Y("button_light01", fButtonX, kButtonAt, this, 99, false, 1);
+        Common::newSpriteFromPlist_Y("button_light01", kButtonAt, kButtonAt, this, 99, false, 1);
+    pButtonLight->setPositionX(fButtonX);
 
     engine::Sprite* pPressed = engine::Sprite::createWithSpriteFrameName("grum_button.png");
     pPressed->setScale(kPressedScale * pPressed->getScale());
     pButton = engine::MenuItemSprite::create(
         engine::Sprite::createWithSpriteFrameName("grum_button.png"), pPressed,
         [this](engine::Node* sender) { grumAction(sender); });
-    pButton->setPosition(fButtonX * winSize.width, kButtonAt * winSize.height);
+    pButton->setPosition(fButtonX, kButtonAt * winSize.height);
     pButton->setScale(fScaleY);
     pMenu = engine::Menu::create(pButton);
     pMenu->setPosition(0, 0);

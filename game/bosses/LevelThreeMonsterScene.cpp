@@ -16,6 +16,7 @@
 #include "game/app/OnScreen.h"
 #include "game/app/Random.h"
 #include "game/app/Sound.h"
+#include "game/guide/PlayerOptions.h"
 
 using engine::Node;
 using engine::Sprite;
@@ -57,6 +58,8 @@ constexpr int kBowFrames = 3;
 constexpr float kBowFrameDelay = 0.05f;
 // The aims tried when placing the bow, this many degrees apart.
 constexpr float kBowPlaceStep = 2.5f;
+// Between the bow's reach and the fire button beside it, times fScaleY.
+constexpr float kFireGap = 8;
 // The catch rectangle beside a bird (times fScaleY): ahead of a bird flying left starts 120
 // points left of it, of one flying right 30 points left.
 constexpr float kCatchAheadLeft = 120;
@@ -134,6 +137,17 @@ Vec2 LevelThreeMonsterScene::bowPlace(Sprite* pBowSprite) {
     return at;
 }
 
+float LevelThreeMonsterScene::bowReach(Sprite* pBowSprite) {
+    const float fRotation = pBowSprite->getRotation();
+    float fReach = 0;
+    for (float fAim = kBowLowest; fAim <= kBowHighest; fAim += kBowPlaceStep) {
+        pBowSprite->setRotation(fAim);
+        fReach = std::max(fReach, pBowSprite->getBoundingBox().maxX());
+    }
+    pBowSprite->setRotation(fRotation);
+    return fReach;
+}
+
 void LevelThreeMonsterScene::createWorld() {
     const float s = fScaleY;
     for (int i = 0; i < kGroundPieces; ++i) {
@@ -156,8 +170,14 @@ void LevelThreeMonsterScene::createWorld() {
                                        Sprite::createWithSpriteFrameName("_0000_Livello-1.png"),
                                        [this](Node* sender) { shootWeb(sender); });
     pFireItem->setScale(s);
-    pFireItem->setPosition(winSize.width - pFireItem->getBoundingBox().size.width,
-                           0.1f * winSize.height);
+    const float fButtonWidth = pFireItem->getBoundingBox().size.width;
+    float fFireX = PlayerOptions::handedX(winSize.width - fButtonWidth);
+    // Left-handed, the button comes to the bow's side; the bow keeps its corner (its webs fly
+    // to the right, the range and the aim are the fight's), and the button stands clear of it
+    // at every aim.
+    if (PlayerOptions::current().bLeftHanded)
+        fFireX = std::max(fFireX, bowReach(pBow) + kFireGap * s + 0.5f * fButtonWidth);
+    pFireItem->setPosition(fFireX, 0.1f * winSize.height);
     OnScreen::keepInView(pFireItem);
     vecWeaponItems.push_back(pFireItem);
     engine::Menu* pWeapons = engine::Menu::create(pFireItem);

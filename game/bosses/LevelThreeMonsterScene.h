@@ -103,6 +103,8 @@ class LevelThreeMonsterScene final : public BossScene {
   private:
     // The place of the bow's corner that keeps all of it in the window at every aim.
     static engine::Vec2 bowPlace(engine::Sprite* pBowSprite);
+    // The right edge of the bow's picture at the farthest of the aims it may take.
+    static float bowReach(engine::Sprite* pBowSprite);
     void driftBands();
     void catchBirds();
     void fall(engine::Sprite* pSprite);

@@ -98,7 +98,7 @@ float LevelTwoMonsterScene::bandTop() {
 
 float LevelTwoMonsterScene::shieldX() {
     const float fClear =
-        StageScene::pauseButtonBox().maxX() + kShieldGap * fScaleY + 0.5f * shieldSize().width;
+        StageScene::pauseButtonBox(false).maxX() + kShieldGap * fScaleY + 0.5f * shieldSize().width;
     return std::max(kShieldX * winSize.width, fClear);
 }
 

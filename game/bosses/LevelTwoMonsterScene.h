@@ -109,6 +109,9 @@ class LevelTwoMonsterScene final : public BossScene {
     KeyTarget playKeyTarget(KeyAction action) override;
     // The dragon and its leg; the rocks stand still with the physics world.
     std::vector<engine::Node*> heldOnPause() override { return {pMonster, pLeg}; }
+    // The hero's band takes the top-left corner up to the pause button: the counter cannot go
+    // there, and the frame keeps its sides with the left-handed layout.
+    bool frameFollowsHand() const override { return false; }
     void depart() override;
 
   private:

@@ -12,6 +12,7 @@
 #include "game/flow/SceneRouter.h"
 #include "game/flow/StageExits.h"
 #include "game/guide/OptionsScreen.h"
+#include "game/guide/PlayerOptions.h"
 
 using engine::Node;
 
@@ -28,6 +29,7 @@ constexpr float kOptionsFadeSeconds = 0.3f;
 void StageScene::buildCounter() {
     pCounter = Counter::create();
     addChild(pCounter, kCounterZ);
+    if (otherSide()) pCounter->moveToOtherSide();
 }
 
 void StageScene::buildPauseOverlay() {
@@ -42,7 +44,7 @@ void StageScene::buildPauseOverlay() {
     };
     pPauseItem = button("pause.png", "pause_push.png", &StageScene::pauseGame);
     pPauseItem->setScale(fScaleY);
-    const engine::Rect box = pauseButtonBox();
+    const engine::Rect box = pauseButtonBox(otherSide());
     pPauseItem->setPosition(box.midX(), box.midY());
     pMenuItem = button("menu.png", "menu_pushed.png", &StageScene::goToMenuClicked);
     pPlayItem = button("play.png", "play_pushed.png", &StageScene::resumeGame);
@@ -97,11 +99,15 @@ KeyTarget StageScene::keyTarget(KeyAction action) {
     }
 }
 
-engine::Rect StageScene::pauseButtonBox() {
+bool StageScene::otherSide() const {
+    return PlayerOptions::current().bLeftHanded && frameFollowsHand();
+}
+
+engine::Rect StageScene::pauseButtonBox(bool bOtherSide) {
     const engine::Size frame =
         engine::Sprite::createWithSpriteFrameName("pause.png")->getContentSize();
     const float w = frame.width * fScaleY, h = frame.height * fScaleY;
-    return {0.5f * w, winSize.height - 1.5f * h, w, h};
+    return {bOtherSide ? winSize.width - 1.5f * w : 0.5f * w, winSize.height - 1.5f * h, w, h};
 }
 
 void StageScene::pauseGame(Node* /*sender*/) {

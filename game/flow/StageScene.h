@@ -30,9 +30,10 @@ class StageScene : public engine::Layer, public KeyControls {
 
     // The routing code of this stage: n for the runner stage of world n, n + 5 for its boss.
     int stageCode() const { return nCode; }
-    // Where the pause button stands, one button size in from the top-left corner: known before
-    // the overlay is built, so that a stage keeps its own pieces clear of it.
-    static engine::Rect pauseButtonBox();
+    // Where the pause button stands, one button size in from the top-left corner (the top-right
+    // one on the other side): known before the overlay is built, so that a stage keeps its own
+    // pieces clear of it.
+    static engine::Rect pauseButtonBox(bool bOtherSide);
 
     // The kill counter (the hit counter of a boss stage), at z-order 100.
     Counter* pCounter = nullptr;
@@ -53,6 +54,8 @@ class StageScene : public engine::Layer, public KeyControls {
     // The overlay button the highlight is on: 0 menu, 1 resume, 2 restart.
     int overlayChoice() const { return nOverlayChoice; }
     KeyHighlight* keyHighlight() const { return pKeyHighlight; }
+    // The pause button at the top right and the counter at the top left.
+    bool otherSide() const;
 
   protected:
     // `pTimerKey` names the stage's own timer, which leaving or restarting the stage stops.
@@ -70,6 +73,9 @@ class StageScene : public engine::Layer, public KeyControls {
     void buildCounter();
     // The dim picture and the four buttons in one menu at z-order 151, bound to the overlay.
     void buildPauseOverlay();
+    // Whether the left-handed layout swaps the pause button and the counter on this stage (yes
+    // unless the stage's own pieces hold the top-left corner).
+    virtual bool frameFollowsHand() const { return true; }
     // What the pause button holds still, in the stage's order.
     virtual PauseOverlay::PauseList pauseList() = 0;
     // Where an action acts in play (Pause aside); nothing by default.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/sprites/FrameNames.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/app/Globals.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ void PlayerOptions::reset() {
 
 float PlayerOptions::shakeScale() {
     return gOptions.bCalmScreen ? kCalmShake : 1.0f;
+}
+
+float PlayerOptions::handedX(float fX) {
+    return gOptions.bLeftHanded ? winSize.width - fX : fX;
 }
 
 uint8_t PlayerOptions::flashOpacity() {

@@ -46,6 +46,10 @@ class PlayerOptions {
     // the assist off: the shakes draw their random numbers either way).
     static float shakeScale();
     static uint8_t flashOpacity();
+    // Where a thumb control laid out for the right hand stands across the window, in window
+    // points: `fX` itself, or as far from the left edge as `fX` is from the right one with the
+    // left-handed layout. Each control placed through it changes sides; nothing else moves.
+    static float handedX(float fX);
 
     // The store keys of the options and of the hints seen: no part of the game's state.
     static bool isPlayerKey(const std::string& key);

@@ -103,7 +103,7 @@ TEST_F(IceBossTest, BuildsTheArenaTheDragonWithItsLegAndTheHeroBehindAStaticShie
     // At a tenth of the width, or right of the pause button where that would stand over him.
     EXPECT_EQ(ice->shield()->getPosition(), Vec2(Ice::shieldX(), 0.5f * winSize.height));
     EXPECT_GE(Ice::shieldX(), 0.1f * winSize.width);
-    EXPECT_GT(ice->shield()->getBoundingBox().minX(), StageScene::pauseButtonBox().maxX());
+    EXPECT_GT(ice->shield()->getBoundingBox().minX(), StageScene::pauseButtonBox(false).maxX());
     EXPECT_EQ(ice->shield()->getSpriteFrame(), frameNamed(Ice::kShieldFrame));
     engine::PhysicsBody* pShieldBody = ice->shield()->getPhysicsBody();
     ASSERT_NE(pShieldBody, nullptr);

@@ -1,10 +1,12 @@
 // What the player must see or touch on every stage, in every window shape from 4:3 to 21:9 and
 // on small windows: each control and the hero, wherever he can go, whole inside the window and
 // under no control; the runner hero shown at the top edge while a jump takes him above it; and
-// Grum's smash picture out of sight until it is called.
+// Grum's smash picture out of sight until it is called. The same with the left-handed layout,
+// where the thumb controls are on the other side.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/actors/Counter.h"
@@ -16,6 +18,7 @@
 #include "game/bosses/LevelOneMonsterScene.h"
 #include "game/bosses/LevelThreeMonsterScene.h"
 #include "game/bosses/LevelTwoMonsterScene.h"
+#include "game/guide/PlayerOptions.h"
 #include "tests/game/bosses/BossFixture.h"
 #include "tests/game/runner/RunnerStageKit.h"
 
@@ -76,12 +79,27 @@ bool overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
+// A window shape, and whether the layout is the left-handed one.
+using Layout = std::tuple<engine::Size, bool>;
+
 class StageLayoutTest : public boss_test::BossFixture,
-                        public ::testing::WithParamInterface<engine::Size> {
+                        public ::testing::WithParamInterface<Layout> {
   protected:
     void SetUp() override {
         BossFixture::SetUp();
-        restartDriver(GetParam());
+        restartDriver(std::get<0>(GetParam()));
+        PlayerOptions o;
+        o.bLeftHanded = leftHanded();
+        PlayerOptions::apply(o);
+    }
+    static bool leftHanded() { return std::get<1>(GetParam()); }
+
+    // A control laid out for the right hand on that side of the window (`bRight`), and on the
+    // other with the left-handed layout.
+    static void expectSide(const char* what, const engine::Node* control, bool bRight,
+                           bool bSwaps = leftHanded()) {
+        const float x = shownBox(control).midX();
+        EXPECT_EQ(x > 0.5f * winSize.width, bRight != bSwaps) << what << " at " << x;
     }
 
     // Each piece whole in the window, and none over another.
@@ -99,6 +117,11 @@ class StageLayoutTest : public boss_test::BossFixture,
         }
     }
     static std::vector<Piece> frameOf(const StageScene* stage) {
+        // The ice stage's hero holds the top-left corner: its frame stays as it is.
+        const bool bIce = dynamic_cast<const LevelTwoMonsterScene*>(stage) != nullptr;
+        EXPECT_EQ(stage->otherSide(), leftHanded() && !bIce);
+        expectSide("the pause button", stage->pPauseItem, false, stage->otherSide());
+        expectSide("the counter", stage->pCounter, true, stage->otherSide());
         return {{"pause button", shownBox(stage->pPauseItem)},
                 {"counter", shownBox(stage->pCounter)}};
     }
@@ -143,6 +166,7 @@ TEST_P(StageLayoutTest, RunnerControlsAndHeroInViewAndTheSmashOutOfSight) {
         std::vector<Piece> controls = frameOf(stage);
         controls.push_back({"Grum's button", shownBox(stage->pGrum->pButton)});
         expectInViewApart(controls);
+        expectSide("Grum's button", stage->pGrum->pButton, false);
         // Grum's button and the hero's picture share a corner on a 4:3 window, where he runs at
         // a quarter of a narrower width.
         std::vector<Piece> hero = frameOf(stage);
@@ -188,10 +212,18 @@ TEST_P(StageLayoutTest, BossControlsAndHeroInViewWhereverTheyGo) {
         std::vector<Piece> pieces = frameOf(cloud);
         pieces.push_back({"fire button", shownBox(cloud->pFireItem)});
         expectInViewApart(pieces);
-        expectHeroReach(cloud, cloud->pBow, "the bow", [&](int end) {
-            cloud->pBow->setRotation(end ? LevelThreeMonsterScene::kBowHighest
-                                         : LevelThreeMonsterScene::kBowLowest);
-        });
+        expectSide("the fire button", cloud->pFireItem, true);
+        // The bow keeps its corner, the fire button clear of it at every aim.
+        for (const float fAim :
+             {LevelThreeMonsterScene::kBowLowest, 0.0f, LevelThreeMonsterScene::kBowHighest}) {
+            cloud->pBow->setRotation(fAim);
+            SCOPED_TRACE("the bow at " + std::to_string(fAim));
+            pieces.back() = {"the bow", shownBox(cloud->pBow)};
+            pieces.push_back({"fire button", shownBox(cloud->pFireItem)});
+            expectInViewApart(pieces);
+            pieces.pop_back();
+        }
+        EXPECT_LT(shownBox(cloud->pBow).midX(), 0.5f * winSize.width);
     }
     {
         SCOPED_TRACE("dark-sun boss");
@@ -217,16 +249,20 @@ TEST_P(StageLayoutTest, BossControlsAndHeroInViewWhereverTheyGo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, StageLayoutTest,
-                         ::testing::Values(engine::Size{800, 600}, engine::Size{1024, 768},
-                                           engine::Size{1280, 800}, engine::Size{1280, 720},
-                                           engine::Size{1363, 768}, engine::Size{1366, 768},
-                                           engine::Size{1920, 1080}, engine::Size{2340, 1080},
-                                           engine::Size{2560, 1080}, engine::Size{640, 360},
-                                           engine::Size{320, 180}),
-                         [](const ::testing::TestParamInfo<engine::Size>& param) {
-                             return std::to_string(static_cast<int>(param.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(param.param.height));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, StageLayoutTest,
+    ::testing::Combine(::testing::Values(engine::Size{800, 600}, engine::Size{1024, 768},
+                                         engine::Size{1280, 800}, engine::Size{1280, 720},
+                                         engine::Size{1363, 768}, engine::Size{1366, 768},
+                                         engine::Size{1920, 1080}, engine::Size{2340, 1080},
+                                         engine::Size{2560, 1080}, engine::Size{640, 360},
+                                         engine::Size{320, 180}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<Layout>& param) {
+        const engine::Size size = std::get<0>(param.param);
+        return std::to_string(static_cast<int>(size.width)) + "x" +
+               std::to_string(static_cast<int>(size.height)) +
+               (std::get<1>(param.param) ? "LeftHanded" : "");
+    });
 
 }  // namespace
