@@ -10,7 +10,8 @@
 //                                           software drawing at 1363x768) of the map (code 0),
 //                                           a played runner stage (1..5) or a boss stage (6..10)
 //   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
-//   runner_bench --frame-costs CODE S N     the bot plays the screen: S frames, then N frames,
+//   runner_bench --frame-costs CODE S N     the bot plays the screen: S frames, then N frames
+//                                           (fewer when it leaves the screen sooner),
 //                                           each dumped on its own under valgrind
 //                                           --tool=callgrind --instr-atstart=no
 //                                           --combine-dumps=yes (bench/frame_costs.sh reads the
@@ -349,12 +350,23 @@ int frameCosts(int code, int warm, int counted) {
         frame();
     std::vector<uint64_t> allocations;
     allocations.reserve(static_cast<size_t>(counted));
+    // Frames are the screen's while it runs: once the bot has left it (a stage won, the map
+    // left for a stage), the frame that changed screens and those after are the next screen's
+    // (its loading), not counted here.
+    bool left = false;
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < counted; ++i) {
-        allocations.push_back(frame());
+        const uint64_t made = frame();
+        if (director.getRunningScene() != opened) {
+            CALLGRIND_ZERO_STATS;
+            left = true;
+            break;
+        }
+        allocations.push_back(made);
         CALLGRIND_DUMP_STATS;
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+    counted = static_cast<int>(allocations.size());
     uint64_t total = 0, worst = 0;
     int framesAllocating = 0;
     for (uint64_t n : allocations) {
@@ -366,7 +378,7 @@ int frameCosts(int code, int warm, int counted) {
         "code %d: %d frames, allocations per frame %.3f (worst %llu, %d frames allocate)%s\n", code,
         counted, counted ? static_cast<double>(total) / counted : 0.0,
         static_cast<unsigned long long>(worst), framesAllocating,
-        director.getRunningScene() == opened ? "" : "; the screen was left");
+        left ? "; then the screen was left" : "");
     director.reset();
     gScreen.reset();
     return 0;

@@ -3,7 +3,8 @@
 # stages), counted by callgrind one frame at a time over every thread: the worst frame, the 99th
 # percentile and the mean, with the game's allocations per frame (the bot's own set aside).
 #   bench/frame_costs.sh BUILD [CODES...]   (default: every code runner_bench draws)
-# WARM (600) frames are played first, then FRAMES (900) are counted; CPUS (0,1) is where each
+# WARM (600) frames are played first, then FRAMES (900) are counted, up to the frame the bot
+# leaves the screen in (a stage won: what follows is the next screen's); CPUS (0,1) is where each
 # run is pinned and PARALLEL (2) how many run at once.
 set -euo pipefail
 build=${1:?usage: frame_costs.sh BUILD [CODES...]}

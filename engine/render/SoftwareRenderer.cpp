@@ -11,8 +11,10 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Cores.h"
@@ -228,6 +230,15 @@ void drawTurned(uint32_t* dest, int stride, int x0, int y0, int w, int h, const 
             const uint32_t* r2 = src.bits + std::clamp<int64_t>(vi + 1, 0, lastV) * src.stride;
             const uint64_t tl = r1[u1] | force, tr = r1[u2] | force, bl = r2[u1] | force,
                            br = r2[u2] | force;
+            // Four equal texels blend to themselves (the weights sum to one): a clear pixel
+            // leaves the frame as it is, and inside a picture nothing needs weighing.
+            if (tl == tr && tl == bl && tl == br) {
+                if (!tl) continue;
+                const uint32_t p =
+                    scaled ? scaledPixel(static_cast<uint32_t>(tl), by) : static_cast<uint32_t>(tl);
+                if (p) out[i] = over(p, out[i]);
+                continue;
+            }
             // Weights of 7 bits, as 8: (256 - dx)(256 - dy) and the rest, summing to 65536.
             const uint64_t dx = static_cast<uint64_t>((u >> 9) & 0x7f) << 1;
             const uint64_t dy = static_cast<uint64_t>((v >> 9) & 0x7f) << 1;
@@ -413,6 +424,19 @@ struct Band {
             drawTurned(frameBits + static_cast<ptrdiff_t>(top) * frameWidth + dx, frameWidth, dx,
                        top, w, h, {c.bits, c.stride, c.width, c.height, c.opaque}, c.transform,
                        c.coverage, by);
+            return;
+        }
+        if (c.sampling == Sampling::Bilinear && !c.tinted && c.alpha == 255 &&
+            (c.transform.matrix[0][0] <= 0 || c.transform.matrix[0][1] != 0)) {
+            // A picture shown scaled and mirrored or turned a quarter has no fast path in
+            // pixman: the same bilinear samples from our own loop, every pixel of the box inside
+            // the quad.
+            pixman_transform_t inside{};
+            inside.matrix[0][2] = inside.matrix[1][2] = pixman_fixed_1 / 2;
+            inside.matrix[2][2] = pixman_fixed_1;
+            drawTurned(frameBits + static_cast<ptrdiff_t>(top) * frameWidth + dx, frameWidth, dx,
+                       top, w, h, {c.bits, c.stride, c.width, c.height, c.opaque}, c.transform,
+                       inside, 0xffffffffu);
             return;
         }
         pixman_image_t* src = source(c, frame);
@@ -820,8 +844,12 @@ struct SoftwareRenderer::Impl {
 
     // The region scaled to its shown size and orientation, once it has been asked for steadily
     // (at once when it is only mirrored or turned: then every frame asks for the same copy).
+    // `scale` is the texels per pixel across and down (in 1/65536), when the region is upright or
+    // turned a quarter: steadiness is then the scale's, so that the frames of an animation
+    // trimmed to different sizes count toward one another's copies.
     const ScaledCopy* scaledCopy(const ScaledKey& key, const uint32_t* bits, int stride,
-                                 bool opaque, bool atOnce) {
+                                 bool opaque, bool atOnce,
+                                 std::optional<std::pair<int, int>> scale = std::nullopt) {
         auto found = scaled.find(key);
         if (found != scaled.end()) {
             found->second.lastUsed = frameNumber;
@@ -839,6 +867,10 @@ struct SoftwareRenderer::Impl {
         size.x = size.y = size.width = size.height = 0;
         // Frames stored turned in the atlas among upright ones: the same size on screen.
         if (size.orientation != kFreeTurn) size.orientation = 0;
+        if (scale) {
+            size.shownWidth = scale->first;
+            size.shownHeight = scale->second;
+        }
         Candidate* candidate = nullptr;
         for (Candidate& c : candidates)
             if (c.steadyFrames > 0 && c.key == size) candidate = &c;
@@ -915,34 +947,46 @@ struct SoftwareRenderer::Impl {
             copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
             return;
         }
+        // The region is resampled upright (u along x, v along y), where the scaled path is fast,
+        // and then laid into the copy mirrored or turned: the same texels as resampling it
+        // through the turned transform, without the general path's cost per pixel.
+        const bool turned = key.orientation & 1, uBack = key.orientation & 2,
+                   vBack = key.orientation & 4;
+        const int uSpan = turned ? key.shownHeight : key.shownWidth;
+        const int vSpan = turned ? key.shownWidth : key.shownHeight;
+        const bool reoriented = key.orientation != 0;
+        thread_local std::vector<uint32_t> upright;
+        if (reoriented) upright.assign(static_cast<size_t>(uSpan) * vSpan, 0);
+        uint32_t* into = reoriented ? upright.data() : copy.pixels.data();
         pixman_image_t* src =
             pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
                                      key.height, const_cast<uint32_t*>(bits), stride * 4);
         pixman_image_t* dst =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, key.shownWidth, key.shownHeight,
-                                     copy.pixels.data(), key.shownWidth * 4);
-        {
-            // Copy pixel to region texel: u along x (or y when turned), v along the other.
-            const bool turned = key.orientation & 1, uBack = key.orientation & 2,
-                       vBack = key.orientation & 4;
-            const double uSpan = turned ? key.shownHeight : key.shownWidth;
-            const double vSpan = turned ? key.shownWidth : key.shownHeight;
-            const double su = key.width / uSpan, sv = key.height / vSpan;
-            pixman_f_transform f{};
-            f.m[0][turned ? 1 : 0] = uBack ? -su : su;
-            f.m[0][2] = uBack ? key.width : 0;
-            f.m[1][turned ? 0 : 1] = vBack ? -sv : sv;
-            f.m[1][2] = vBack ? key.height : 0;
-            f.m[2][2] = 1;
-            pixman_transform_from_pixman_f_transform(&t, &f);
-        }
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
+        pixman_f_transform f{};
+        f.m[0][0] = static_cast<double>(key.width) / uSpan;
+        f.m[1][1] = static_cast<double>(key.height) / vSpan;
+        f.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src, &t);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, key.shownWidth,
-                  key.shownHeight);
+        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
         for (pixman_image_t* image : {src, dst})
             pixman_image_unref(image);
+        if (reoriented) {
+            // Copy pixel (x, y) shows the upright pixel at u (x, or y when turned), v (the other),
+            // each counted from the far side when it runs backward.
+            for (int y = 0; y < key.shownHeight; ++y) {
+                uint32_t* row = copy.pixels.data() + static_cast<ptrdiff_t>(y) * key.shownWidth;
+                for (int x = 0; x < key.shownWidth; ++x) {
+                    int u = turned ? y : x, v = turned ? x : y;
+                    if (uBack) u = uSpan - 1 - u;
+                    if (vBack) v = vSpan - 1 - v;
+                    row[x] = upright[static_cast<size_t>(v) * uSpan + u];
+                }
+            }
+        }
         copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
     }
 
@@ -1082,8 +1126,14 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
             const ScaledKey key{texture->pixelsId(), rx, ry, rw, rh, shownW, shownH, orientation};
             // A tinted picture (a hit flash) gets its copy at once: it is drawn from a tinted
             // copy of it below, rather than resampled and tinted every frame of the flash.
+            const auto fixed = [](double texelsPerPixel) {
+                return static_cast<int>(
+                    std::lround(std::min(std::abs(texelsPerPixel), 1e4) * 65536));
+            };
+            const std::pair<int, int> scale =
+                quarter ? std::pair{fixed(b), fixed(cc)} : std::pair{fixed(a), fixed(d)};
             if (const ScaledCopy* copy = scaledCopy(key, cmd.bits, cmd.stride, cmd.opaque,
-                                                    onlyTurned || (cmd.tinted && large))) {
+                                                    onlyTurned || (cmd.tinted && large), scale)) {
                 copiedAs = key;
                 cmd.bits = copy->pixels.data();
                 cmd.stride = shownW;
