@@ -947,14 +947,15 @@ struct SoftwareRenderer::Impl {
             copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
             return;
         }
-        // The region is resampled upright (u along x, v along y), where the scaled path is fast,
-        // and then laid into the copy mirrored or turned: the same texels as resampling it
-        // through the turned transform, without the general path's cost per pixel.
+        // The region is resampled with u along x and v down y, where the scaled path is fast,
+        // and then laid into the copy turned or upside down: the same texels as resampling it
+        // through the turned transform, without the general path's cost per pixel. (Mirrored
+        // across, it is resampled so: u run backward weighs its texels the other way round.)
         const bool turned = key.orientation & 1, uBack = key.orientation & 2,
                    vBack = key.orientation & 4;
         const int uSpan = turned ? key.shownHeight : key.shownWidth;
         const int vSpan = turned ? key.shownWidth : key.shownHeight;
-        const bool reoriented = key.orientation != 0;
+        const bool reoriented = turned || vBack;
         thread_local std::vector<uint32_t> upright;
         if (reoriented) upright.assign(static_cast<size_t>(uSpan) * vSpan, 0);
         uint32_t* into = reoriented ? upright.data() : copy.pixels.data();
@@ -964,7 +965,8 @@ struct SoftwareRenderer::Impl {
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
         pixman_f_transform f{};
-        f.m[0][0] = static_cast<double>(key.width) / uSpan;
+        f.m[0][0] = (uBack ? -1.0 : 1.0) * key.width / uSpan;
+        f.m[0][2] = uBack ? key.width : 0;
         f.m[1][1] = static_cast<double>(key.height) / vSpan;
         f.m[2][2] = 1;
         pixman_transform_from_pixman_f_transform(&t, &f);
@@ -975,13 +977,13 @@ struct SoftwareRenderer::Impl {
         for (pixman_image_t* image : {src, dst})
             pixman_image_unref(image);
         if (reoriented) {
-            // Copy pixel (x, y) shows the upright pixel at u (x, or y when turned), v (the other),
-            // each counted from the far side when it runs backward.
+            // Copy pixel (x, y) shows the resampled pixel at u (x, or y when turned), v (the
+            // other, counted from the far side when it runs backward).
             for (int y = 0; y < key.shownHeight; ++y) {
                 uint32_t* row = copy.pixels.data() + static_cast<ptrdiff_t>(y) * key.shownWidth;
                 for (int x = 0; x < key.shownWidth; ++x) {
-                    int u = turned ? y : x, v = turned ? x : y;
-                    if (uBack) u = uSpan - 1 - u;
+                    const int u = turned ? y : x;
+                    int v = turned ? x : y;
                     if (vBack) v = vSpan - 1 - v;
                     row[x] = upright[static_cast<size_t>(v) * uSpan + u];
                 }

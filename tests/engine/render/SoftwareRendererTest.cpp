@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/content/SpriteFrame.h"
@@ -258,6 +259,101 @@ TEST(SoftwareRenderer, ALargeScaledPictureIsDrawnFromACopyScaledOnce) {
     EXPECT_EQ(renderer.scaledCopyCount(), 1u);
     draw(40);
     EXPECT_EQ(renderer.scaledCopyCount(), 2u);
+}
+
+// A large picture scaled and mirrored or turned a quarter, drawn directly and from its copy,
+// comes out like the same picture laid out that way in memory and shown upright, which takes
+// pixman's scaled path: the same samples, rounding apart.
+TEST(SoftwareRenderer, ALargePictureMirroredOrTurnedAndScaledDrawsLikeItsUprightTwin) {
+    constexpr int kW = 100, kH = 60;
+    auto pixel = [](int x, int y) {
+        const uint32_t a = 255 - static_cast<uint32_t>(y) * 2, r = static_cast<uint32_t>(x) * 2;
+        const uint32_t g = static_cast<uint32_t>(y) * 4, b = (x + y) % 3 == 0 ? 250u : 0u;
+        // No channel above the opacity, as in a premultiplied picture.
+        return a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
+    };
+    auto picture = [&](int w, int h, const std::function<uint32_t(int, int)>& shown) {
+        SDL_Surface* s = surface(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                at(s, x, y) = shown(x, y);
+        return RefPtr<Texture>(SdlTexture::create(s));
+    };
+    struct Case {
+        const char* name;
+        int twinW, twinH;
+        std::function<uint32_t(int, int)> twin;  // the twin's pixel (x, y) from the picture's
+        std::function<void(Sprite*)> show;       // how the picture is shown
+        float twinScaleX, twinScaleY;
+    };
+    const std::vector<Case> cases = {
+        {"mirrored across", kW, kH, [&](int x, int y) { return pixel(kW - 1 - x, y); },
+         [](Sprite* s) { s->setFlippedX(true); }, 2.5f, 3.5f},
+        {"mirrored down", kW, kH, [&](int x, int y) { return pixel(x, kH - 1 - y); },
+         [](Sprite* s) { s->setFlippedY(true); }, 2.5f, 3.5f},
+        {"turned a quarter", kH, kW, [&](int x, int y) { return pixel(y, kH - 1 - x); },
+         [](Sprite* s) { s->setRotation(90); }, 3.5f, 2.5f},
+        {"turned back a quarter", kH, kW, [&](int x, int y) { return pixel(kW - 1 - y, x); },
+         [](Sprite* s) { s->setRotation(-90); }, 3.5f, 2.5f},
+    };
+    const Size size(400, 300);
+    for (const Case& c : cases) {
+        RefPtr<Texture> shown = picture(kW, kH, pixel), twin = picture(c.twinW, c.twinH, c.twin);
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(shown.get());
+        sprite->setPosition(200, 150);
+        sprite->setScale(2.5f, 3.5f);
+        c.show(sprite.get());
+        RefPtr<Sprite> upright = Sprite::createWithTexture(twin.get());
+        upright->setPosition(200, 150);
+        upright->setScale(c.twinScaleX, c.twinScaleY);
+        SoftwareRenderer renderer(size, 400, 300, 2), twinRenderer(size, 400, 300, 2);
+        // Each against the twin drawn the same way: directly, then from its own copy.
+        const auto expectedDirect = drawFrames(twinRenderer, upright.get(), 1);
+        const auto direct = drawFrames(renderer, sprite.get(), 1);
+        EXPECT_EQ(renderer.scaledCopyCount(), 0u) << c.name;
+        const auto expectedCopy = drawFrames(twinRenderer, upright.get(), 40);
+        const auto copied = drawFrames(renderer, sprite.get(), 40);
+        EXPECT_EQ(renderer.scaledCopyCount(), 1u) << c.name;
+        for (const auto& [how, got, expected] : {std::tuple{"direct", &direct, &expectedDirect},
+                                                 std::tuple{"copy", &copied, &expectedCopy}}) {
+            const Difference d = compare(*expected, *got, 400);
+            EXPECT_LE(d.beyond(2), 0)
+                << c.name << " (" << how << "): " << d.pixels << " pixels differ, first at "
+                << d.first << " by up to " << d.largest;
+        }
+    }
+}
+
+// The frames of an animation trimmed to different sizes, shown at one scale, each get their copy
+// once the scale has held, though no one size is shown two frames in a row.
+TEST(SoftwareRenderer, TrimmedFramesAtOneScaleGetTheirCopies) {
+    SDL_Surface* s = surface(200, 80, 0);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 200; ++x)
+            at(s, x, y) =
+                0xff000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y * 3) << 8;
+    RefPtr<Texture> atlas = SdlTexture::create(s);
+    const Size original(100, 80);
+    RefPtr<SpriteFrame> frames[] = {
+        SpriteFrame::create(atlas.get(), Rect(0, 0, 100, 80), false, Vec2(), original),
+        SpriteFrame::create(atlas.get(), Rect(110, 4, 84, 70), false, Vec2(3, -2), original)};
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frames[0].get());
+    sprite->setPosition(200, 150);
+    sprite->setScale(3.0f);
+    SoftwareRenderer renderer(Size(400, 300), 400, 300, 2);
+    for (int frame = 0; frame < 40; ++frame) {
+        sprite->setSpriteFrame(frames[frame % 2].get());
+        drawFrames(renderer, sprite.get(), 1);
+    }
+    EXPECT_EQ(renderer.scaledCopyCount(), 2u);
+    // A scale that keeps changing still makes none.
+    SoftwareRenderer growing(Size(400, 300), 400, 300, 2);
+    for (int frame = 0; frame < 40; ++frame) {
+        sprite->setSpriteFrame(frames[frame % 2].get());
+        sprite->setScale(2.0f + frame * 0.02f);
+        drawFrames(growing, sprite.get(), 1);
+    }
+    EXPECT_EQ(growing.scaledCopyCount(), 0u);
 }
 
 // A large tinted picture is drawn from a copy tinted once, pixel for pixel as the same picture
