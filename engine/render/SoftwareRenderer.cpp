@@ -260,6 +260,14 @@ void drawTurned(uint32_t* dest, int stride, int x0, int y0, int w, int h, const 
     }
 }
 
+// The coverage of an upright quad for drawTurned: every pixel of the box drawn is inside it.
+pixman_transform_t wholeBox() {
+    pixman_transform_t inside{};
+    inside.matrix[0][2] = inside.matrix[1][2] = pixman_fixed_1 / 2;
+    inside.matrix[2][2] = pixman_fixed_1;
+    return inside;
+}
+
 struct Command {
     const RowSpans* spans = nullptr;  // Copy: where the source picture has pixels
     int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
@@ -431,12 +439,9 @@ struct Band {
             // A picture shown scaled and mirrored or turned a quarter has no fast path in
             // pixman: the same bilinear samples from our own loop, every pixel of the box inside
             // the quad.
-            pixman_transform_t inside{};
-            inside.matrix[0][2] = inside.matrix[1][2] = pixman_fixed_1 / 2;
-            inside.matrix[2][2] = pixman_fixed_1;
             drawTurned(frameBits + static_cast<ptrdiff_t>(top) * frameWidth + dx, frameWidth, dx,
                        top, w, h, {c.bits, c.stride, c.width, c.height, c.opaque}, c.transform,
-                       inside, 0xffffffffu);
+                       wholeBox(), 0xffffffffu);
             return;
         }
         pixman_image_t* src = source(c, frame);
@@ -959,23 +964,29 @@ struct SoftwareRenderer::Impl {
         thread_local std::vector<uint32_t> upright;
         if (reoriented) upright.assign(static_cast<size_t>(uSpan) * vSpan, 0);
         uint32_t* into = reoriented ? upright.data() : copy.pixels.data();
-        pixman_image_t* src =
-            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
-                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
-        pixman_image_t* dst =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
         pixman_f_transform f{};
         f.m[0][0] = (uBack ? -1.0 : 1.0) * key.width / uSpan;
         f.m[0][2] = uBack ? key.width : 0;
         f.m[1][1] = static_cast<double>(key.height) / vSpan;
         f.m[2][2] = 1;
         pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(src, &t);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
-        for (pixman_image_t* image : {src, dst})
-            pixman_image_unref(image);
+        if (uBack) {
+            // Mirrored across, pixman has no fast path: the same samples from our own loop.
+            drawTurned(into, uSpan, 0, 0, uSpan, vSpan,
+                       {bits, stride, key.width, key.height, opaque}, t, wholeBox(), 0xffffffffu);
+        } else {
+            pixman_image_t* src =
+                pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                         key.height, const_cast<uint32_t*>(bits), stride * 4);
+            pixman_image_t* dst =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
+            pixman_image_set_transform(src, &t);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+            composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
+            for (pixman_image_t* image : {src, dst})
+                pixman_image_unref(image);
+        }
         if (reoriented) {
             // Copy pixel (x, y) shows the resampled pixel at u (x, or y when turned), v (the
             // other, counted from the far side when it runs backward).
