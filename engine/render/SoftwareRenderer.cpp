@@ -104,10 +104,8 @@ struct RowSpans {
                     ++x;
                 if (x - start > longest.x1 - longest.x0) longest = {start, x};
             }
-            uint32_t all = 0xffffffffu;
-            for (int x = first; x < last; ++x)
-                all &= row[x];
-            g.opaque = g.opaque && (all >> 24) == 255;
+            // Opaque between its ends when its longest opaque run is all of it.
+            g.opaque = g.opaque && longest.x0 == first && longest.x1 == last;
             g.x0 = std::min(g.x0, first);
             g.x1 = std::max(g.x1, last);
         }
