@@ -952,39 +952,44 @@ struct SoftwareRenderer::Impl {
         }
         // The region is resampled with u along x and v down y, where the scaled path is fast,
         // and then laid into the copy turned or upside down: the same texels as resampling it
-        // through the turned transform, without the general path's cost per pixel. (Mirrored
-        // across, it is resampled so: u run backward weighs its texels the other way round.)
+        // through the turned transform, without the general path's cost per pixel. Mirrored
+        // across, it is resampled from its texels mirrored: u run backward would weigh them
+        // the other way round.
         const bool turned = key.orientation & 1, uBack = key.orientation & 2,
                    vBack = key.orientation & 4;
         const int uSpan = turned ? key.shownHeight : key.shownWidth;
         const int vSpan = turned ? key.shownWidth : key.shownHeight;
         const bool reoriented = turned || vBack;
-        thread_local std::vector<uint32_t> upright;
+        thread_local std::vector<uint32_t> upright, mirrored;
+        if (uBack) {
+            mirrored.resize(static_cast<size_t>(key.width) * key.height);
+            for (int y = 0; y < key.height; ++y) {
+                const uint32_t* from = bits + static_cast<ptrdiff_t>(y) * stride;
+                uint32_t* to = mirrored.data() + static_cast<ptrdiff_t>(y) * key.width;
+                for (int x = 0; x < key.width; ++x)
+                    to[x] = from[key.width - 1 - x];
+            }
+            bits = mirrored.data();
+            stride = key.width;
+        }
         if (reoriented) upright.assign(static_cast<size_t>(uSpan) * vSpan, 0);
         uint32_t* into = reoriented ? upright.data() : copy.pixels.data();
+        pixman_image_t* src =
+            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
         pixman_f_transform f{};
-        f.m[0][0] = (uBack ? -1.0 : 1.0) * key.width / uSpan;
-        f.m[0][2] = uBack ? key.width : 0;
+        f.m[0][0] = static_cast<double>(key.width) / uSpan;
         f.m[1][1] = static_cast<double>(key.height) / vSpan;
         f.m[2][2] = 1;
         pixman_transform_from_pixman_f_transform(&t, &f);
-        if (uBack) {
-            // Mirrored across, pixman has no fast path: the same samples from our own loop.
-            drawTurned(into, uSpan, 0, 0, uSpan, vSpan,
-                       {bits, stride, key.width, key.height, opaque}, t, wholeBox(), 0xffffffffu);
-        } else {
-            pixman_image_t* src =
-                pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
-                                         key.height, const_cast<uint32_t*>(bits), stride * 4);
-            pixman_image_t* dst =
-                pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
-            pixman_image_set_transform(src, &t);
-            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-            composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
-            for (pixman_image_t* image : {src, dst})
-                pixman_image_unref(image);
-        }
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
+        for (pixman_image_t* image : {src, dst})
+            pixman_image_unref(image);
         if (reoriented) {
             // Copy pixel (x, y) shows the resampled pixel at u (x, or y when turned), v (the
             // other, counted from the far side when it runs backward).
