@@ -18,6 +18,7 @@ std::vector<uint8_t> Mp3Encoder::encode(const std::vector<int16_t>& samples, int
     lame_set_brate(lame.get(), 96);
     lame_set_VBR(lame.get(), vbr_off);
     lame_set_quality(lame.get(), 7);
+    lame_set_lowpassfreq(lame.get(), 11000);
     lame_set_bWriteVbrTag(lame.get(), 1);
     lame_set_write_id3tag_automatic(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) throw std::runtime_error("mp3: bad encoder settings");

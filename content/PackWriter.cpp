@@ -111,9 +111,25 @@ PackReport PackWriter::write() {
     fs::create_directories(outDir_);
     writeFile(marker, "", 0);
     PackReport report;
-    writeAtlases(report);
-    writePictures();
-    writeSounds();
+    // The sounds are made beside the pictures, on a third of the workers: the pictures leave
+    // cores idle between their phases, and the sounds fill them.
+    std::exception_ptr soundFailure;
+    std::thread sounds([&] {
+        try {
+            writeSounds(std::max(1, jobs_ / 3));
+        } catch (...) {
+            soundFailure = std::current_exception();
+        }
+    });
+    try {
+        writeAtlases(report);
+        writePictures();
+    } catch (...) {
+        sounds.join();
+        throw;
+    }
+    sounds.join();
+    if (soundFailure) std::rethrow_exception(soundFailure);
     writeFont();
     report.pictures = static_cast<int>(manifest_.pictures.size());
     report.sounds = static_cast<int>(manifest_.sounds.size());
@@ -217,8 +233,8 @@ void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& na
     throw std::runtime_error("the manifest has no frame or picture " + name);
 }
 
-void PackWriter::writeSounds() {
-    parallelFor(manifest_.sounds.size(), jobs_, [&](size_t i) {
+void PackWriter::writeSounds(int jobs) {
+    parallelFor(manifest_.sounds.size(), jobs, [&](size_t i) {
         const SoundSpec& s = manifest_.sounds[i];
         std::vector<uint8_t> mp3 =
             Mp3Encoder::encode(SoundSynth::synthesize(s), SoundSynth::kSampleRate);

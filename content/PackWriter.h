@@ -40,7 +40,7 @@ class PackWriter {
   private:
     void writeAtlases(PackReport& report);
     void writePictures();
-    void writeSounds();
+    void writeSounds(int jobs);
     void writeFont();
 
     const Manifest& manifest_;

@@ -13,6 +13,7 @@ packages=(
   libpixman-1-dev
   libmp3lame-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra
   librsvg2-dev librsvg2-bin libimagequant-dev pngquant
+  libfluidsynth-dev timgm6mb-soundfont
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev
   openjdk-17-jdk-headless

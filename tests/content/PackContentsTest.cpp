@@ -41,16 +41,8 @@ TEST(PackSounds, EverySoundIsAnMpeg1LayerThreeStreamAt44100Hz) {
 
 class PackSoundsDecode : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        Mix_Init(MIX_INIT_MP3);
-        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
-    }
-    static void TearDownTestSuite() {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_Quit();
-    }
+    static void SetUpTestSuite() { content_test::openSoundDecoder(); }
+    static void TearDownTestSuite() { content_test::closeSoundDecoder(); }
 };
 
 // Loops and music last several seconds; one-shot effects are short.

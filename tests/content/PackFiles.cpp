@@ -1,6 +1,9 @@
 // Test-side readers of the pack's files, written apart from the generator so that they check it.
 #include "tests/content/PackFiles.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <pugixml.hpp>
 
 #include <cstdio>
@@ -131,6 +134,18 @@ Mp3Scan scanMp3(const std::vector<uint8_t>& b) {
     scan.wholeFileIsFrames = scan.frames > 0 && at == b.size();
     if (!sameRate) scan.sampleRate = 0;
     return scan;
+}
+
+void openSoundDecoder() {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0) throw std::runtime_error(SDL_GetError());
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) throw std::runtime_error(Mix_GetError());
+}
+
+void closeSoundDecoder() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
 }
 
 }  // namespace content_test

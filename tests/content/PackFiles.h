@@ -54,4 +54,9 @@ struct Mp3Scan {
 // Walks the MPEG audio frames of a file (skipping a leading ID3v2 tag).
 Mp3Scan scanMp3(const std::vector<uint8_t>& bytes);
 
+// SDL's mixer, opened for a test suite to decode the pack's sounds as the game does, at
+// 44.1 kHz in mono 16-bit samples. Throws std::runtime_error if it cannot be opened.
+void openSoundDecoder();
+void closeSoundDecoder();
+
 }  // namespace content_test
