@@ -684,9 +684,11 @@ void DesktopHost::tearDown() {
     window_ = nullptr;
     if (auto* mixer = dynamic_cast<engine::SdlAudioEngine*>(&engine::AudioEngine::instance())) {
         const engine::SdlAudioEngine::MixLevels m = mixer->mixLevels();
-        engine::log("Host: sound mixed: %llu samples, peak %d of 32767, %llu at full scale",
-                    static_cast<unsigned long long>(m.samples), m.peak,
-                    static_cast<unsigned long long>(m.fullScale));
+        engine::log(
+            "Host: sound mixed: %llu samples, peak %d of 32767, %llu at full scale, %llu limited",
+            static_cast<unsigned long long>(m.samples), m.peak,
+            static_cast<unsigned long long>(m.fullScale),
+            static_cast<unsigned long long>(m.limited));
     }
     engine::AudioEngine::setInstance(nullptr);
     for (auto& [id, pad] : pads_)

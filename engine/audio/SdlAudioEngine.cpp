@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -72,7 +73,9 @@ SdlAudioEngine::SdlAudioEngine(const Options& options) {
     // MP3 support is wanted but WAV and OGG still play without it.
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("Audio: MP3 decoding unavailable (%s)", Mix_GetError());
-    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, options.bufferFrames) != 0) {
+    // Floating point: SDL adds the channels without clipping, and the limiter below sees the
+    // true sum.
+    if (Mix_OpenAudio(options.frequency, AUDIO_F32SYS, 2, options.bufferFrames) != 0) {
         log("Audio: no audio device (%s); the game goes on silent", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -83,37 +86,64 @@ SdlAudioEngine::SdlAudioEngine(const Options& options) {
     int frequency = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &deviceChannels_);
-    // Chunks are converted to the device format on load; resampling is written for 16-bit.
-    canPitch_ = format == AUDIO_S16SYS && deviceChannels_ > 0;
-    if (!canPitch_) log("Audio: device format 0x%x; effects play at their recorded pitch", format);
+    // Chunks are converted to the mixer's format on load; resampling is written for floats.
+    canPitch_ = format == AUDIO_F32SYS && deviceChannels_ > 0;
+    if (!canPitch_) log("Audio: mixer format 0x%x; effects play at their recorded pitch", format);
     int channels = Mix_AllocateChannels(std::max(1, options.channels));
     channelIds_.assign(static_cast<size_t>(channels), 0);
     gamePaused_.assign(static_cast<size_t>(channels), false);
     channelGains_.assign(static_cast<size_t>(channels), 1.0f);
     setVolumes(1, 1);
-    if (format == AUDIO_S16SYS) Mix_SetPostMix(&SdlAudioEngine::measure, this);
+    // The gain climbs back by this share of what it lacks at every frame: a time constant of
+    // kLimiterRelease.
+    limiterRelease_ = 1.0f - std::exp(-1.0f / (kLimiterRelease * static_cast<float>(frequency)));
+    if (format == AUDIO_F32SYS)
+        Mix_SetPostMix(&SdlAudioEngine::limit, this);
+    else
+        log("Audio: mixer format 0x%x; the mix is not limited", format);
 }
 
-void SdlAudioEngine::measure(void* engine, uint8_t* stream, int bytes) {
+// The limiter: a gain that drops at once to what keeps the frame's louder side at kCeiling, and
+// climbs back smoothly once the peak has passed. Then the levels are counted.
+void SdlAudioEngine::limit(void* engine, uint8_t* stream, int bytes) {
     auto* self = static_cast<SdlAudioEngine*>(engine);
-    const auto* samples = reinterpret_cast<const int16_t*>(stream);
-    const int count = bytes / static_cast<int>(sizeof(int16_t));
-    uint64_t full = 0;
-    int peak = 0;
-    for (int i = 0; i < count; ++i) {
-        const int magnitude = std::abs(static_cast<int>(samples[i]));
-        peak = std::max(peak, magnitude);
-        if (magnitude >= 32767) ++full;
+    auto* samples = reinterpret_cast<float*>(stream);
+    const int channels = std::max(1, self->deviceChannels_);
+    const int frames = bytes / static_cast<int>(sizeof(float)) / channels;
+    float gain = self->limiterGain_, peak = 0;
+    uint64_t full = 0, limited = 0;
+    for (int f = 0; f < frames; ++f) {
+        float* frame = samples + f * channels;
+        float loudest = 0;
+        for (int c = 0; c < channels; ++c)
+            loudest = std::max(loudest, std::abs(frame[c]));
+        if (!std::isfinite(loudest)) {  // a broken decode must not reach the speaker
+            std::fill(frame, frame + channels, 0.0f);
+            continue;
+        }
+        if (loudest * gain > kCeiling) gain = kCeiling / loudest;
+        if (gain < 0.999f) limited += static_cast<uint64_t>(channels);  // by a hundredth of a dB
+        for (int c = 0; c < channels; ++c) {
+            frame[c] *= gain;
+            const float magnitude = std::abs(frame[c]);
+            peak = std::max(peak, magnitude);
+            if (magnitude >= 32767.0f / 32768.0f) ++full;
+        }
+        gain += (1.0f - gain) * self->limiterRelease_;
+        if (gain > 0.9999f) gain = 1.0f;  // the climb back ends; it would only creep on
     }
-    self->samples_.fetch_add(static_cast<uint64_t>(count), std::memory_order_relaxed);
+    self->limiterGain_ = gain;
+    self->samples_.fetch_add(static_cast<uint64_t>(frames * channels), std::memory_order_relaxed);
     self->fullScale_.fetch_add(full, std::memory_order_relaxed);
-    if (peak > self->peak_.load(std::memory_order_relaxed))
-        self->peak_.store(peak, std::memory_order_relaxed);
+    self->limited_.fetch_add(limited, std::memory_order_relaxed);
+    const int steps = static_cast<int>(std::lround(std::min(peak, 1.0f) * 32767.0f));
+    if (steps > self->peak_.load(std::memory_order_relaxed))
+        self->peak_.store(steps, std::memory_order_relaxed);
 }
 
 SdlAudioEngine::MixLevels SdlAudioEngine::mixLevels() const {
     return {samples_.load(std::memory_order_relaxed), fullScale_.load(std::memory_order_relaxed),
-            peak_.load(std::memory_order_relaxed)};
+            limited_.load(std::memory_order_relaxed), peak_.load(std::memory_order_relaxed)};
 }
 
 int SdlAudioEngine::effectVolume(float gain) const {
@@ -224,13 +254,13 @@ Mix_Chunk* SdlAudioEngine::chunkAt(Sound& sound, const std::string& path, float 
     auto it = sound.pitched.find(key);
     if (it != sound.pitched.end()) return it->second.chunk;
 
-    std::span<const int16_t> source(reinterpret_cast<const int16_t*>(sound.chunk->abuf),
-                                    sound.chunk->alen / sizeof(int16_t));
+    std::span<const float> source(reinterpret_cast<const float*>(sound.chunk->abuf),
+                                  sound.chunk->alen / sizeof(float));
     Pitched& p = sound.pitched[key];
     p.samples = resample(source, deviceChannels_, static_cast<float>(key) / 100.0f);
     // The chunk borrows the samples; freeSound frees the chunk before the vector goes.
     p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
-                                static_cast<Uint32>(p.samples.size() * sizeof(int16_t)));
+                                static_cast<Uint32>(p.samples.size() * sizeof(float)));
     if (!p.chunk) {
         log("Audio: cannot make \"%s\" at pitch %.2f: %s", path.c_str(), pitch, Mix_GetError());
         sound.pitched.erase(key);
@@ -239,15 +269,16 @@ Mix_Chunk* SdlAudioEngine::chunkAt(Sound& sound, const std::string& path, float 
     return p.chunk;
 }
 
-std::vector<int16_t> SdlAudioEngine::resample(std::span<const int16_t> samples, int channels,
-                                              float pitch) {
+namespace {
+template <typename Sample>
+std::vector<Sample> resampleFrames(std::span<const Sample> samples, int channels, float pitch) {
     if (channels <= 0 || !(pitch > 0.0f)) return {};
     const size_t ch = static_cast<size_t>(channels);
     const size_t frames = samples.size() / ch;
     if (frames == 0) return {};
     const size_t outFrames =
         std::max<size_t>(1, static_cast<size_t>(static_cast<double>(frames) / pitch));
-    std::vector<int16_t> out(outFrames * ch);
+    std::vector<Sample> out(outFrames * ch);
     for (size_t i = 0; i < outFrames; ++i) {
         const double at = static_cast<double>(i) * pitch;
         const size_t i0 = std::min(frames - 1, static_cast<size_t>(at));
@@ -256,10 +287,25 @@ std::vector<int16_t> SdlAudioEngine::resample(std::span<const int16_t> samples, 
         for (size_t c = 0; c < ch; ++c) {
             const double a = samples[i0 * ch + c];
             const double b = samples[i1 * ch + c];
-            out[i * ch + c] = static_cast<int16_t>(std::lround(a + (b - a) * frac));
+            const double v = a + (b - a) * frac;
+            if constexpr (std::is_integral_v<Sample>)
+                out[i * ch + c] = static_cast<Sample>(std::lround(v));
+            else
+                out[i * ch + c] = static_cast<Sample>(v);
         }
     }
     return out;
+}
+}  // namespace
+
+std::vector<int16_t> SdlAudioEngine::resample(std::span<const int16_t> samples, int channels,
+                                              float pitch) {
+    return resampleFrames(samples, channels, pitch);
+}
+
+std::vector<float> SdlAudioEngine::resample(std::span<const float> samples, int channels,
+                                            float pitch) {
+    return resampleFrames(samples, channels, pitch);
 }
 
 int SdlAudioEngine::channelOf(unsigned id) const {

@@ -35,21 +35,27 @@ class SdlAudioEngine : public AudioEngine {
 
     bool isSilent() const { return !open_; }
 
-    // Headroom: music and effects are each mixed at a fixed fraction of full scale, so that
-    // the loudest moments of play (a music track, an ambient loop, footsteps and a few hits at
-    // once, every one at gain 1) add up below full scale instead of clipping. Chosen by
-    // measuring a minute of play in every world (see mixLevels()).
+    // Levels: the music lies a few decibels under the effects. Every sound is mixed in floating
+    // point, without clipping however many sound at once, and a limiter on the mix holds its
+    // peaks at kCeiling, a decibel under full scale: when a music track, an ambient loop,
+    // footsteps and several hits coincide, the whole mix is turned down for a moment instead of
+    // being clipped. The levels are chosen so that the limiter seldom has to act (see
+    // mixLevels(), which the desktop host logs when it ends).
     static constexpr float kMusicHeadroom = 0.45f;
-    static constexpr float kEffectsHeadroom = 0.45f;
+    static constexpr float kEffectsHeadroom = 0.6f;
+    static constexpr float kCeiling = 0.89f;
+    // How fast the limiter gives the level back once a peak has passed, in seconds.
+    static constexpr float kLimiterRelease = 0.08f;
     // The player's volumes, 0 (silent) to 1 (full), on top of the headroom.
     void setVolumes(float music, float effects);
 
     // What the mixer has put out since the device opened, read on any thread: every sample
-    // (left and right counted apart), those at full scale (clipped, or as loud as can be) and
-    // the largest magnitude.
+    // (left and right counted apart), those at full scale (clipped, or as loud as can be), those
+    // the limiter turned down, and the largest magnitude, in 16-bit steps (0 to 32767).
     struct MixLevels {
         uint64_t samples = 0;
         uint64_t fullScale = 0;
+        uint64_t limited = 0;
         int peak = 0;
     };
     MixLevels mixLevels() const;
@@ -76,16 +82,17 @@ class SdlAudioEngine : public AudioEngine {
     void resumeSuspended() override;
     bool isSuspended() const override { return suspended_; }
 
-    // Interleaved 16-bit frames played back pitch times faster (linear interpolation): the
-    // result has frames / pitch frames. Exposed for tests.
+    // Interleaved frames played back pitch times faster (linear interpolation): the result has
+    // frames / pitch frames. The mixer's own samples are floats; exposed for tests.
     static std::vector<int16_t> resample(std::span<const int16_t> samples, int channels,
                                          float pitch);
+    static std::vector<float> resample(std::span<const float> samples, int channels, float pitch);
 
   private:
     // A decoded sound and the copies made of it at other pitches (keyed by pitch in
     // hundredths, so a game that varies pitch a little does not fill memory).
     struct Pitched {
-        std::vector<int16_t> samples;
+        std::vector<float> samples;
         Mix_Chunk* chunk = nullptr;
     };
     struct Sound {
@@ -100,7 +107,7 @@ class SdlAudioEngine : public AudioEngine {
     int channelOf(unsigned id) const;
     void freeSound(Sound& sound);
     int effectVolume(float gain) const;
-    static void measure(void* engine, uint8_t* stream, int bytes);
+    static void limit(void* engine, uint8_t* stream, int bytes);
 
     bool open_ = false;
     bool canPitch_ = false;
@@ -120,8 +127,10 @@ class SdlAudioEngine : public AudioEngine {
     bool musicGamePaused_ = false;
     float musicVolume_ = 1, effectsVolume_ = 1;
     // Written by the mixer's thread.
-    std::atomic<uint64_t> samples_{0}, fullScale_{0};
+    std::atomic<uint64_t> samples_{0}, fullScale_{0}, limited_{0};
     std::atomic<int> peak_{0};
+    float limiterGain_ = 1;  // the mixer's thread only
+    float limiterRelease_ = 0;
 };
 
 }  // namespace engine

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -311,6 +313,49 @@ TEST_F(AudioSdl, TwoLoudEffectsAtOnceMixBelowFullScaleAndTheVolumeScalesThem) {
     EXPECT_NEAR(peaks[1], peaks[0] / 2.0, 0.03 * peaks[0]) << "half the volume, half the level";
 }
 
+TEST_F(AudioSdl, TheLimiterHoldsAPileOfLoudSoundsUnderTheCeiling) {
+    // Music and eight effects at 0.7 of full scale, the effects started together in phase: more
+    // than three times full scale summed.
+    const double loud = 0.7 * 32767;
+    testing::writeWav(dir_.path() / "loud.wav", 300, 22050, loud);
+    testing::writeWav(dir_.path() / "tune.wav", 2000, 22050, loud);
+    auto audio = open();
+    ASSERT_FALSE(audio->isSilent());
+    // One of them alone passes as it is.
+    ASSERT_TRUE(waitUntilFinished(*audio, audio->playEffect("loud.wav")));
+    SdlAudioEngine::MixLevels levels = audio->mixLevels();
+    EXPECT_EQ(levels.limited, 0u);
+    EXPECT_NEAR(levels.peak, loud * SdlAudioEngine::kEffectsHeadroom, 0.1 * loud);
+
+    audio->playMusic("tune.wav", true);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 8; ++i)
+        ids.push_back(audio->playEffect("loud.wav"));
+    for (unsigned id : ids) {
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(waitUntilFinished(*audio, id));
+    }
+    levels = audio->mixLevels();
+    EXPECT_EQ(levels.fullScale, 0u);
+    EXPECT_GT(levels.limited, 0u);
+    EXPECT_LE(levels.peak, static_cast<int>(SdlAudioEngine::kCeiling * 32767) + 1);
+    EXPECT_GT(levels.peak, static_cast<int>(0.95 * SdlAudioEngine::kCeiling * 32767))
+        << "the limiter turns the peaks down to the ceiling, no further";
+
+    // Once the pile has passed, the level comes back: after a second of silence, one loud
+    // effect is not turned down.
+    audio->stopMusic();
+    const uint64_t second = 2 * 44100;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio->mixLevels().samples < levels.samples + second &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(audio->mixLevels().samples, levels.samples + second);
+    const uint64_t limitedBefore = audio->mixLevels().limited;
+    ASSERT_TRUE(waitUntilFinished(*audio, audio->playEffect("loud.wav")));
+    EXPECT_EQ(audio->mixLevels().limited, limitedBefore);
+}
+
 TEST(AudioResample, StretchesOrSqueezesFramesByPitch) {
     struct Case {
         std::vector<int16_t> in;
@@ -334,6 +379,13 @@ TEST(AudioResample, StretchesOrSqueezesFramesByPitch) {
     for (const Case& c : cases) {
         EXPECT_EQ(SdlAudioEngine::resample(c.in, c.channels, c.pitch), c.out)
             << c.in.size() << " samples, " << c.channels << " channels, pitch " << c.pitch;
+        // The mixer's floats go the same way.
+        const std::vector<float> in(c.in.begin(), c.in.end());
+        const std::vector<float> out =
+            SdlAudioEngine::resample(std::span<const float>(in), c.channels, c.pitch);
+        ASSERT_EQ(out.size(), c.out.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(out[i], c.out[i], 0.5f) << i;
     }
 }
 
