@@ -78,9 +78,11 @@ TextureCache::TextureCache() {
     // to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 #endif
-    const unsigned cores = availableCores();
+    // Without threads a picture is decoded when it is asked for, and handed over at the next
+    // frame as a worker's would be.
+    const unsigned threads = threadsAvailable() ? std::clamp(availableCores(), 2u, 8u) : 0u;
     // SDL keeps each thread's error text; the workers free theirs as they end.
-    workers_ = std::make_unique<WorkerPool>(std::clamp(cores, 2u, 8u), [] { SDL_TLSCleanup(); });
+    workers_ = std::make_unique<WorkerPool>(threads, [] { SDL_TLSCleanup(); });
 }
 
 TextureCache::~TextureCache() {

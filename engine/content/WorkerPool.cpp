@@ -7,7 +7,6 @@ namespace engine {
 
 WorkerPool::WorkerPool(unsigned threads, std::function<void()> threadExit)
     : threadExit_(std::move(threadExit)) {
-    if (threads == 0) threads = 1;
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
@@ -25,6 +24,10 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::submit(std::function<void()> job) {
+    if (threads_.empty()) {
+        job();
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));

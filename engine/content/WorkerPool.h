@@ -1,4 +1,6 @@
-// A fixed set of worker threads running queued jobs in arrival order (picture decoding).
+// A fixed set of worker threads running queued jobs in arrival order (picture decoding). A pool
+// of no threads (for a build that cannot start any) runs each job as it is submitted, on the
+// caller's thread.
 #pragma once
 
 #include <condition_variable>
@@ -12,7 +14,8 @@ namespace engine {
 
 class WorkerPool {
   public:
-    // threadExit runs on each worker as it ends (to free per-thread library state).
+    // threadExit runs on each worker as it ends (to free per-thread library state); never in a
+    // pool of no threads.
     explicit WorkerPool(unsigned threads, std::function<void()> threadExit = nullptr);
     // Waits for the job in progress on each thread; queued jobs that have not started are dropped.
     ~WorkerPool();

@@ -10,7 +10,16 @@
 
 namespace engine {
 
+bool threadsAvailable() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 unsigned availableCores() {
+    if (!threadsAvailable()) return 1;
 #if defined(__linux__)
     cpu_set_t set;
     CPU_ZERO(&set);

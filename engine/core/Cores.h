@@ -4,7 +4,11 @@
 
 namespace engine {
 
-// At least 1.
+// At least 1; 1 where the program cannot start threads.
 unsigned availableCores();
+
+// Whether this build can start threads. A browser build without shared memory cannot: there
+// every job runs on the game's own thread.
+bool threadsAvailable();
 
 }  // namespace engine

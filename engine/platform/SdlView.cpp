@@ -244,11 +244,15 @@ bool SdlView::openGpu(RendererChoice choice) {
     // Batching is on only by default when SDL picks the driver itself; asked for by name, it has
     // to be requested, and it is what merges consecutive geometry into one draw.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    for (int i = 0; i < SDL_GetNumRenderDrivers() && !presenter_; ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, "opengl") != 0)
-            continue;
-        presenter_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED);
+    // Desktop OpenGL where there is one; OpenGL ES 2 where that is all (a browser's WebGL).
+    for (const char* driver : {"opengl", "opengles2"}) {
+        for (int i = 0; i < SDL_GetNumRenderDrivers() && !presenter_; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::strcmp(info.name, driver) != 0)
+                continue;
+            presenter_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED);
+        }
+        if (presenter_) break;
     }
     if (!presenter_) {
         reason_ = std::string("no OpenGL renderer: ") + SDL_GetError();

@@ -134,7 +134,16 @@ std::unique_ptr<KeyValueStore>& current() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
 }
+
+KeyValueStore::ClaimHook& claimHook() {
+    static KeyValueStore::ClaimHook hook;
+    return hook;
+}
 }  // namespace
+
+void KeyValueStore::setClaimHook(ClaimHook hook) {
+    claimHook() = std::move(hook);
+}
 
 KeyValueStore::KeyValueStore(const std::string& directory, const std::string& fileName)
     : directory_(directory),
@@ -288,6 +297,16 @@ bool KeyValueStore::readFile(std::string& bytes) {
 
 void KeyValueStore::lock() {
     const std::string lockPath = path_ + kLockSuffix;
+    auto inUse = [this] {
+        log("Store: \"%s\" is in use by another copy of the game; progress is read from it "
+            "but not saved by this one",
+            path_.c_str());
+        access_ = Access::InUse;
+    };
+    if (const ClaimHook& claim = claimHook()) {
+        if (!claim(lockPath)) inUse();
+        return;
+    }
     // Read access is all a lock needs: a lock file this user may not write still locks.
     lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     int err = errno;
@@ -301,10 +320,7 @@ void KeyValueStore::lock() {
         lockFd_ = -1;
     }
     if (err == EWOULDBLOCK) {
-        log("Store: \"%s\" is in use by another copy of the game; progress is read from it "
-            "but not saved by this one",
-            path_.c_str());
-        access_ = Access::InUse;
+        inUse();
         return;
     }
     // Without the lock this copy cannot know that no other writes the file: writing anyway is

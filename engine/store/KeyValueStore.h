@@ -45,8 +45,13 @@ class KeyValueStore {
     // The steps of one write, in order; a write hook sees each before it is taken.
     enum class WriteStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Rename, SyncDirectory };
     // Returning false makes the step fail as if its system call had. Tests use it to inject
-    // failures and, in a forked child, crashes.
+    // failures and, in a forked child, crashes. A host whose file system keeps files in memory
+    // makes them lasting at SyncDirectory (a browser's saves go to its database from there).
     using WriteHook = std::function<bool(WriteStep step)>;
+    // Who may write the file, where file locks do not reach the other copies of the game (a
+    // browser's tabs share one database but no locks): asked with the lock file's path instead
+    // of taking the lock, true when this copy holds the claim, false when another one does.
+    using ClaimHook = std::function<bool(const std::string& lockPath)>;
 
     static constexpr const char* kFileName = "store.xml";
     static constexpr const char* kLockSuffix = ".lock";
@@ -105,6 +110,8 @@ class KeyValueStore {
     // Whether the values are written to the file at all.
     bool isSaving() const { return access_ == Access::ReadWrite; }
     void setWriteHook(WriteHook hook) { hook_ = std::move(hook); }
+    // For every store opened after it; nullptr: the file lock again.
+    static void setClaimHook(ClaimHook hook);
 
   private:
     struct MemoryTag {};

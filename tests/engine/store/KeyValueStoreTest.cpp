@@ -482,6 +482,30 @@ TEST_F(StoreSecondCopy, NeverSetsAsideAFileTheFirstCopyOwns) {
     EXPECT_TRUE(others().empty()) << "no .corrupt copy made by the second copy";
 }
 
+TEST_F(StoreSecondCopy, AClaimHookDecidesInsteadOfTheFileLock) {
+    // Where file locks do not reach the other copies, the host's claim says who writes.
+    std::vector<std::string> asked;
+    bool held = false;
+    KeyValueStore::setClaimHook([&](const std::string& lockPath) {
+        asked.push_back(lockPath);
+        return held;
+    });
+    auto bystander = open();
+    held = true;
+    auto owner = open();
+    KeyValueStore::setClaimHook(nullptr);
+
+    EXPECT_EQ(asked, std::vector<std::string>(2, file().string() + KeyValueStore::kLockSuffix));
+    EXPECT_EQ(bystander->access(), KeyValueStore::Access::InUse);
+    EXPECT_TRUE(Log::contains("in use by another copy of the game"));
+    EXPECT_TRUE(owner->isSaving()) << "the claim's holder writes although no file lock is taken";
+    owner->setInteger("curLevel", 2);
+    bystander->setInteger("curLevel", 5);
+    EXPECT_FALSE(bystander->flush());
+    EXPECT_NE(readFile(file()).find(">2<"), std::string::npos) << "only the holder wrote";
+    EXPECT_FALSE(fs::exists(file().string() + KeyValueStore::kLockSuffix)) << "no lock file made";
+}
+
 TEST_F(StoreAtomicWrite, EachWriteUsesATemporaryFileOfItsOwn) {
     // Left by a copy that died mid-write, with the name an older build used.
     writeFile(dir_.path() / "store.xml.tmp", "stale");
