@@ -160,7 +160,7 @@ void DesktopHost::installServices() {
     }
     engine::AudioEngine::instance().setSearchRoot(content_);
 
-    videos_ = std::make_unique<VideoPlayer>(endOfVideo, options().skipVideos);
+    videos_ = std::make_unique<host::VideoPlayer>(endOfVideo, options().skipVideos);
     embedded_ = bridge_ != nullptr;
     core_.installBridge(*videos_, std::move(bridge_));
     core_.setOverlay([this](engine::Renderer& renderer, engine::Size screen) {
@@ -679,7 +679,7 @@ void DesktopHost::tearDown() {
     sdlAudio_ = nullptr;
     saveSettings();
     // The card's labels came from this run's content; the core clears the caches they use.
-    card_ = TitleCard{};
+    card_ = host::TitleCard{};
     core_.tearDown();
     window_ = nullptr;
     if (auto* mixer = dynamic_cast<engine::SdlAudioEngine*>(&engine::AudioEngine::instance())) {

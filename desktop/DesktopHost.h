@@ -18,12 +18,12 @@
 #include "desktop/GestureKeys.h"
 #include "desktop/HostNotice.h"
 #include "desktop/KeyBindings.h"
-#include "desktop/TitleCard.h"
-#include "desktop/VideoPlayer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "game/guide/KeyRemap.h"
 #include "host/HostCore.h"
 #include "host/Options.h"
+#include "host/TitleCard.h"
+#include "host/VideoPlayer.h"
 
 namespace engine {
 class SdlAudioEngine;
@@ -75,7 +75,7 @@ class DesktopHost : private KeyRemap::Host {
 
     // What the run did, for tests.
     const host::HostServices& services() const { return core_.services(); }
-    const VideoPlayer& videos() const { return *videos_; }
+    const host::VideoPlayer& videos() const { return *videos_; }
     int64_t framesRun() const { return core_.frames(); }
     const std::string& contentDirectory() const { return content_; }
     const host::FrameRateDisplay& frameRate() const { return core_.frameRate(); }
@@ -133,8 +133,8 @@ class DesktopHost : private KeyRemap::Host {
     std::string content_;
     std::unique_ptr<GestureKeys> gestures_;
     std::unique_ptr<DeviceTilt> deviceTilt_;  // windowed runs with an accelerometer only
-    std::unique_ptr<VideoPlayer> videos_;
-    TitleCard card_;
+    std::unique_ptr<host::VideoPlayer> videos_;
+    host::TitleCard card_;
     std::unique_ptr<engine::OffscreenRenderer> offscreen_;
     engine::SdlView* window_ = nullptr;           // owned by the host view
     engine::SdlAudioEngine* sdlAudio_ = nullptr;  // owned by the engine; null when silent

@@ -2,15 +2,15 @@
 // native-interface seam, by class path, name and signature.
 #include <gtest/gtest.h>
 
-#include "desktop/VideoPlayer.h"
 #include "game/host/AdsManager.h"
 #include "game/host/NativeInterface.h"
 #include "host/HostServices.h"
+#include "host/VideoPlayer.h"
 
 namespace {
 
-using desktop::VideoPlayer;
 using host::HostServices;
+using host::VideoPlayer;
 
 class HostServicesTest : public ::testing::Test {
   protected:

@@ -1,11 +1,11 @@
 // Title-card layout and drawing.
-#include "desktop/TitleCard.h"
+#include "host/TitleCard.h"
 
 #include <algorithm>
 
-#include "desktop/VideoPlayer.h"
+#include "host/VideoPlayer.h"
 
-namespace desktop {
+namespace host {
 
 void TitleCard::build(engine::Size screen) {
     screen_ = screen;
@@ -19,7 +19,7 @@ void TitleCard::build(engine::Size screen) {
     title_->setPosition(0.5f * w, 0.62f * h);
     subtitle_ = engine::Label::createWithTTF("", kFont, 44 * s);
     subtitle_->setPosition(0.5f * w, 0.45f * h);
-    hint_ = engine::Label::createWithTTF("Click or press any key to skip", kFont, 26 * s);
+    hint_ = engine::Label::createWithTTF(hintText_, kFont, 26 * s);
     hint_->setPosition(0.5f * w, 0.12f * h);
     hint_->setColor({170, 175, 200});
     video_ = 0;
@@ -44,4 +44,4 @@ void TitleCard::draw(engine::Renderer& renderer, engine::Size screen, int video,
     hint_->visit(renderer, identity, 255);
 }
 
-}  // namespace desktop
+}  // namespace host

@@ -2,17 +2,24 @@
 // a bar for the time left and how to skip it. Drawn by the host over whatever the game drew.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/text/Label.h"
 
-namespace desktop {
+namespace host {
 
 class TitleCard {
   public:
     static constexpr const char* kFont = "Bubblegum.ttf";
 
+    // How the player skips it, in the shell's words.
+    void setHint(std::string hint) {
+        hintText_ = std::move(hint);
+        screen_ = {};
+    }
     // progress: 0 when the card appears, 1 when it ends.
     void draw(engine::Renderer& renderer, engine::Size screen, int video, double progress);
 
@@ -26,6 +33,7 @@ class TitleCard {
     engine::RefPtr<engine::Label> title_;
     engine::RefPtr<engine::Label> subtitle_;
     engine::RefPtr<engine::Label> hint_;
+    std::string hintText_ = "Click or press any key to skip";
 };
 
-}  // namespace desktop
+}  // namespace host

@@ -13,9 +13,9 @@
 
 #include "host/Videos.h"
 
-namespace desktop {
+namespace host {
 
-class VideoPlayer : public host::Videos {
+class VideoPlayer : public Videos {
   public:
     using Hook = std::function<void()>;
     static constexpr double kCardSeconds = 3.0;
@@ -63,4 +63,4 @@ class VideoPlayer : public host::Videos {
     std::vector<std::thread> threads_;
 };
 
-}  // namespace desktop
+}  // namespace host

@@ -1,9 +1,10 @@
 // Title-card timing and the end-of-video reports.
-#include "desktop/VideoPlayer.h"
+#include "host/VideoPlayer.h"
 
+#include "engine/core/Cores.h"
 #include "engine/core/Log.h"
 
-namespace desktop {
+namespace host {
 
 VideoPlayer::Description VideoPlayer::describe(int video) {
     static const char* const kWorlds[] = {"the forest", "the ice world", "the cloud world",
@@ -64,6 +65,12 @@ bool VideoPlayer::skip() {
 void VideoPlayer::finish(int video) {
     finished_.push_back(video);
     if (!hook_) return;
+    // A build without threads reports on the game's thread, at once: the hook only queues a
+    // task for the next frame, as it does from a thread of its own.
+    if (!engine::threadsAvailable()) {
+        hook_();
+        return;
+    }
     // Earlier hooks have long returned (each only queues a task); joining them here keeps one
     // thread per video from piling up over a long session.
     joinHooks();
@@ -81,4 +88,4 @@ void VideoPlayer::joinHooks() {
         t.join();
 }
 
-}  // namespace desktop
+}  // namespace host

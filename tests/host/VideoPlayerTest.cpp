@@ -5,11 +5,11 @@
 #include <mutex>
 #include <thread>
 
-#include "desktop/VideoPlayer.h"
+#include "host/VideoPlayer.h"
 
 namespace {
 
-using desktop::VideoPlayer;
+using host::VideoPlayer;
 
 constexpr double kFrame = 1.0 / 60.0;
 
