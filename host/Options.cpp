@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/DecimalText.h"
+
 namespace host {
 
 namespace {
@@ -46,9 +48,7 @@ bool Options::parseWindowSize(const std::string& text, engine::Size& out) {
 bool Options::parseSeconds(const std::string& text, double& out) {
     if (text.empty() || text.front() == '+' || text.front() == '-') return false;
     double value = 0;
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (!engine::readDecimal(text, value, engine::DecimalForm::Fixed)) return false;
     if (!std::isfinite(value) || value <= 0 || value > kMaxSeconds) return false;
     out = value;
     return true;

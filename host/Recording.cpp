@@ -1,14 +1,13 @@
 // Reading and writing recorded games.
 #include "host/Recording.h"
 
-#include <elf.h>
-#include <link.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
 
+#include "engine/core/DecimalText.h"
+#include "host/BuildIdentity.h"
 #include "host/HostFiles.h"
 #include "host/Options.h"
 
@@ -25,9 +24,7 @@ const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
 // Shortest text that reads back as exactly this number.
 template <typename T>
 std::string exact(T v) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
+    return engine::shortestDecimal(v);
 }
 
 bool toInteger(const std::string& s, long long low, long long high, long long& out) {
@@ -45,8 +42,7 @@ bool toInteger(const std::string& s, long long low, long long high, long long& o
 template <typename T>
 bool toNumber(const std::string& s, double limit, T& out) {
     T v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) ||
+    if (!engine::readDecimal(s, v) || !std::isfinite(v) ||
         std::fabs(static_cast<double>(v)) > limit)
         return false;
     out = v;
@@ -71,52 +67,6 @@ std::vector<std::string> fieldsOf(std::string line) {
         i = end;
     }
     return w;
-}
-
-// The GNU build id note of a loaded object, as hex digits; "" when it has none.
-std::string buildIdOf(const dl_phdr_info* info) {
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_NOTE) continue;
-        const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
-        const unsigned char* end = at + ph.p_memsz;
-        while (at + sizeof(ElfW(Nhdr)) <= end) {
-            ElfW(Nhdr) note;
-            std::memcpy(&note, at, sizeof note);
-            const unsigned char* name = at + sizeof note;
-            const unsigned char* desc = name + ((note.n_namesz + 3u) & ~3u);
-            if (desc + note.n_descsz > end) break;
-            if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 &&
-                std::memcmp(name, "GNU", 4) == 0) {
-                std::string digits;
-                for (size_t k = 0; k < note.n_descsz; ++k) {
-                    digits += "0123456789abcdef"[desc[k] >> 4];
-                    digits += "0123456789abcdef"[desc[k] & 15];
-                }
-                return digits;
-            }
-            at = desc + ((note.n_descsz + 3u) & ~3u);
-        }
-    }
-    return "";
-}
-
-struct BuildSearch {
-    uintptr_t code;  // an address in the object wanted
-    std::string id;
-};
-
-int searchObject(dl_phdr_info* info, size_t, void* data) {
-    auto* search = static_cast<BuildSearch*>(data);
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
-        if (ph.p_type == PT_LOAD && search->code >= start && search->code < start + ph.p_memsz) {
-            search->id = buildIdOf(info);
-            return 1;
-        }
-    }
-    return 0;
 }
 
 // Reads the lines of a recording, one at a time, keeping its line number for errors.
@@ -291,10 +241,8 @@ bool Recording::Event::operator==(const Event& o) const {
 }
 
 std::string Recording::currentBuild() {
-    // The object (program or library) this code was linked into: the game is in it too.
-    BuildSearch search{reinterpret_cast<uintptr_t>(&searchObject), ""};
-    dl_iterate_phdr(searchObject, &search);
-    return search.id.empty() ? "unknown" : search.id;
+    const std::string id = linkedBuildId();
+    return id.empty() ? "unknown" : id;
 }
 
 bool Recording::parse(const std::string& text, const std::string& expectedBuild, Recording& out,

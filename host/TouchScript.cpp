@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/DecimalText.h"
 #include "host/HostFiles.h"
 
 namespace host {
@@ -25,9 +26,7 @@ bool toInteger(const std::string& s, long long low, long long high, long long& o
 
 bool toNumber(const std::string& s, double limit, double& out) {
     double v = 0;
-    const auto [end, ec] =
-        std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) ||
+    if (!engine::readDecimal(s, v, engine::DecimalForm::Fixed) || !std::isfinite(v) ||
         std::fabs(v) > limit)
         return false;
     out = v;
