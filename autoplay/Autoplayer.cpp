@@ -28,8 +28,6 @@
 namespace autoplay {
 
 namespace {
-constexpr int kMapCode = 0;
-constexpr int kNothing = -1;  // a loading scene, or no scene yet
 constexpr int kBossCount = 5;
 // A won stage's frames are worth drawing from this long before it is due to leave.
 constexpr double kLastFramesSeconds = 0.3;
@@ -38,7 +36,8 @@ bool isStage(int nCode) {
     return nCode >= 1 && nCode <= 10;
 }
 
-// The running scene's stage or map layer, with its routing code; nullptr between scenes.
+}  // namespace
+
 engine::Node* runningStage(int& nCode) {
     nCode = kNothing;
     engine::Scene* scene = engine::Director::instance().getRunningScene();
@@ -55,7 +54,6 @@ engine::Node* runningStage(int& nCode) {
     }
     return nullptr;
 }
-}  // namespace
 
 struct Autoplayer::Tracked {
     engine::Node* pNode = nullptr;  // compared and, while it runs, read; never kept alive

@@ -19,6 +19,13 @@ class Node;
 
 namespace autoplay {
 
+// The routing code of the world map, and that of no stage (a loading scene, no scene yet).
+constexpr int kMapCode = 0;
+constexpr int kNothing = -1;
+// The running scene's stage or map layer, with its routing code (n: the runner stage of world
+// n, n + 5 its boss); nullptr between scenes.
+engine::Node* runningStage(int& nCode);
+
 struct Settings {
     double fReactionSeconds = 0.2;
     // Play with keys only (key actions, which the host presses through its key map) instead of
