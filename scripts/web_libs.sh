@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (zlib, libpng, freetype, SDL2, SDL2_image, SDL2_ttf,
+# SDL2_mixer, Chipmunk, pugixml, pixman) from Debian's own source packages with emscripten, into
+# a prefix, and prints that prefix's path on its last line.
+#   bash scripts/web_libs.sh [PREFIX_LINK]
+# The sources come through a private APT configuration (the machine's own deb lines turned into
+# deb-src lines, its lists and caches in the cache folder), so the machine's sources stay as they
+# are. Every file a .dsc names is checked against the sha256 the .dsc gives before it is used.
+# A finished prefix is kept in $TOVAN_WEB_LIBS_CACHE (default ~/.cache/tovan/web-libs) under a key
+# made of the source versions, the emscripten version, the flags and this script: a machine
+# builds a set once, and every checkout and CI run after it reuses it. PREFIX_LINK, when given,
+# becomes a symbolic link to the prefix (the web build tree keeps one).
+# JOBS=N sets the parallel jobs of each library's build (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+cache=${TOVAN_WEB_LIBS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovan/web-libs}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer chipmunk pugixml
+    pixman)
+# The flags every library is compiled with; the game's own build uses the same.
+cflags="-O2"
+
+say() { echo "web-libs: $*" >&2; }
+
+# --- a private APT configuration that knows the source packages -----------------------------
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
+: >"$apt_dir/sources.list"
+shopt -s nullglob
+for f in /etc/apt/sources.list.d/*.sources; do
+    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -nE 's/^deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
+done
+shopt -u nullglob
+cat >"$apt_dir/apt.conf" <<EOF
+Dir::Etc::SourceList "$apt_dir/sources.list";
+Dir::Etc::SourceParts "$apt_dir/sources.list.d";
+Dir::State::Lists "$apt_dir/lists";
+Dir::Cache "$apt_dir/cache";
+Dir::Cache::Archives "$apt_dir/archives";
+APT::Get::Only-Source "true";
+APT::Sandbox::User "root";
+EOF
+export APT_CONFIG=$apt_dir/apt.conf
+
+# The source lists are read again once a day at most (and whenever they are missing).
+stamp=$apt_dir/lists/.updated
+if [ -z "$(find "$stamp" -mmin -1440 2>/dev/null)" ]; then
+    say "reading the source package lists"
+    apt-get update -qq -o Debug::NoLocking=1 >&2
+    touch "$stamp"
+fi
+
+version_of() {  # the newest version of a source package the lists know
+    apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -n 1
+}
+versions=""
+for p in "${packages[@]}"; do
+    v=$(version_of "$p")
+    [ -n "$v" ] || { say "no source package $p in the lists"; exit 1; }
+    versions+="$p=$v "
+done
+emcc_version=$(emcc --version | head -n 1)
+key=$( (echo "$versions" "$emcc_version" "$cflags"; cat "$0") | sha256sum | cut -c1-16)
+prefix=$cache/$key/prefix
+
+link_prefix() {
+    if [ -n "${1:-}" ]; then
+        mkdir -p "$(dirname "$1")"
+        ln -sfn "$prefix" "$1"
+    fi
+    echo "$prefix"
+}
+
+if [ -f "$cache/$key/done" ]; then
+    say "libraries for the browser are built ($cache/$key)"
+    link_prefix "${1:-}"
+    exit 0
+fi
+
+# --- fetch and check ----------------------------------------------------------------------
+work=$cache/$key/work
+rm -rf "$work" "$prefix"
+mkdir -p "$work/src" "$prefix/lib/pkgconfig" "$prefix/include"
+fetch() {  # package version [orig]: downloads the source package (with "orig", only its .dsc and
+    # upstream tarball) and checks every file it has against the sha256 its .dsc gives
+    local p=$1 v=$2 only=${3:-} dir=$work/src/$1
+    mkdir -p "$dir"
+    local uri name size hash
+    while read -r uri name size hash; do
+        uri=${uri//\'/}
+        case "$only:$name" in
+        orig:*.dsc | orig:*.orig.tar.* | :*) ;;
+        *) continue ;;
+        esac
+        /usr/lib/apt/apt-helper -qq download-file "$uri" "$dir/$name" "$hash" >&2 ||
+            { say "could not fetch $name"; exit 1; }
+    done < <(apt-get source --print-uris -qq "$p=$v")
+    local dsc
+    dsc=$(ls "$dir"/*.dsc)
+    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' \
+        "$dsc" >"$dir/SHA256SUMS"
+    [ -s "$dir/SHA256SUMS" ] || { say "$dsc lists no sha256 sums"; exit 1; }
+    (cd "$dir" && sha256sum --quiet --ignore-missing -c SHA256SUMS >&2) ||
+        { say "$p $v does not match its .dsc"; exit 1; }
+}
+unpack() {  # package: the patched source tree (dpkg-source), printed
+    local dir=$work/src/$1
+    (cd "$dir" && dpkg-source --no-check -x ./*.dsc tree >/dev/null)
+    echo "$dir/tree"
+}
+unpack_orig() {  # package: the upstream tarball alone, printed
+    local dir=$work/src/$1
+    mkdir -p "$dir/tree"
+    tar -xf "$(ls "$dir"/*.orig.tar.*)" -C "$dir/tree" --strip-components=1
+    echo "$dir/tree"
+}
+for entry in $versions; do
+    p=${entry%%=*}
+    say "fetching $p ${entry#*=}"
+    # pixman builds from its upstream tarball alone: the archive's diff adds nothing the
+    # browser build needs (and is not on every mirror).
+    fetch "$p" "${entry#*=}" "$([ "$p" = pixman ] && echo orig)"
+done
+
+# --- build --------------------------------------------------------------------------------
+export CFLAGS="$cflags" CXXFLAGS="$cflags"
+# configure scripts run the programs they test under node, whose fetch (on by default from node
+# 18) takes the loader's file name for an address.
+export NODE_OPTIONS=--no-experimental-fetch
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+cmake_build() {  # source dir, cmake options...: an emcmake build installed into the prefix
+    local src=$1
+    shift
+    local b=$src/build-web
+    emcmake cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 ||
+        { cat "$b.log" >&2; exit 1; }
+    cmake --build "$b" -j "$jobs" >>"$b.log" 2>&1 || { tail -n 60 "$b.log" >&2; exit 1; }
+    cmake --install "$b" >>"$b.log" 2>&1 || { tail -n 30 "$b.log" >&2; exit 1; }
+}
+pc_file() {  # name description requires libs: a pkg-config file for a library that installs none
+    cat >"$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: $1
+Description: $2
+Version: ${5:-0}
+Requires: $3
+Libs: -L\${libdir} $4
+Cflags: -I\${includedir}/SDL2
+EOF
+}
+
+say "building zlib"
+src=$(unpack zlib)
+(cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$src.log" 2>&1 &&
+    emmake make -j "$jobs" libz.a >>"$src.log" 2>&1 && emmake make install >>"$src.log" 2>&1) ||
+    { tail -n 40 "$src.log" >&2; exit 1; }
+
+say "building libpng"
+cmake_build "$(unpack libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW
+
+say "building freetype"
+cmake_build "$(unpack freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include"
+
+say "building SDL2"
+cmake_build "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_THREADS=OFF
+sdl_version=$(version_of libsdl2 | sed -E 's/^[0-9]+://; s/[-+].*//')
+
+say "building SDL2_image"
+cmake_build "$(unpack libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TESTS=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include"
+pc_file SDL2_image "image loading for SDL2" "sdl2" "-lSDL2_image -lpng16 -lz" "$sdl_version"
+
+say "building SDL2_ttf"
+cmake_build "$(unpack libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_FREETYPE=ON \
+    -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+pc_file SDL2_ttf "fonts for SDL2" "sdl2" "-lSDL2_ttf -lfreetype -lz" "$sdl_version"
+
+say "building SDL2_mixer"
+cmake_build "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
+    -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
+pc_file SDL2_mixer "sound mixing for SDL2" "sdl2" "-lSDL2_mixer" "$sdl_version"
+
+say "building Chipmunk"
+# The engine gives the solver's message hook (cpMessage) a definition of its own, which sends
+# the solver's warnings to the game's log. A program linked with the shared library takes the
+# program's definition over the library's; a static library needs its own made weak for that.
+src=$(unpack chipmunk)
+sed -i -E '/^cpMessage\(/i __attribute__((weak))' "$src/src/chipmunk.c"
+grep -B2 '^cpMessage(' "$src/src/chipmunk.c" | grep -q 'weak' ||
+    { say "Chipmunk's cpMessage was not found to make it weak"; exit 1; }
+cmake_build "$src" -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON \
+    -DINSTALL_STATIC=ON -DINSTALL_DEMOS=OFF
+
+say "building pugixml"
+cmake_build "$(unpack pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+
+say "building pixman"
+src=$(unpack_orig pixman)
+(cd "$src" && emconfigure ./configure --prefix="$prefix" --disable-shared --enable-static \
+    --disable-openmp --disable-mmx --disable-sse2 --disable-ssse3 --disable-vmx \
+    --disable-arm-simd --disable-arm-neon --disable-gtk --disable-libpng --disable-timers \
+    >"$src.log" 2>&1 && emmake make -j "$jobs" -C pixman >>"$src.log" 2>&1 &&
+    emmake make -C pixman install >>"$src.log" 2>&1 &&
+    install -m 644 pixman-1.pc "$prefix/lib/pkgconfig/") || { tail -n 40 "$src.log" >&2; exit 1; }
+
+echo "$versions" >"$cache/$key/versions"
+rm -rf "$work"
+touch "$cache/$key/done"
+say "libraries for the browser are built ($cache/$key)"
+link_prefix "${1:-}"
