@@ -42,10 +42,19 @@ void alsaToLog(const char* file, int line, const char* function, int err, const 
              text, err ? ": " : "", err ? std::strerror(err < 0 ? -err : err) : "");
 }
 
+// Whether this SDL was built with the ALSA driver (a browser's has none, nor loads libraries).
+bool sdlHasAlsa() {
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        if (const char* name = SDL_GetAudioDriver(i); name && std::strcmp(name, "alsa") == 0)
+            return true;
+    return false;
+}
+
 // SDL loads the library itself when it tries ALSA; loaded here first (and kept), it is the
 // same library SDL gets, with the handler already set. Without it there is nothing to quiet.
 void quietAlsa() {
     static const bool bDone = [] {
+        if (!sdlHasAlsa()) return true;
         void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
         if (!library) return true;
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
