@@ -48,6 +48,7 @@ forbid "$up" '"(autoplay|host|desktop|content|tests|bench)/' game
 forbid "$up" '"(host|desktop|content|tests|bench)/' autoplay
 forbid "$up" '"(desktop|jni|web|content|tests|bench)/' host
 forbid "$up" '"(jni|web|content|tests|bench)/' desktop
+forbid "$up" '"(desktop|jni|content|tests|bench)/' web
 forbid "$up" '"(engine|game|host|desktop|tests|bench)/' content
 forbid "$up" '"(game|autoplay|host|desktop|content|bench|tests/(engine|game|autoplay|host|desktop|content))/' tests/support
 forbid "$up" '"(game|autoplay|host|desktop|content|bench|tests/(game|autoplay|host|desktop|content))/' tests/engine
@@ -58,7 +59,7 @@ forbid "$up" '"(engine|game|autoplay|host|desktop|bench|tests/(engine|game|autop
 forbid "$up" '"(content|bench|tests/(content|engine))/' tests/desktop
 forbid "$up" '"(host|desktop|content|tests/(engine|game|autoplay|host|desktop|content))/' bench
 forbid 'an include that climbs out of its folder (name it from the layer: "engine/...")' \
-    '"[^"]*\.\./' engine game autoplay host desktop content tests bench
+    '"[^"]*\.\./' engine game autoplay host desktop web content tests bench
 forbid 'a library header in the game (the engine wraps what the game needs)' "$libs" game
 forbid 'a library header in the bot (it sees the game and the engine only)' "$libs" autoplay
 host_headers=$(cxx_files host | grep -E '\.h$')

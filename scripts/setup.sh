@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game, its tools and its tests need (clang builds the sanitizer
-# tree and formats the sources; ccache keeps compiled objects between builds), then builds
-# Chipmunk from Debian's source package without its debug checks (scripts/chipmunk.sh, kept
-# between runs). Safe to run again.
+# tree and formats the sources; ccache keeps compiled objects between builds; emscripten builds
+# the browser build, dpkg-dev unpacks the Debian sources of its libraries, and Debian's chromium
+# with npm's playwright-core runs its tests), then builds Chipmunk from Debian's source package
+# without its debug checks (scripts/chipmunk.sh, kept between runs). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,11 @@ packages=(
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev
   openjdk-17-jdk-headless
+  emscripten dpkg-dev python3 chromium
 )
+# node and npm run emscripten's tools and the browser tests; a machine that has them from
+# elsewhere keeps those (Debian's npm would conflict with them).
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

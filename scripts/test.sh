@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
-#   bash scripts/test.sh              gcc build in build/: every test (and the benchmarks built)
+#   bash scripts/test.sh              gcc build in build/: every test (and the benchmarks built);
+#                                     then, where chromium is installed, the browser build and
+#                                     its tests in chromium (web/tests/)
 #   bash scripts/test.sh --sanitize   clang ASan+UBSan build in build-asan/: every test; then a
 #                                     gcc ThreadSanitizer build in build-tsan/: the tests labelled
 #                                     "threads" (tasks, picture decoding, loading, videos,
@@ -59,4 +61,11 @@ else
     configure build -DTOVAN_BENCH=ON
     cmake --build build -j "$jobs"
     run_tests build
+    # The game in a real browser, whenever Debian's chromium is installed (CI installs it): the
+    # browser build (web.sh), then the page's tests through npm's playwright-core.
+    if [ -x /usr/bin/chromium ]; then
+        bash scripts/web.sh --build-only
+        (cd web/tests && npm ci --no-audit --no-fund --loglevel=error &&
+            node --test --test-concurrency=1)
+    fi
 fi

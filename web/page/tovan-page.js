@@ -1,0 +1,253 @@
+// The page around the game: what only a browser has. The URL's arguments are the desktop's
+// flags (?route=6&autoplay is --route 6 --autoplay); the save lives in the browser's database,
+// one tab at a time writing it; the first touch unlocks sound, motion and fullscreen; a hidden
+// page is the game's background. The game (tovan.js) calls back through Module.tovanPage, and
+// window.tovan tells a person at the console, or a test, how things stand.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const log = [];
+  const save = { claimed: false, writes: 0, persisted: 0, failures: 0, loaded: false };
+  let started = false;
+  let unlocked = false;  // the first touch, click or key has happened
+
+  // --- The URL's arguments as the program's --------------------------------------------
+  const args = [];
+  for (const [key, value] of new URLSearchParams(location.search)) {
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+  }
+  const recordPath = (() => {
+    const at = args.indexOf('--record');
+    return at >= 0 && at + 1 < args.length ? args[at + 1] : null;
+  })();
+
+  function say(line) {
+    log.push(line);
+    console.log(line);
+  }
+
+  function showProblem(text) {
+    const box = $('problem');
+    box.textContent = text;
+    box.hidden = false;
+    $('loading').hidden = true;
+  }
+
+  // --- The save: one tab writes, every write reaches the database in order ------------
+  const saveRoot = '/save';
+  // Tabs of this page share a database but no file locks: the one holding the claim writes.
+  function claimSave() {
+    if (navigator.locks && navigator.locks.request) {
+      return new Promise((resolve) => {
+        navigator.locks.request('tovan-save', { ifAvailable: true }, (lock) => {
+          resolve(lock !== null);
+          // Held for as long as the tab lives.
+          return lock ? new Promise(() => {}) : undefined;
+        }).catch(() => resolve(true));
+      });
+    }
+    // Without the lock manager (a page not served over HTTPS or from this machine): a
+    // heartbeat in local storage, taken when no other tab renewed it in the last seconds.
+    const key = 'tovan-save-claim', me = String(Math.random()), stale = 3000;
+    const held = JSON.parse(localStorage.getItem(key) || 'null');
+    if (held && Date.now() - held.at < stale) return Promise.resolve(false);
+    const beat = () => localStorage.setItem(key, JSON.stringify({ id: me, at: Date.now() }));
+    beat();
+    setInterval(beat, 1000);
+    addEventListener('pagehide', () => {
+      const now = JSON.parse(localStorage.getItem(key) || 'null');
+      if (now && now.id === me) localStorage.removeItem(key);
+    });
+    return Promise.resolve(true);
+  }
+
+  let syncing = false, again = false;
+  // Copies the file system's save folder into the database; a write made meanwhile waits for
+  // the copy after it, so each acknowledged write is in the database before the next one.
+  function persist() {
+    save.writes += 1;
+    if (syncing) {
+      again = true;
+      return;
+    }
+    runSync();
+  }
+  function runSync() {
+    syncing = true;
+    const covered = save.writes;
+    Module.FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) {
+        save.failures += 1;
+        say('Page: the save could not be written to the browser\'s database: ' + error);
+      } else {
+        save.persisted = covered;
+      }
+      if (again) {
+        again = false;
+        runSync();
+      }
+    });
+  }
+
+  function mountSave() {
+    const FS = Module.FS;
+    FS.mkdir(saveRoot);
+    FS.mount(FS.filesystems.IDBFS, {}, saveRoot);
+    Module.addRunDependency('tovan-save');
+    claimSave().then((claimed) => {
+      save.claimed = claimed;
+      if (!claimed) {
+        const banner = $('banner');
+        banner.textContent = 'This tab does not save: Tovan is open in another tab, which keeps ' +
+          'your progress. Close this one to go on there.';
+        banner.hidden = false;
+      }
+      FS.syncfs(true, (error) => {
+        if (error) say('Page: the saved game could not be read from the browser\'s database: ' + error);
+        save.loaded = !error;
+        Module.removeRunDependency('tovan-save');
+      });
+    });
+  }
+
+  // --- Sound, motion and fullscreen wait for the player's first touch --------------------
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
+  }
+
+  const motion = { listening: false, readings: 0 };
+  // The phone's pull of gravity along the screen's right edge, in g, as the game takes it
+  // (positive: tilted to the right). The reading is in the phone's own axes (x to its right,
+  // y to its top, as held upright); the screen's angle says which of them is the screen's right.
+  function onMotion(event) {
+    const a = event.accelerationIncludingGravity;
+    if (!a || a.x === null || a.y === null) {
+      if (started) Module._tovan_web_tilt(0, 0);
+      return;
+    }
+    const angle = screen.orientation && typeof screen.orientation.angle === 'number'
+      ? screen.orientation.angle : (window.orientation || 0);
+    let right;  // the reading along the screen's right edge
+    switch (((angle % 360) + 360) % 360) {
+      case 90: right = -a.y; break;
+      case 180: right = -a.x; break;
+      case 270: right = a.y; break;
+      default: right = a.x;
+    }
+    motion.readings += 1;
+    if (started) Module._tovan_web_tilt(-right / 9.80665, 1);
+  }
+  function listenToMotion() {
+    if (motion.listening) return;
+    motion.listening = true;
+    addEventListener('devicemotion', onMotion);
+  }
+  // Browsers that ask the player first (iOS) only ask from a touch.
+  const motionNeedsPermission = typeof DeviceMotionEvent !== 'undefined' &&
+    typeof DeviceMotionEvent.requestPermission === 'function';
+  if (!motionNeedsPermission) listenToMotion();
+
+  function unlock() {
+    if (unlocked) return;
+    unlocked = true;
+    const context = audioContext();
+    if (context && context.state !== 'running') context.resume();
+    if (motionNeedsPermission) {
+      DeviceMotionEvent.requestPermission()
+        .then((answer) => { if (answer === 'granted') listenToMotion(); })
+        .catch((error) => say('Page: no motion: ' + error));
+    }
+    // A phone plays full screen and in landscape where the browser lets a page ask.
+    const coarse = matchMedia && matchMedia('(pointer: coarse)').matches;
+    const root = document.documentElement;
+    if (coarse && root.requestFullscreen && !document.fullscreenElement) {
+      root.requestFullscreen({ navigationUI: 'hide' })
+        .then(() => screen.orientation && screen.orientation.lock &&
+          screen.orientation.lock('landscape').catch(() => {}))
+        .catch(() => {});
+    }
+  }
+  for (const type of ['touchstart', 'pointerdown', 'mousedown', 'keydown'])
+    addEventListener(type, unlock, { capture: true, passive: true });
+  // The game reads touches as touches: the mouse events a browser makes up after a tap would
+  // be a second tap, so the tap's own events stop them (and the page's scrolling and zoom).
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+    canvas.addEventListener(type, (event) => event.preventDefault(), { passive: false });
+
+  // --- A hidden page is the game's background ------------------------------------------
+  let shown = true;
+  function setShown(now) {
+    if (now === shown) return;
+    shown = now;
+    if (started) Module._tovan_web_visibility(now ? 1 : 0);
+    const context = audioContext();
+    if (context) {
+      if (!now) context.suspend();
+      else if (unlocked) context.resume();
+    }
+  }
+  document.addEventListener('visibilitychange', () => setShown(document.visibilityState === 'visible'));
+  addEventListener('pagehide', () => setShown(false));
+  addEventListener('pageshow', () => setShown(document.visibilityState === 'visible'));
+
+  // --- --record: the file, once ended, offered as a download ---------------------------
+  function offerRecording() {
+    const button = $('record');
+    button.hidden = false;
+    button.addEventListener('click', (event) => {
+      event.stopPropagation();
+      Module._tovan_web_end_recording();
+      const bytes = Module.FS.readFile(recordPath);
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+      link.download = recordPath.split('/').pop();
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      button.hidden = true;
+    });
+  }
+
+  // --- What the game calls ------------------------------------------------------------
+  const page = {
+    saveClaimed: () => save.claimed,
+    persist,
+    viewport: () => [Math.round(innerWidth), Math.round(innerHeight)],
+    failed: (text) => showProblem(text),
+    started: () => {
+      started = true;
+      $('loading').hidden = true;
+      canvas.focus();
+      if (!shown) Module._tovan_web_visibility(0);
+      // Sound starts with the first touch, as a phone's browser has it, whatever a computer's
+      // browser would allow.
+      const context = audioContext();
+      if (context && !unlocked) context.suspend();
+      if (recordPath) offerRecording();
+    },
+  };
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    tovanPage: page,
+    print: say,
+    printErr: say,
+    preRun: [mountSave],
+    onAbort: (what) => showProblem('The game stopped: ' + what + '\n\n' + log.slice(-20).join('\n')),
+  };
+
+  window.tovan = {
+    log,
+    save,
+    motion,
+    get started() { return started; },
+    get unlocked() { return unlocked; },
+    audioState: () => { const c = audioContext(); return c ? c.state : 'none'; },
+    probe: () => (started ? JSON.parse(Module.UTF8ToString(Module._tovan_web_probe())) : null),
+  };
+})();

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Serves the browser build: the page, tovan.js, tovan.wasm and tovan.data with the types a
+browser insists on (a wasm module streams only as application/wasm), nothing cached, so that a
+reload after a build takes the new one.
+
+    python3 web/serve.py DIR [--host 127.0.0.1] [--port 8080]
+
+With --host 0.0.0.0 it also prints this machine's addresses, for a phone on the same network.
+"""
+import argparse
+import functools
+import http.server
+import subprocess
+import sys
+
+TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.json': 'application/json',
+    '.png': 'image/png',
+    '.txt': 'text/plain; charset=utf-8',
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def end_headers(self):
+        self.send_header('Cache-Control', 'no-store')
+        super().end_headers()
+
+    def log_message(self, format, *args):  # one short line a request, to stderr
+        sys.stderr.write('serve: %s %s\n' % (self.address_string(), format % args))
+
+
+def addresses():
+    """This machine's IPv4 addresses other than loopback, as `hostname -I` lists them."""
+    try:
+        out = subprocess.run(['hostname', '-I'], capture_output=True, text=True, timeout=5).stdout
+    except (OSError, subprocess.SubprocessError):
+        return []
+    return [a for a in out.split() if '.' in a and not a.startswith('127.')]
+
+
+def main():
+    parser = argparse.ArgumentParser(description='Serves the browser build of Tovan.')
+    parser.add_argument('dir', help='the folder scripts/web.sh assembled')
+    parser.add_argument('--host', default='127.0.0.1')
+    parser.add_argument('--port', type=int, default=8080)
+    args = parser.parse_args()
+    handler = functools.partial(Handler, directory=args.dir)
+    try:
+        server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+    except OSError as error:
+        sys.exit('serve: cannot listen on %s:%d: %s' % (args.host, args.port, error.strerror))
+    port = server.server_address[1]
+    if args.host in ('0.0.0.0', ''):
+        print('Tovan is served on http://127.0.0.1:%d/ and, for a phone on this network, on:' % port)
+        for address in addresses() or ['(no network address found: see `ip -4 addr`)']:
+            print('  http://%s:%d/' % (address, port))
+        print('(tilting needs HTTPS on iOS; see the README)')
+    else:
+        print('Tovan is served on http://%s:%d/' % (args.host, port))
+    print('Ctrl+C stops the server.', flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == '__main__':
+    main()
