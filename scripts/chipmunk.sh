@@ -22,29 +22,8 @@ say() { echo "chipmunk: $*" >&2; }
 
 cflags="-O2 -DNDEBUG -fPIC"
 
-# --- a private APT configuration that knows the source package ---------------------------
-apt_dir=$cache/apt
-apt_config() {
-    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-    : >"$apt_dir/sources.list"
-    shopt -s nullglob
-    for f in /etc/apt/sources.list.d/*.sources; do
-        sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-    done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$f" ] && sed -nE 's/^deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
-    done
-    shopt -u nullglob
-    cat >"$apt_dir/apt.conf" <<EOF
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/sources.list.d";
-Dir::State::Lists "$apt_dir/lists";
-Dir::Cache "$apt_dir/cache";
-Dir::Cache::Archives "$apt_dir/archives";
-APT::Get::Only-Source "true";
-APT::Sandbox::User "root";
-EOF
-}
+# shellcheck source=scripts/debian_source.sh
+source scripts/debian_source.sh
 
 # The version the machine runs: its headers are the ones the engine compiles against.
 version=$(dpkg-query -W -f='${Version}' libchipmunk-dev 2>/dev/null || true)
@@ -54,7 +33,7 @@ if [ -z "$version" ]; then
     exit 1
 fi
 compiler=$(cc --version | head -n 1)
-key=$( (echo "$version" "$compiler" "$cflags"; cat "$0") | sha256sum | cut -c1-16)
+key=$( (echo "$version" "$compiler" "$cflags"; cat "$0" scripts/debian_source.sh) | sha256sum | cut -c1-16)
 prefix=$cache/$key/prefix
 
 if [ -f "$cache/$key/done" ]; then
@@ -73,37 +52,20 @@ if [ -f "$cache/$key/done" ]; then
     exit 0
 fi
 
-apt_config
-export APT_CONFIG=$apt_dir/apt.conf
-say "reading the source package lists"
-apt-get update -qq -o Debug::NoLocking=1 >&2
+debian_apt "$cache/apt"
 
 # --- fetch and check ----------------------------------------------------------------------
 work=$cache/$key/work
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src"
 say "fetching chipmunk $version"
-while read -r uri name _size hash; do
-    uri=${uri//\'/}
-    /usr/lib/apt/apt-helper -qq download-file "$uri" "$work/src/$name" "$hash" >&2 ||
-        { say "could not fetch $name"; exit 1; }
-done < <(apt-get source --print-uris -qq "chipmunk=$version")
+debian_fetch chipmunk "$version" "$work/src"
 dsc=$(ls "$work"/src/*.dsc)
-awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' \
-    "$dsc" >"$work/src/SHA256SUMS"
-[ -s "$work/src/SHA256SUMS" ] || { say "$dsc lists no sha256 sums"; exit 1; }
-(cd "$work/src" && sha256sum --quiet --ignore-missing -c SHA256SUMS >&2) ||
-    { say "chipmunk $version does not match its .dsc"; exit 1; }
 (cd "$work/src" && dpkg-source --no-check -x "$(basename "$dsc")" tree >/dev/null)
 src=$work/src/tree
 
 # --- build --------------------------------------------------------------------------------
-# The engine gives the solver's message hook (cpMessage) a definition of its own, which sends
-# the solver's warnings to the game's log. A program takes its own definition over a shared
-# library's; over a static library's only when that one is weak.
-sed -i -E '/^cpMessage\(/i __attribute__((weak))' "$src/src/chipmunk.c"
-grep -B2 '^cpMessage(' "$src/src/chipmunk.c" | grep -q 'weak' ||
-    { say "Chipmunk's cpMessage was not found to make it weak"; exit 1; }
+chipmunk_weak_message "$src"
 say "building Chipmunk $version without debug checks"
 log=$work/build.log
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="$cflags" \

@@ -25,36 +25,9 @@ cflags="-O2"
 
 say() { echo "web-libs: $*" >&2; }
 
-# --- a private APT configuration that knows the source packages -----------------------------
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/archives/partial"
-: >"$apt_dir/sources.list"
-shopt -s nullglob
-for f in /etc/apt/sources.list.d/*.sources; do
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -nE 's/^deb[[:space:]]/deb-src /p' "$f" >>"$apt_dir/sources.list"
-done
-shopt -u nullglob
-cat >"$apt_dir/apt.conf" <<EOF
-Dir::Etc::SourceList "$apt_dir/sources.list";
-Dir::Etc::SourceParts "$apt_dir/sources.list.d";
-Dir::State::Lists "$apt_dir/lists";
-Dir::Cache "$apt_dir/cache";
-Dir::Cache::Archives "$apt_dir/archives";
-APT::Get::Only-Source "true";
-APT::Sandbox::User "root";
-EOF
-export APT_CONFIG=$apt_dir/apt.conf
-
-# The source lists are read again once a day at most (and whenever they are missing).
-stamp=$apt_dir/lists/.updated
-if [ -z "$(find "$stamp" -mmin -1440 2>/dev/null)" ]; then
-    say "reading the source package lists"
-    apt-get update -qq -o Debug::NoLocking=1 >&2
-    touch "$stamp"
-fi
+# shellcheck source=scripts/debian_source.sh
+source scripts/debian_source.sh
+debian_apt "$cache/apt"
 
 version_of() {  # the newest version of a source package the lists know
     apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -n 1
@@ -66,7 +39,8 @@ for p in "${packages[@]}"; do
     versions+="$p=$v "
 done
 emcc_version=$(emcc --version | head -n 1)
-key=$( (echo "$versions" "$emcc_version" "$cflags"; cat "$0") | sha256sum | cut -c1-16)
+key=$( (echo "$versions" "$emcc_version" "$cflags"; cat "$0" scripts/debian_source.sh) |
+    sha256sum | cut -c1-16)
 prefix=$cache/$key/prefix
 
 link_prefix() {
@@ -87,27 +61,8 @@ fi
 work=$cache/$key/work
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$prefix/lib/pkgconfig" "$prefix/include"
-fetch() {  # package version [orig]: downloads the source package (with "orig", only its .dsc and
-    # upstream tarball) and checks every file it has against the sha256 its .dsc gives
-    local p=$1 v=$2 only=${3:-} dir=$work/src/$1
-    mkdir -p "$dir"
-    local uri name size hash
-    while read -r uri name size hash; do
-        uri=${uri//\'/}
-        case "$only:$name" in
-        orig:*.dsc | orig:*.orig.tar.* | :*) ;;
-        *) continue ;;
-        esac
-        /usr/lib/apt/apt-helper -qq download-file "$uri" "$dir/$name" "$hash" >&2 ||
-            { say "could not fetch $name"; exit 1; }
-    done < <(apt-get source --print-uris -qq "$p=$v")
-    local dsc
-    dsc=$(ls "$dir"/*.dsc)
-    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { print $1 "  " $3 }' \
-        "$dsc" >"$dir/SHA256SUMS"
-    [ -s "$dir/SHA256SUMS" ] || { say "$dsc lists no sha256 sums"; exit 1; }
-    (cd "$dir" && sha256sum --quiet --ignore-missing -c SHA256SUMS >&2) ||
-        { say "$p $v does not match its .dsc"; exit 1; }
+fetch() {  # package version [orig]
+    debian_fetch "$1" "$2" "$work/src/$1" "${3:-}"
 }
 unpack() {  # package: the patched source tree (dpkg-source), printed
     local dir=$work/src/$1
@@ -203,13 +158,8 @@ cmake_build "$(unpack libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPL
 pc_file SDL2_mixer "sound mixing for SDL2" "sdl2" "-lSDL2_mixer" "$sdl_version"
 
 say "building Chipmunk"
-# The engine gives the solver's message hook (cpMessage) a definition of its own, which sends
-# the solver's warnings to the game's log. A program linked with the shared library takes the
-# program's definition over the library's; a static library needs its own made weak for that.
 src=$(unpack chipmunk)
-sed -i -E '/^cpMessage\(/i __attribute__((weak))' "$src/src/chipmunk.c"
-grep -B2 '^cpMessage(' "$src/src/chipmunk.c" | grep -q 'weak' ||
-    { say "Chipmunk's cpMessage was not found to make it weak"; exit 1; }
+chipmunk_weak_message "$src"
 cmake_build "$src" -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON \
     -DINSTALL_STATIC=ON -DINSTALL_DEMOS=OFF
 
