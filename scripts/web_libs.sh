@@ -57,6 +57,14 @@ if [ -f "$cache/$key/done" ]; then
     exit 0
 fi
 
+# Two checkouts may build at once: one builds, the other waits for it and takes its result.
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$cache/$key/done" ]; then
+    link_prefix "${1:-}"
+    exit 0
+fi
+
 # --- fetch and check ----------------------------------------------------------------------
 work=$cache/$key/work
 rm -rf "$work" "$prefix"
