@@ -20,7 +20,7 @@ enum class BassLine { RootFifth, Eighths, Ostinato };
 enum class Groove { Light, Drive, Battle };
 
 // Instruments are General MIDI programs, 0-based.
-struct ThemeSpec {
+struct ThemeRow {
     const char* name;
     double bpm;
     int tonic;                            // MIDI key of the tonic near the melody's range
@@ -38,7 +38,7 @@ struct ThemeSpec {
     double rest, sustain;
 };
 
-const ThemeSpec kThemes[] = {
+const ThemeRow kThemes[] = {
     // The world map: a bright, unhurried walking tune.
     {"snd/Rvx_menu_looped.mp3",
      104,
@@ -121,7 +121,7 @@ enum Channel { kLead = 0, kHarmony = 1, kPad = 2, kBass = 3 };
 
 class Writer {
   public:
-    explicit Writer(const ThemeSpec& t) : t_(t), random_(t.seed) {}
+    explicit Writer(const ThemeRow& t) : t_(t), random_(t.seed) {}
 
     Composition compose() {
         std::array<int, 4> closing = t_.phraseA;
@@ -389,7 +389,7 @@ class Writer {
         }
     }
 
-    const ThemeSpec& t_;
+    const ThemeRow& t_;
     Score* out_ = nullptr;  // the phrase being written
     Random random_;
 };
@@ -397,7 +397,7 @@ class Writer {
 }  // namespace
 
 Composition Composer::theme(const std::string& soundName) {
-    for (const ThemeSpec& t : kThemes)
+    for (const ThemeRow& t : kThemes)
         if (soundName == t.name) return Writer(t).compose();
     throw std::runtime_error("sound: no music theme for " + soundName);
 }

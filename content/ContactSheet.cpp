@@ -39,7 +39,7 @@ void ContactSheet::write(const Manifest& manifest, const std::string& packDir,
             static_cast<float>(x + atlas.width()), static_cast<float>(y + title + atlas.height()));
         sheet.blit(atlas.pixels().data(), atlas.width(), atlas.height(), atlas.width() * 4, x,
                    y + title);
-        const AtlasSpec& entry = manifest.atlases[static_cast<size_t>(i)];
+        const AtlasEntry& entry = manifest.atlases[static_cast<size_t>(i)];
         std::string groups;
         for (int g : entry.groups)
             groups += (groups.empty() ? "" : "+") + std::to_string(g);

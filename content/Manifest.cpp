@@ -104,8 +104,8 @@ int parseCount(const pugi::xml_node& node) {
     return count;
 }
 
-FrameSpec parseFrame(const pugi::xml_node& node, const std::string& name) {
-    FrameSpec f;
+FrameEntry parseFrame(const pugi::xml_node& node, const std::string& name) {
+    FrameEntry f;
     f.name = name;
     parseSize(node, f.width, f.height);
     f.box = parseBox(node, f.width, f.height);
@@ -208,7 +208,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
     addFile(font, m.font.name);
 
     for (pugi::xml_node a : root.children("atlas")) {
-        AtlasSpec atlas;
+        AtlasEntry atlas;
         atlas.name = a.attribute("name").as_string();
         atlas.groups = parseNumberList(a.attribute("groups").as_string());
         atlas.format = a.attribute("format").as_int(2);
@@ -217,7 +217,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
         addFile(a, atlas.name + ".png");
         addFile(a, atlas.name + ".plist");
         for (pugi::xml_node n : a.children()) {
-            std::vector<FrameSpec> made;
+            std::vector<FrameEntry> made;
             if (std::string(n.name()) == "frame") {
                 made.push_back(parseFrame(n, n.attribute("name").as_string()));
             } else if (std::string(n.name()) == "anim") {
@@ -230,7 +230,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
                         range.push_back(i);
                 for (int i : range) {
                     if (i < 1 || i > count) fail(n, "range outside 1..count");
-                    FrameSpec f = parseFrame(n, formatName(pattern, i));
+                    FrameEntry f = parseFrame(n, formatName(pattern, i));
                     f.index = i;
                     f.count = count;
                     made.push_back(f);
@@ -238,7 +238,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
             } else {
                 continue;
             }
-            for (FrameSpec& f : made) {
+            for (FrameEntry& f : made) {
                 if (!frameNames.insert(f.name).second) fail(n, "frame named twice: " + f.name);
                 atlas.frames.push_back(std::move(f));
             }
@@ -248,7 +248,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
     }
 
     for (pugi::xml_node p : root.children("picture")) {
-        PictureSpec pic;
+        PictureEntry pic;
         pic.name = p.attribute("name").as_string();
         parseSize(p, pic.width, pic.height);
         pic.box = parseBox(p, pic.width, pic.height);

@@ -22,7 +22,7 @@ struct Style {
     std::string pose;  // the family's poses, space-separated ("punch pressed")
 };
 
-struct FrameSpec {
+struct FrameEntry {
     std::string name;  // frame name, with ".png"
     int width = 0, height = 0;
     IntRect box;  // the part of the picture a boxed family is drawn in (top-left origin)
@@ -31,14 +31,14 @@ struct FrameSpec {
     std::vector<int> uses;     // stage codes that show the frame: 0 map, 1..5 runners, 6..10 bosses
 };
 
-struct AtlasSpec {
+struct AtlasEntry {
     std::string name;         // file stem: name.png + name.plist
     std::vector<int> groups;  // asset groups that load the atlas
     int format = 2;           // frame-list format, 2 or 3
-    std::vector<FrameSpec> frames;
+    std::vector<FrameEntry> frames;
 };
 
-struct PictureSpec {
+struct PictureEntry {
     std::string name;  // file name, with ".png"
     int width = 0, height = 0;
     IntRect box;
@@ -48,20 +48,20 @@ struct PictureSpec {
 
 enum class SoundKind { Effect, Loop, Music };
 
-struct SoundSpec {
+struct SoundEntry {
     std::string name;  // path under the pack, "snd/....mp3"
     SoundKind kind = SoundKind::Effect;
 };
 
-struct FontSpec {
+struct FontEntry {
     std::string name, source, licence;
 };
 
 struct Manifest {
-    std::vector<AtlasSpec> atlases;
-    std::vector<PictureSpec> pictures;
-    std::vector<SoundSpec> sounds;
-    FontSpec font;
+    std::vector<AtlasEntry> atlases;
+    std::vector<PictureEntry> pictures;
+    std::vector<SoundEntry> sounds;
+    FontEntry font;
     std::string labelFont;  // the TrueType file the generator prints words with
     std::string artDir;     // the SVG sources: art/ beside the manifest file (empty from text)
 

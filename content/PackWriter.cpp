@@ -45,7 +45,7 @@ bool holdsOnlyPackFiles(const fs::path& dir) {
 }
 
 // The frame's place in its animation: 0 for the first frame, rising towards 1.
-float phaseOf(const FrameSpec& f) {
+float phaseOf(const FrameEntry& f) {
     return f.count > 1 ? static_cast<float>(f.index - 1) / static_cast<float>(f.count) : 0.0f;
 }
 
@@ -91,12 +91,12 @@ PackWriter::PackWriter(const Manifest& manifest, std::string outDir, int jobs)
 
 PackReport PackWriter::write() {
     auto known = [&](const std::string& shape) { return art_.has(shape); };
-    for (const AtlasSpec& a : manifest_.atlases)
-        for (const FrameSpec& f : a.frames)
+    for (const AtlasEntry& a : manifest_.atlases)
+        for (const FrameEntry& f : a.frames)
             if (!known(f.style.shape))
                 throw std::runtime_error("no art source for shape '" + f.style.shape + "' of " +
                                          f.name);
-    for (const PictureSpec& p : manifest_.pictures)
+    for (const PictureEntry& p : manifest_.pictures)
         if (!known(p.style.shape))
             throw std::runtime_error("no art source for shape '" + p.style.shape + "' of " +
                                      p.name);
@@ -143,7 +143,7 @@ void PackWriter::writeAtlases(PackReport& report) {
             all.push_back({a, f});
     std::vector<TrimmedFrame> done(all.size());
     parallelFor(all.size(), jobs_, [&](size_t i) {
-        const FrameSpec& entry = manifest_.atlases[all[i].first].frames[all[i].second];
+        const FrameEntry& entry = manifest_.atlases[all[i].first].frames[all[i].second];
         Canvas full =
             art_.render(entry.style, entry.width, entry.height, phaseOf(entry), entry.box);
         IntRect t = full.opaqueBounds();
@@ -157,7 +157,7 @@ void PackWriter::writeAtlases(PackReport& report) {
 
     report.atlases.resize(manifest_.atlases.size());
     parallelFor(manifest_.atlases.size(), jobs_, [&](size_t a) {
-        const AtlasSpec& atlas = manifest_.atlases[a];
+        const AtlasEntry& atlas = manifest_.atlases[a];
         std::vector<IntRect> sizes;
         for (size_t i = firstOfAtlas[a]; i < firstOfAtlas[a + 1]; ++i)
             sizes.push_back({0, 0, done[i].trimmed.w, done[i].trimmed.h});
@@ -183,7 +183,7 @@ void PackWriter::writeAtlases(PackReport& report) {
         r = {atlas.name, width, height, static_cast<int>(sizes.size()), 0};
         for (size_t k = 0; k < sizes.size(); ++k) {
             const TrimmedFrame& t = done[firstOfAtlas[a] + k];
-            const FrameSpec& entry = atlas.frames[k];
+            const FrameEntry& entry = atlas.frames[k];
             const Placement& p = (*placed)[k];
             texture.place(t.pixels, p.x, p.y, p.rotated);
             frames.push_back({entry.name,
@@ -204,7 +204,7 @@ void PackWriter::writeAtlases(PackReport& report) {
 
 void PackWriter::writePictures() {
     parallelFor(manifest_.pictures.size(), jobs_, [&](size_t i) {
-        const PictureSpec& p = manifest_.pictures[i];
+        const PictureEntry& p = manifest_.pictures[i];
         PngFile::saveQuantised(art_.render(p.style, p.width, p.height, 0, p.box),
                                outDir_ + "/" + p.name);
     });
@@ -217,14 +217,14 @@ void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& na
         if (!art.has(shape))
             throw std::runtime_error("no art source for shape '" + shape + "' of " + what);
     };
-    for (const AtlasSpec& a : manifest.atlases)
-        for (const FrameSpec& f : a.frames)
+    for (const AtlasEntry& a : manifest.atlases)
+        for (const FrameEntry& f : a.frames)
             if (f.name == name) {
                 drawn(f.style.shape, f.name);
                 PngFile::save(art.render(f.style, f.width, f.height, phaseOf(f), f.box), outPng);
                 return;
             }
-    for (const PictureSpec& p : manifest.pictures)
+    for (const PictureEntry& p : manifest.pictures)
         if (p.name == name) {
             drawn(p.style.shape, p.name);
             PngFile::save(art.render(p.style, p.width, p.height, 0, p.box), outPng);
@@ -235,7 +235,7 @@ void PackWriter::writeOnePicture(const Manifest& manifest, const std::string& na
 
 void PackWriter::writeSounds(int jobs) {
     parallelFor(manifest_.sounds.size(), jobs, [&](size_t i) {
-        const SoundSpec& s = manifest_.sounds[i];
+        const SoundEntry& s = manifest_.sounds[i];
         std::vector<uint8_t> mp3 =
             Mp3Encoder::encode(SoundSynth::synthesize(s), SoundSynth::kSampleRate);
         writeFile(outDir_ + "/" + s.name, mp3.data(), mp3.size());
@@ -243,7 +243,7 @@ void PackWriter::writeSounds(int jobs) {
 }
 
 void PackWriter::writeFont() {
-    const FontSpec& f = manifest_.font;
+    const FontEntry& f = manifest_.font;
     fs::copy_file(f.source, outDir_ + "/" + f.name, fs::copy_options::overwrite_existing);
     if (!f.licence.empty())
         fs::copy_file(f.licence, outDir_ + "/" + f.name + ".copyright",

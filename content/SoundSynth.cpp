@@ -560,7 +560,7 @@ std::vector<float> finish(std::vector<float> x, bool loop, double level) {
 
 }  // namespace
 
-std::vector<int16_t> SoundSynth::synthesize(const SoundSpec& sound) {
+std::vector<int16_t> SoundSynth::synthesize(const SoundEntry& sound) {
     Random r(nameHash(sound.name));
     if (sound.kind == SoundKind::Music) {
         const Composition c = Composer::theme(sound.name);

@@ -22,7 +22,7 @@ class SoundSynth {
 
     // Mono 16-bit samples at kSampleRate. Throws std::runtime_error if the synthesiser or its
     // soundfont is missing.
-    static std::vector<int16_t> synthesize(const SoundSpec& sound);
+    static std::vector<int16_t> synthesize(const SoundEntry& sound);
 };
 
 }  // namespace content

@@ -46,7 +46,7 @@ double decodedMegabytes(const content::Manifest& m, const content::PackReport& r
             loaded = loaded || g == 0 || g == stage;
         if (loaded) bytes += 4.0 * r.atlases[i].width * r.atlases[i].height;
     }
-    for (const content::PictureSpec& p : m.pictures)
+    for (const content::PictureEntry& p : m.pictures)
         for (int u : p.uses)
             if (u == stage) bytes += 4.0 * p.width * p.height;
     return bytes / (1024 * 1024);

@@ -23,11 +23,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 void checkManifest(const content::Manifest& m) {
     std::set<std::string> frames;
-    for (const content::AtlasSpec& atlas : m.atlases) {
+    for (const content::AtlasEntry& atlas : m.atlases) {
         fuzz::check(!atlas.name.empty() && !atlas.groups.empty() && !atlas.frames.empty(),
                     "an atlas has a name, groups and frames");
         fuzz::check(atlas.format == 2 || atlas.format == 3, "frame-list format 2 or 3");
-        for (const content::FrameSpec& f : atlas.frames) {
+        for (const content::FrameEntry& f : atlas.frames) {
             fuzz::check(frames.insert(f.name).second, "frame names are unique");
             fuzz::check(endsWith(f.name, ".png"), "frame names end in .png");
             fuzz::check(inside(f.box, f.width, f.height), "a frame's box lies inside it");
@@ -37,9 +37,9 @@ void checkManifest(const content::Manifest& m) {
                 fuzz::check(u >= 0 && u <= 10, "stage codes 0..10");
         }
     }
-    for (const content::PictureSpec& p : m.pictures)
+    for (const content::PictureEntry& p : m.pictures)
         fuzz::check(inside(p.box, p.width, p.height), "a picture's box lies inside it");
-    for (const content::SoundSpec& s : m.sounds)
+    for (const content::SoundEntry& s : m.sounds)
         fuzz::check(s.name.rfind("snd/", 0) == 0 && endsWith(s.name, ".mp3"),
                     "sounds are snd/....mp3");
 }

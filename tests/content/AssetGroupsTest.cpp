@@ -46,14 +46,14 @@ TEST(AssetGroups, EveryAtlasOfTheLoadingTableIsInTheManifestWithExactlyItsGroups
         for (const std::string& a : atlases)
             expected[a].insert(group);
     std::map<std::string, std::set<int>> actual;
-    for (const content::AtlasSpec& a : manifest().atlases)
+    for (const content::AtlasEntry& a : manifest().atlases)
         actual[a.name] = std::set<int>(a.groups.begin(), a.groups.end());
     EXPECT_EQ(actual, expected);
 }
 
 TEST(AssetGroups, EveryFrameIsInAnAtlasLoadedWhereverTheFrameIsUsed) {
-    for (const content::AtlasSpec& atlas : manifest().atlases) {
-        for (const content::FrameSpec& frame : atlas.frames) {
+    for (const content::AtlasEntry& atlas : manifest().atlases) {
+        for (const content::FrameEntry& frame : atlas.frames) {
             for (int stage : frame.uses) {
                 std::vector<int> loaded = Manifest::groupsLoadedAt(stage);
                 bool found = std::any_of(atlas.groups.begin(), atlas.groups.end(), [&](int g) {
@@ -68,9 +68,9 @@ TEST(AssetGroups, EveryFrameIsInAnAtlasLoadedWhereverTheFrameIsUsed) {
 
 TEST(AssetGroups, FramesThatOnlyOneStageUsesStayOutOfTheAlwaysLoadedGroup) {
     // Group 0 is never released; a frame of one stage there would cost memory everywhere.
-    for (const content::AtlasSpec& atlas : manifest().atlases) {
+    for (const content::AtlasEntry& atlas : manifest().atlases) {
         if (atlas.name == "menu_assets" || atlas.groups != std::vector<int>{0}) continue;
-        for (const content::FrameSpec& frame : atlas.frames)
+        for (const content::FrameEntry& frame : atlas.frames)
             EXPECT_GT(frame.uses.size(), 1u) << frame.name << " in " << atlas.name;
     }
 }

@@ -21,7 +21,8 @@ using content::Score;
 
 std::vector<std::string> musicNames() {
     std::vector<std::string> names;
-    for (const content::SoundSpec& s : content::Manifest::load(content_test::manifestPath()).sounds)
+    for (const content::SoundEntry& s :
+         content::Manifest::load(content_test::manifestPath()).sounds)
         if (s.kind == content::SoundKind::Music) names.push_back(s.name);
     return names;
 }

@@ -27,7 +27,7 @@ const Manifest& manifest() {
 const std::map<std::string, FrameList>& frameLists() {
     static const std::map<std::string, FrameList> lists = [] {
         std::map<std::string, FrameList> out;
-        for (const content::AtlasSpec& a : manifest().atlases)
+        for (const content::AtlasEntry& a : manifest().atlases)
             out[a.name] = content_test::readFrameList(packPath(a.name + ".plist"));
         return out;
     }();
@@ -49,10 +49,10 @@ void trimmedOrigin(const ListedFrame& f, float& sx, float& sy) {
 
 TEST(FrameLists, ListEveryManifestFrameOnceInTheAtlasTheManifestGives) {
     std::set<std::string> seen;
-    for (const content::AtlasSpec& atlas : manifest().atlases) {
+    for (const content::AtlasEntry& atlas : manifest().atlases) {
         const FrameList& list = frameLists().at(atlas.name);
         std::set<std::string> expected;
-        for (const content::FrameSpec& f : atlas.frames)
+        for (const content::FrameEntry& f : atlas.frames)
             expected.insert(f.name);
         std::set<std::string> listed(list.names.begin(), list.names.end());
         EXPECT_EQ(listed.size(), list.names.size()) << atlas.name << " lists a frame twice";
@@ -63,7 +63,7 @@ TEST(FrameLists, ListEveryManifestFrameOnceInTheAtlasTheManifestGives) {
 }
 
 TEST(FrameLists, MetadataNamesTheirTextureAndItsSize) {
-    for (const content::AtlasSpec& atlas : manifest().atlases) {
+    for (const content::AtlasEntry& atlas : manifest().atlases) {
         const FrameList& list = frameLists().at(atlas.name);
         int w = 0, h = 0;
         ASSERT_TRUE(content_test::pngSize(packPath(atlas.name + ".png"), w, h)) << atlas.name;
@@ -97,9 +97,9 @@ TEST(FrameLists, RegionsLieInsideTheirTextureWithoutOverlapping) {
 }
 
 TEST(FrameLists, TrimmedRectsSitInsideTheManifestSizeAndAgreeWithTheOffset) {
-    for (const content::AtlasSpec& atlas : manifest().atlases) {
+    for (const content::AtlasEntry& atlas : manifest().atlases) {
         const FrameList& list = frameLists().at(atlas.name);
-        for (const content::FrameSpec& entry : atlas.frames) {
+        for (const content::FrameEntry& entry : atlas.frames) {
             const ListedFrame& f = list.frames.at(entry.name);
             EXPECT_EQ(f.sourceW, static_cast<float>(entry.width)) << entry.name;
             EXPECT_EQ(f.sourceH, static_cast<float>(entry.height)) << entry.name;

@@ -21,7 +21,7 @@ const Manifest& manifest() {
 }
 
 TEST(PackPictures, EveryLoosePictureIsAPngOfItsManifestSize) {
-    for (const content::PictureSpec& p : manifest().pictures) {
+    for (const content::PictureEntry& p : manifest().pictures) {
         int w = 0, h = 0;
         ASSERT_TRUE(content_test::pngSize(packPath(p.name), w, h)) << p.name;
         EXPECT_EQ(w, p.width) << p.name;
@@ -30,7 +30,7 @@ TEST(PackPictures, EveryLoosePictureIsAPngOfItsManifestSize) {
 }
 
 TEST(PackSounds, EverySoundIsAnMpeg1LayerThreeStreamAt44100Hz) {
-    for (const content::SoundSpec& s : manifest().sounds) {
+    for (const content::SoundEntry& s : manifest().sounds) {
         content_test::Mp3Scan scan =
             content_test::scanMp3(content_test::readBytes(packPath(s.name)));
         EXPECT_GT(scan.frames, 2) << s.name;
@@ -47,7 +47,7 @@ class PackSoundsDecode : public testing::Test {
 
 // Loops and music last several seconds; one-shot effects are short.
 TEST_F(PackSoundsDecode, EverySoundDecodesToALengthThatFitsItsKind) {
-    for (const content::SoundSpec& s : manifest().sounds) {
+    for (const content::SoundEntry& s : manifest().sounds) {
         Mix_Chunk* chunk = Mix_LoadWAV(packPath(s.name).c_str());
         ASSERT_NE(chunk, nullptr) << s.name << ": " << Mix_GetError();
         double seconds = chunk->alen / 2.0 / 44100.0;
@@ -65,7 +65,7 @@ TEST_F(PackSoundsDecode, EverySoundDecodesToALengthThatFitsItsKind) {
 
 TEST(PackSounds, NoTwoSoundsHaveTheSameContent) {
     std::set<std::vector<uint8_t>> seen;
-    for (const content::SoundSpec& s : manifest().sounds)
+    for (const content::SoundEntry& s : manifest().sounds)
         EXPECT_TRUE(seen.insert(content_test::readBytes(packPath(s.name))).second) << s.name;
 }
 
@@ -87,13 +87,13 @@ TEST(PackFiles, HoldsNothingTheManifestDoesNotName) {
     // Besides the manifest's files, the generator's empty marker of a pack directory.
     std::set<std::string> named{manifest().font.name, manifest().font.name + ".copyright",
                                 ".tovan-content-pack"};
-    for (const content::AtlasSpec& a : manifest().atlases) {
+    for (const content::AtlasEntry& a : manifest().atlases) {
         named.insert(a.name + ".png");
         named.insert(a.name + ".plist");
     }
-    for (const content::PictureSpec& p : manifest().pictures)
+    for (const content::PictureEntry& p : manifest().pictures)
         named.insert(p.name);
-    for (const content::SoundSpec& s : manifest().sounds)
+    for (const content::SoundEntry& s : manifest().sounds)
         named.insert(s.name);
     std::set<std::string> found;
     const std::string pack = content_test::packDirectory();

@@ -21,7 +21,7 @@ using content::AudioDsp;
 using content::SoundKind;
 
 struct Decoded {
-    content::SoundSpec spec;
+    content::SoundEntry entry;
     std::vector<float> samples;
 };
 
@@ -31,7 +31,7 @@ class PackSoundLevels : public testing::Test {
         content_test::openSoundDecoder();
         const content::Manifest m = content::Manifest::load(content_test::manifestPath());
         sounds_ = new std::vector<Decoded>;
-        for (const content::SoundSpec& s : m.sounds) {
+        for (const content::SoundEntry& s : m.sounds) {
             Mix_Chunk* chunk = Mix_LoadWAV(content_test::packPath(s.name).c_str());
             ASSERT_NE(chunk, nullptr) << s.name << ": " << Mix_GetError();
             sounds_->push_back({s, AudioDsp::fromPcm(reinterpret_cast<const int16_t*>(chunk->abuf),
@@ -71,7 +71,7 @@ double rmsOf(const std::vector<float>& x, size_t from, size_t count) {
 
 TEST_F(PackSoundLevels, EverySoundIsClearOfFullScaleOffsetAndSharpHighs) {
     for (const Decoded& d : sounds()) {
-        const std::string& name = d.spec.name;
+        const std::string& name = d.entry.name;
         ASSERT_GT(d.samples.size(), 1000u) << name;
         const double peak = decibels(AudioDsp::peak(d.samples));
         EXPECT_LT(peak, -2.0) << name << " peaks at " << peak << " dBFS";
@@ -84,25 +84,25 @@ TEST_F(PackSoundLevels, EverySoundIsClearOfFullScaleOffsetAndSharpHighs) {
 
 TEST_F(PackSoundLevels, OneShotsFadeInAndOut) {
     for (const Decoded& d : sounds()) {
-        if (d.spec.kind != SoundKind::Effect) continue;
+        if (d.entry.kind != SoundKind::Effect) continue;
         const std::vector<float>& x = d.samples;
         const double peak = AudioDsp::peak(x);
         // The first and last millisecond are far below the sound's peak: no click as it
         // starts or stops.
         const size_t ms = 44;
-        EXPECT_LT(rmsOf(x, 0, ms), 0.1 * peak) << d.spec.name << " starts abruptly";
-        EXPECT_LT(rmsOf(x, x.size() - ms, ms), 0.02 * peak) << d.spec.name << " stops abruptly";
+        EXPECT_LT(rmsOf(x, 0, ms), 0.1 * peak) << d.entry.name << " starts abruptly";
+        EXPECT_LT(rmsOf(x, x.size() - ms, ms), 0.02 * peak) << d.entry.name << " stops abruptly";
     }
 }
 
 TEST_F(PackSoundLevels, LoopsAndMusicJoinTheirEndToTheirStart) {
     for (const Decoded& d : sounds()) {
-        if (d.spec.kind == SoundKind::Effect) continue;
+        if (d.entry.kind == SoundKind::Effect) continue;
         const std::vector<float>& x = d.samples;
         // Across the seam the wave steps no further than it does inside the loop.
         const double seam = std::abs(x.front() - x.back());
         EXPECT_LE(seam, std::max(0.003, usualLargestStep(x)))
-            << d.spec.name << " clicks where it repeats";
+            << d.entry.name << " clicks where it repeats";
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(PackSoundLevels, MusicSitsUnderTheEffects) {
     std::map<std::string, double> music;
     for (const Decoded& d : sounds()) {
         const double rms = decibels(AudioDsp::rms(d.samples));
-        if (d.spec.kind == SoundKind::Effect) effects.push_back(rms);
-        if (d.spec.kind == SoundKind::Music) music[d.spec.name] = rms;
+        if (d.entry.kind == SoundKind::Effect) effects.push_back(rms);
+        if (d.entry.kind == SoundKind::Music) music[d.entry.name] = rms;
     }
     ASSERT_FALSE(effects.empty());
     ASSERT_EQ(music.size(), 3u);
