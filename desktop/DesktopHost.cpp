@@ -263,19 +263,7 @@ bool DesktopHost::isInput(const SDL_Event& e) {
 }
 
 bool DesktopHost::skipsCard(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            // A touch screen's tap also arrives as a mouse click; the finger event counts.
-            return e.button.which != SDL_TOUCH_MOUSEID;
-        case SDL_FINGERDOWN:
-            return e.tfinger.touchId != SDL_MOUSE_TOUCHID;
-        case SDL_KEYDOWN:
-            return !e.key.repeat;
-        case SDL_CONTROLLERBUTTONDOWN:
-            return true;
-        default:
-            return false;
-    }
+    return engine::SdlView::isPress(e);
 }
 
 DesktopHost::HostKey DesktopHost::hostKey(const SDL_Event& e) {

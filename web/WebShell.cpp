@@ -59,20 +59,6 @@ bool isInput(const SDL_Event& e) {
     }
 }
 
-bool skipsCard(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            // A touch screen's tap also arrives as a mouse click; the finger event counts.
-            return e.button.which != SDL_TOUCH_MOUSEID;
-        case SDL_FINGERDOWN:
-            return e.tfinger.touchId != SDL_MOUSE_TOUCHID;
-        case SDL_KEYDOWN:
-            return !e.key.repeat;
-        default:
-            return false;
-    }
-}
-
 const char* accessName(engine::KeyValueStore::Access access) {
     switch (access) {
         case engine::KeyValueStore::Access::ReadWrite:
@@ -178,7 +164,7 @@ void WebShell::pollEvents() {
                                           e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
             continue;  // a page that loses the focus is still seen; hiding it is what counts
         if (videos_->isShowing() && isInput(e)) {
-            if (skipsCard(e)) core_.skipCard();
+            if (engine::SdlView::isPress(e)) core_.skipCard();
             continue;
         }
         window_->handleEvent(e);

@@ -585,4 +585,19 @@ void SdlView::run() {
     }
 }
 
+bool SdlView::isPress(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            return e.button.which != SDL_TOUCH_MOUSEID;
+        case SDL_FINGERDOWN:
+            return e.tfinger.touchId != SDL_MOUSE_TOUCHID;
+        case SDL_KEYDOWN:
+            return !e.key.repeat;
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace engine

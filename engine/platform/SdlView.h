@@ -23,6 +23,10 @@ class SoftwareRenderer;
 
 class SdlView : public View {
   public:
+    // A press a player makes to go on: a click, a tap, a key (not its repeats) or a pad button
+    // going down. A touch screen's tap also arrives as a mouse click; only the finger counts.
+    static bool isPress(const SDL_Event& event);
+
     struct Options {
         Size size{1363, 768};  // window size in points; the scene keeps it for ever
         bool fullscreen = false;
