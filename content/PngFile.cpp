@@ -18,13 +18,15 @@ namespace content {
 
 namespace {
 
-// Written without row filters and at zlib's fastest level: the placeholder pictures are large
-// areas of flat colour, which compress as well unfiltered, and a picture without filters decodes
-// about three times faster (no per-row unfilter pass, a cheaper inflate). The game decodes every
-// picture at start-up and at each stage, so reading speed is what counts here. libpng reports
-// errors by a long jump back here, so this function holds no object with a destructor.
-bool writeRgba(FILE* file, const uint8_t* pixels, png_uint_32 width, png_uint_32 height,
-               const char** error) {
+// Written without row filters: the pictures are large areas of flat colour, which compress as
+// well unfiltered, and a picture without filters decodes about three times faster (no per-row
+// unfilter pass, a cheaper inflate). The game decodes every picture at start-up and at each
+// stage, so reading speed is what counts here. Full-colour pictures go at zlib's fastest level; a
+// picture of palette indices (with its palette's colours and alphas) is a quarter of the data, so
+// zlib may work a little harder on it. libpng reports errors by a long jump back here, so this
+// function holds no object with a destructor.
+bool writePng(FILE* file, const uint8_t* rows, png_uint_32 width, png_uint_32 height,
+              const liq_palette* palette, const char** error) {
     static const char* kNoMemory = "out of memory";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -39,56 +41,28 @@ bool writeRgba(FILE* file, const uint8_t* pixels, png_uint_32 width, png_uint_32
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette) {
+        png_color colours[256];
+        png_byte alphas[256];
+        const int count = static_cast<int>(palette->count);
+        int lastTranslucent = -1;
+        for (int i = 0; i < count; ++i) {
+            colours[i] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
+            alphas[i] = palette->entries[i].a;
+            if (alphas[i] != 255) lastTranslucent = i;
+        }
+        png_set_PLTE(png, info, colours, count);
+        if (lastTranslucent >= 0) png_set_tRNS(png, info, alphas, lastTranslucent + 1, nullptr);
+    }
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, palette ? 4 : 1);
     png_write_info(png, info);
-    const size_t stride = static_cast<size_t>(width) * 4;
+    const size_t stride = static_cast<size_t>(width) * (palette ? 1 : 4);
     for (png_uint_32 y = 0; y < height; ++y)
-        png_write_row(png, pixels + y * stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// The same for a picture of palette indices, with the palette's colours and alphas.
-bool writePalette(FILE* file, const uint8_t* indices, png_uint_32 width, png_uint_32 height,
-                  const liq_palette* palette, const char** error) {
-    static const char* kNoMemory = "out of memory";
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        *error = kNoMemory;
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        *error = "libpng failed to write";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color colours[256];
-    png_byte alphas[256];
-    const int count = static_cast<int>(palette->count);
-    int lastTranslucent = -1;
-    for (int i = 0; i < count; ++i) {
-        colours[i] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
-        alphas[i] = palette->entries[i].a;
-        if (alphas[i] != 255) lastTranslucent = i;
-    }
-    png_set_PLTE(png, info, colours, count);
-    if (lastTranslucent >= 0) png_set_tRNS(png, info, alphas, lastTranslucent + 1, nullptr);
-    // A byte a pixel is a quarter of the data: the filters stay off, as for the full pictures,
-    // and zlib may work a little harder.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 4);
-    png_write_info(png, info);
-    for (png_uint_32 y = 0; y < height; ++y)
-        png_write_row(png, indices + static_cast<size_t>(y) * width);
+        png_write_row(png, rows + y * stride);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -167,8 +141,8 @@ void keepCoverage(const Canvas& canvas, liq_palette& palette, std::vector<uint8_
 void writeIndexed(const Canvas& canvas, const std::vector<uint8_t>& indices,
                   const liq_palette* palette, const std::string& path) {
     writeFile(path, [&](FILE* file, const char** error) {
-        return writePalette(file, indices.data(), static_cast<png_uint_32>(canvas.width()),
-                            static_cast<png_uint_32>(canvas.height()), palette, error);
+        return writePng(file, indices.data(), static_cast<png_uint_32>(canvas.width()),
+                        static_cast<png_uint_32>(canvas.height()), palette, error);
     });
 }
 
@@ -218,8 +192,8 @@ void PngFile::saveQuantised(const Canvas& canvas, const std::string& path) {
 
 void PngFile::save(const Canvas& canvas, const std::string& path) {
     writeFile(path, [&](FILE* file, const char** error) {
-        return writeRgba(file, canvas.pixels().data(), static_cast<png_uint_32>(canvas.width()),
-                         static_cast<png_uint_32>(canvas.height()), error);
+        return writePng(file, canvas.pixels().data(), static_cast<png_uint_32>(canvas.width()),
+                        static_cast<png_uint_32>(canvas.height()), nullptr, error);
     });
 }
 
