@@ -1,21 +1,14 @@
 // The bot plays in the page as a player's touches would; the world it clears is saved in the
 // browser's database, survives a reload, and a second tab reads it but never writes.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser, tab;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = web.shareServerAndBrowser();
+let tab;
 
 async function botWins(url, code, shot) {
-  if (!tab) tab = await web.openPhone(browser, url);
+  if (!tab) tab = await web.openPhone(shared.browser, url);
   else await tab.page.goto(url);
   const done = await web.waitForProbe(tab.page, 'the bot to finish stage ' + code,
     (p) => p.bot && p.bot.finished, 300);
@@ -27,12 +20,13 @@ async function botWins(url, code, shot) {
 const saved = () => tab.page.evaluate(() => window.tovan.save);
 
 test('the bot wins the forest runner', async () => {
-  const won = await botWins(server.url + '?route=1&autoplay&skip-videos', 1, 'bot-forest-runner');
+  const won = await botWins(shared.server.url + '?route=1&autoplay&skip-videos', 1,
+    'bot-forest-runner');
   assert.equal(won.level, 1, 'the world is cleared with its boss');
 });
 
 test('the bot wins the forest boss, and world 2 is saved', async () => {
-  await botWins(server.url + '?route=6&autoplay&skip-videos', 6, 'bot-forest-boss');
+  await botWins(shared.server.url + '?route=6&autoplay&skip-videos', 6, 'bot-forest-boss');
   // The win is stored as the stage is left.
   const left = await web.waitForProbe(tab.page, 'world 2 open', (p) => p.level === 2, 30);
   assert.equal(left.store, 'saving');
@@ -45,7 +39,7 @@ test('the bot wins the forest boss, and world 2 is saved', async () => {
 
 test('a reload keeps the progress', async () => {
   // The page without the bot's arguments, then loaded again.
-  await tab.page.goto(server.url);
+  await tab.page.goto(shared.server.url);
   await web.waitForMap(tab.page, tab.cdp);
   await tab.page.reload();
   const map = await web.waitForMap(tab.page, tab.cdp);
@@ -56,7 +50,8 @@ test('a reload keeps the progress', async () => {
 
 test('a second tab reads the save, says it will not save, and never writes', async () => {
   // The second tab's bot clears world 2 (its boss), which the first tab's game would save.
-  const second = await web.openPhone(browser, server.url + '?route=7&autoplay&skip-videos',
+  const second = await web.openPhone(shared.browser,
+    shared.server.url + '?route=7&autoplay&skip-videos',
     { context: tab.ctx });
   const opened = await web.waitForProbe(second.page, 'the second tab\'s game', (p) => p.code >= -1, 60);
   assert.equal(opened.store, 'in-use');

@@ -1,18 +1,10 @@
 // The desktop's flags as URL arguments: one the desktop refuses, or one that needs a computer's
 // files, is shown on the page instead of a game.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = web.shareServerAndBrowser();
 
 const cases = [
   { query: '?route=11', says: /--route/ },
@@ -23,7 +15,7 @@ const cases = [
 
 for (const c of cases) {
   test(`${c.query} is refused on the page`, async () => {
-    const tab = await web.openPhone(browser, server.url + c.query);
+    const tab = await web.openPhone(shared.browser, shared.server.url + c.query);
     const text = await web.waitFor('the page\'s error', () => tab.page.evaluate(() => {
       const box = document.getElementById('problem');
       return box.hidden ? null : box.textContent;

@@ -1,22 +1,15 @@
 // On a computer the mouse plays: a click is a tap, at a pixel ratio of 1.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = web.shareServerAndBrowser();
 
 test('a click on the forest opens world 1', async () => {
   const screen = { width: 1024, height: 600 };
-  const context = await browser.newContext({ viewport: screen, deviceScaleFactor: 1 });
-  const { page } = await web.openPhone(browser, server.url + '?skip-videos', { context });
+  const context = await shared.browser.newContext({ viewport: screen, deviceScaleFactor: 1 });
+  const { page } = await web.openPhone(shared.browser, shared.server.url + '?skip-videos',
+    { context });
   const map = await web.waitForProbe(page, 'the world map', (p) => p.code === 0 && p.forest, 60);
   const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
   assert.deepEqual(canvas, [screen.width, screen.height]);

@@ -2,19 +2,13 @@
 // tap on the forest opens world 1, a swipe jumps and a tap punches, sound starts with the first
 // touch, and a hidden page pauses the stage.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser, tab;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-  tab = await web.openPhone(browser, server.url);
+let tab;
+const shared = web.shareServerAndBrowser(async () => {
+  tab = await web.openPhone(shared.browser, shared.server.url);
   await web.waitFor('the game to start', () => tab.page.evaluate(() => window.tovan.started), 60);
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
 });
 
 test('sound waits for the first touch', async () => {

@@ -1,21 +1,13 @@
 // A damaged save: the game starts from the defaults, keeps the damaged bytes beside the new
 // save, and saves again.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = web.shareServerAndBrowser();
 
 test('a damaged save boots to the defaults and keeps its bytes', async () => {
-  const tab = await web.openPhone(browser, server.url);
+  const tab = await web.openPhone(shared.browser, shared.server.url);
   await web.waitFor('the game to start', () => tab.page.evaluate(() => window.tovan.started), 60);
   const damage = '<?xml version="1.0"?>\n<store>\n  <integer key="curLevel">4</int';
   // What a crash of the browser mid-write could leave: written straight into the database.

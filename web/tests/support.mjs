@@ -5,6 +5,7 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -139,4 +140,21 @@ export async function screenshot(page, name) {
   const file = path.join(shots, name + '.png');
   await page.screenshot({ path: file });
   return file;
+}
+
+// The server and browser every test of a file shares: started before its first test (then
+// `ready`, if given, with them), stopped after its last. The tests read them as `shared.server`
+// and `shared.browser`.
+export function shareServerAndBrowser(ready) {
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launch();
+    if (ready) await ready(shared);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.stop();
+  });
+  return shared;
 }

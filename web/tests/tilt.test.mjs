@@ -1,18 +1,10 @@
 // Tilting the phone steers the sea boss's boat: the accelerometer's reading, turned by the
 // screen's orientation, reaches the game as the player's tilt.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await web.startServer();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const shared = web.shareServerAndBrowser();
 
 // The reading (m/s²) of a phone held as the page is, tilted by `g` along the screen's right
 // edge (positive: its right side down).
@@ -27,7 +19,7 @@ function reading(angle, g) {
 }
 
 test('a tilt to the right and back to the left moves the boat', async () => {
-  const tab = await web.openPhone(browser, server.url + '?route=10&skip-videos',
+  const tab = await web.openPhone(shared.browser, shared.server.url + '?route=10&skip-videos',
     { tilt: { x: 0, y: 0, z: 9.80665 } });
   const angle = await tab.page.evaluate(() => (screen.orientation ? screen.orientation.angle : 0));
   const level = await web.waitForProbe(tab.page, 'the boat', (p) => p.code === 10 && p.boat !== null, 60);
