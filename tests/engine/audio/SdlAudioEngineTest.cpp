@@ -295,9 +295,12 @@ TEST_F(AudioSdl, TwoLoudEffectsAtOnceMixBelowFullScaleAndTheVolumeScalesThem) {
         auto audio = open();
         ASSERT_FALSE(audio->isSilent());
         audio->setVolumes(1, effectsVolume);
-        // Started together, in phase: the worst case of two effects.
+        // Started together, in phase: the worst case of two effects. The mixer's lock keeps the
+        // device from mixing between the two starts, however busy the machine is.
+        SDL_LockAudio();
         const unsigned a = audio->playEffect("loud.wav");
         const unsigned b = audio->playEffect("loud.wav");
+        SDL_UnlockAudio();
         ASSERT_TRUE(waitUntilFinished(*audio, a));
         ASSERT_TRUE(waitUntilFinished(*audio, b));
         const SdlAudioEngine::MixLevels levels = audio->mixLevels();
@@ -329,8 +332,10 @@ TEST_F(AudioSdl, TheLimiterHoldsAPileOfLoudSoundsUnderTheCeiling) {
 
     audio->playMusic("tune.wav", true);
     std::vector<unsigned> ids;
+    SDL_LockAudio();  // all eight start in the same mix, in phase
     for (int i = 0; i < 8; ++i)
         ids.push_back(audio->playEffect("loud.wav"));
+    SDL_UnlockAudio();
     for (unsigned id : ids) {
         ASSERT_NE(id, 0u);
         ASSERT_TRUE(waitUntilFinished(*audio, id));
