@@ -18,7 +18,7 @@ packages=(
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev
   openjdk-17-jdk-headless
-  emscripten dpkg-dev python3 chromium
+  emscripten python3 chromium
 )
 # node and npm run emscripten's tools and the browser tests; a machine that has them from
 # elsewhere keeps those (Debian's npm would conflict with them).

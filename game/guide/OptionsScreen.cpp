@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "engine/scene/Director.h"
+#include "engine/sprites/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/app/Globals.h"
 #include "game/guide/Answers.h"
 #include "game/guide/Hints.h"
@@ -33,7 +35,6 @@ static_assert(std::size(kPlaces) == static_cast<size_t>(Row::Count));
 
 constexpr engine::Size kRowSize{420, 70};
 constexpr engine::Size kStepSize{70, 70};
-constexpr engine::Size kOpenerSize{200, 64};
 // The − and + buttons stand this far from the row's centre (points of the design screen).
 constexpr float kStepAt = 262;
 constexpr engine::Color3B kBackColour{58, 140, 70};
@@ -78,8 +79,13 @@ OptionsScreen* OptionsScreen::current() {
 Decoration* OptionsScreen::addOpener(engine::Node* parent, engine::Vec2 at, int nZ) {
     Decoration* pOpener = Decoration::addTo(parent, nZ);
     pOpener->setName(kOpenerName);
-    TextButton* pButton =
-        TextButton::create("Options", kOpenerSize, [parent](engine::Node*) { open(parent); });
+    // A gear key like the game's other buttons, at the size the frame was drawn for.
+    engine::MenuItemSprite* pButton = engine::MenuItemSprite::create(
+        engine::Sprite::createWithSpriteFrameName("options.png"),
+        engine::Sprite::createWithSpriteFrameName("options_pushed.png"),
+        [parent](engine::Node*) { open(parent); });
+    pButton->setAnchorPoint({0.5f, 0.5f});
+    pButton->setScale(fScaleY);
     pButton->setPosition(at);
     engine::Menu* pOpenMenu = engine::Menu::create(pButton);
     pOpenMenu->setPosition(0, 0);

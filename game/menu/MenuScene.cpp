@@ -46,7 +46,7 @@ constexpr const char* kMenuMusic = "snd/Rvx_menu_looped.mp3";
 constexpr const char* kClickSound = "snd/click.mp3";
 constexpr const char* kMissSound = "snd/missclick.mp3";
 // The options button: top left, over the map and the boss window.
-const Vec2 kOptionsAt{0.09f, 0.93f};
+const Vec2 kOptionsAt{0.06f, 0.9f};
 constexpr int kOptionsZ = 11;
 // A locked world's note stands this far above the place of its icon.
 constexpr float kNoteAbove = 40;
