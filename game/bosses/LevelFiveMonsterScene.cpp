@@ -31,6 +31,8 @@ constexpr int kStaticWaveZ = 8;
 constexpr int kNearWaveZ = 7;
 constexpr int kFarWaveZ = 6;
 constexpr int kBoatZ = 9;
+// The hero stands in the boat: drawn before it, so the hull hides his legs.
+constexpr int kHeroInBoatZ = -1;
 constexpr int kAnchorZ = 10;
 // Head and tail rise from behind the waves.
 constexpr int kSerpentZ = 5;
@@ -108,7 +110,7 @@ void LevelFiveMonsterScene::createWorld() {
     pTovanSprite = Sprite::createWithSpriteFrameName("tovan.png");
     pTovanSprite->setPosition(kHeroFacingRight);
     pTovanSprite->setTag(kHeroReadyTag);
-    pBoat->addChild(pTovanSprite);
+    pBoat->addChild(pTovanSprite, kHeroInBoatZ);
 
     Sprite* pAnchor = Sprite::createWithSpriteFrameName("ancora.png");
     pAnchor->setPosition(restingAnchorPlace(false));
