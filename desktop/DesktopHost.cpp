@@ -436,6 +436,12 @@ bool DesktopHost::takeRemap(const SDL_Event& e) {
         // A touch cancels, and goes on to the screen (its Back, another row).
         said = "No change";
         taken = false;
+    } else if (e.type == SDL_CONTROLLERAXISMOTION &&
+               std::abs(e.caxis.value / 32767.0) >= GestureKeys::kStickRelease) {
+        // A stick pushed while the screen waits would move its highlight off the row being
+        // changed: it is held back, and the screen goes on waiting. A stick coming back to the
+        // middle still goes on, so that one held before lets go.
+        return true;
     } else {
         // Key and button releases, the stick and the rest go on as ever.
         return false;

@@ -1032,6 +1032,57 @@ TEST_F(WindowedHostTest, AKeyRemappedOnTheOptionsScreenDoesItsActionAfterARelaun
     EXPECT_NE(sound[1], sound[0]) << "M switched the sound";
 }
 
+// While the keys screen waits for a new key, the pad's stick neither moves its highlight nor
+// ends the wait; a pad button then takes the action.
+TEST_F(WindowedHostTest, TheStickWaitsWithTheKeysScreenForTheNewButton) {
+    options.skipVideos = true;
+    auto stick = [](double share) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+        e.caxis.value = static_cast<Sint16>(share * 32767);
+        return e;
+    };
+    // O, up twice to the Keys row, Enter opens the keys screen; Enter again listens for the
+    // first row's key.
+    const std::vector<SDL_Keycode> keys = {SDLK_o, SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_RETURN};
+    struct Seen {
+        bool bListening = false;
+        size_t focus = 0;
+        std::string status;
+    };
+    std::vector<Seen> seen;
+    DesktopHost host(options);
+    runOnTheMap(host, [&](int64_t turn, engine::Scene*) {
+        const auto i = static_cast<size_t>(turn / 3);
+        if (turn % 3 != 0) return true;
+        const auto* screen = dynamic_cast<const KeysScreen*>(KeyControls::onScreen());
+        if (i >= keys.size())
+            seen.push_back({screen && screen->isListening(), screen ? screen->focused() : 99,
+                            screen ? screen->status() : ""});
+        if (i < keys.size()) {
+            push(keyDown(keys[i]));
+            push(keyDown(keys[i], KMOD_NONE, false));
+        } else if (i == keys.size()) {
+            push(stick(1.0));  // pushed down and held
+        } else if (i == keys.size() + 1) {
+            push(stick(0.0));  // back to the middle
+            push(padButton(SDL_CONTROLLER_BUTTON_Y, true));
+            push(padButton(SDL_CONTROLLER_BUTTON_Y, false));
+        } else {
+            return false;
+        }
+        return true;
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].bListening) << seen[0].status;
+    EXPECT_TRUE(seen[1].bListening) << "the stick did not end the wait: " << seen[1].status;
+    EXPECT_EQ(seen[1].focus, seen[0].focus) << "nor move the highlight";
+    EXPECT_FALSE(seen[2].bListening);
+    EXPECT_EQ(seen[2].focus, seen[0].focus);
+    EXPECT_NE(seen[2].status.find("pad y"), std::string::npos) << seen[2].status;
+}
+
 // A pad player opens the options with a shoulder button, and hints name the pad's buttons.
 TEST_F(WindowedHostTest, APadsLeftShoulderOpensTheOptionsAndHintsNameItsButtons) {
     options.skipVideos = true;
