@@ -168,6 +168,10 @@ void stopRecordingSites() {
     gRecording = false;
 }
 
+void resumeRecordingSites() {
+    gRecording = true;
+}
+
 std::vector<AllocationSite> recordedSites(uint64_t& unrecorded) {
     std::vector<Stack> stacks;
     while (gSitesLock.test_and_set(std::memory_order_acquire)) {

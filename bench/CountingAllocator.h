@@ -15,6 +15,9 @@ int64_t liveAllocationCount();
 // (the first 256 distinct stacks; later new ones are counted as unrecorded).
 void startRecordingSites();
 void stopRecordingSites();
+// Records again after a stop, keeping what was recorded (to leave out a part of each frame, the
+// bot's, say).
+void resumeRecordingSites();
 struct AllocationSite {
     uint64_t count = 0;
     // Innermost first, from the first caller outside the allocator and the C and C++

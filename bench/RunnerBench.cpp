@@ -17,6 +17,8 @@
 //                                           --combine-dumps=yes (bench/frame_costs.sh reads the
 //                                           worst, p99 and mean), and the allocations per frame
 //                                           (the bot's own set aside)
+//   runner_bench --frame-sites CODE S N     as --frame-costs without callgrind: where the game's
+//                                           allocations of the N frames come from, by caller
 //   runner_bench --counted-frames CODE S N  as --drawn-frames, S frames, then N frames counted
 //                                           alone under valgrind --tool=callgrind
 //                                           --instr-atstart=no (every thread, update and drawing)
@@ -310,8 +312,9 @@ BENCHMARK(BM_DrawnFrame)
     ->UseRealTime();
 
 // The screen played by the bot for `warm` frames, then `counted` frames each dumped apart to
-// callgrind; prints the allocations of the counted frames, the bot's own taken out.
-int frameCosts(int code, int warm, int counted) {
+// callgrind; prints the allocations of the counted frames, the bot's own taken out, and with
+// `sites` where they come from.
+int frameCosts(int code, int warm, int counted, bool sites = false) {
     gScreen = engine::OffscreenRenderer::create({1363, 768});
     openStage(code, true);
     autoplay::Settings settings;
@@ -324,7 +327,9 @@ int frameCosts(int code, int warm, int counted) {
     // Returns the allocations the game made in the frame.
     auto frame = [&] {
         const uint64_t before = bench::allocationCount();
+        if (sites) bench::stopRecordingSites();
         const std::vector<autoplay::PlayerInput> inputs = bot.frame(director.getGameTime());
+        if (sites) bench::resumeRecordingSites();
         const uint64_t botOwn = bench::allocationCount() - before;
         using Phase = engine::EventDispatcher::Phase;
         for (const autoplay::PlayerInput& in : inputs) {
@@ -354,6 +359,7 @@ int frameCosts(int code, int warm, int counted) {
     // left for a stage), the frame that changed screens and those after are the next screen's
     // (its loading), not counted here.
     bool left = false;
+    if (sites) bench::startRecordingSites();
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < counted; ++i) {
         const uint64_t made = frame();
@@ -366,6 +372,7 @@ int frameCosts(int code, int warm, int counted) {
         CALLGRIND_DUMP_STATS;
     }
     CALLGRIND_STOP_INSTRUMENTATION;
+    if (sites) bench::stopRecordingSites();
     counted = static_cast<int>(allocations.size());
     uint64_t total = 0, worst = 0;
     int framesAllocating = 0;
@@ -379,6 +386,8 @@ int frameCosts(int code, int warm, int counted) {
         counted, counted ? static_cast<double>(total) / counted : 0.0,
         static_cast<unsigned long long>(worst), framesAllocating,
         left ? "; then the screen was left" : "");
+    if (sites && counted > 0)
+        std::printf("%s", bench::describeSites(counted, 3, 200).c_str());
     director.reset();
     gScreen.reset();
     return 0;
@@ -466,6 +475,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], "--frame-costs") == 0)
         return frameCosts(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "--frame-sites") == 0)
+        return frameCosts(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), true);
     if (argc == 2 && std::strcmp(argv[1], "--drawn-codes") == 0) {
         for (int code = 0; code < SceneRouter::kCodeCount; ++code)
             if (SceneRouter::hasScene(code)) std::printf("%d\n", code);

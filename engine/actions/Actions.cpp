@@ -210,23 +210,30 @@ bool DelayTime::init(double duration) {
     return true;
 }
 
-CallFunc* CallFunc::create(std::function<void()> fn) {
-    return makeAutoreleased<CallFunc>(std::function<void(Node*)>([fn = std::move(fn)](Node*) {
-        if (fn) fn();
-    }));
-}
-
-CallFunc* CallFunc::create(std::function<void(Node*)> fn) {
+CallFunc* CallFunc::create(Function<void()> fn) {
     return makeAutoreleased<CallFunc>(std::move(fn));
 }
 
-bool CallFunc::init(std::function<void(Node*)> fn) {
-    fn_ = std::move(fn);
+CallFunc* CallFunc::create(Function<void(Node*)> fn) {
+    return makeAutoreleased<CallFunc>(std::move(fn));
+}
+
+bool CallFunc::init(Function<void()> fn) {
+    call_ = std::move(fn);
+    return true;
+}
+
+bool CallFunc::init(Function<void(Node*)> fn) {
+    callWithTarget_ = std::move(fn);
     return true;
 }
 
 void CallFunc::update(double) {
-    if (fn_ && target_) fn_(target_);
+    if (!target_) return;
+    if (call_)
+        call_();
+    else if (callWithTarget_)
+        callWithTarget_(target_);
 }
 
 Show* Show::create() {
@@ -245,11 +252,11 @@ void Hide::update(double) {
 
 // --- Sequence ----------------------------------------------------------------
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
-    return makeAutoreleased<Sequence>(std::move(actions));
+Sequence* Sequence::create(std::span<FiniteTimeAction* const> actions) {
+    return makeAutoreleased<Sequence>(actions);
 }
 
-bool Sequence::init(std::vector<FiniteTimeAction*> actions) {
+bool Sequence::init(std::span<FiniteTimeAction* const> actions) {
     double end = 0;
     steps_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
@@ -310,12 +317,13 @@ void Sequence::update(double t) {
 
 // --- Spawn -------------------------------------------------------------------
 
-Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions) {
-    return makeAutoreleased<Spawn>(std::move(actions));
+Spawn* Spawn::create(std::span<FiniteTimeAction* const> actions) {
+    return makeAutoreleased<Spawn>(actions);
 }
 
-bool Spawn::init(std::vector<FiniteTimeAction*> actions) {
+bool Spawn::init(std::span<FiniteTimeAction* const> actions) {
     duration_ = 0;
+    actions_.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         actions_.emplace_back(a);

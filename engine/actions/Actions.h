@@ -2,10 +2,12 @@
 // sequences, parallel groups, repeats and eases.
 #pragma once
 
-#include <functional>
-#include <vector>
+#include <array>
+#include <span>
 
 #include "engine/actions/Action.h"
+#include "engine/core/BlockPool.h"
+#include "engine/core/Function.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -145,14 +147,16 @@ class DelayTime : public ActionInterval {
 
 class CallFunc : public ActionInstant {
   public:
-    static CallFunc* create(std::function<void()> fn);
+    static CallFunc* create(Function<void()> fn);
     // The callback receives the action's target.
-    static CallFunc* create(std::function<void(Node*)> fn);
-    bool init(std::function<void(Node*)> fn);
+    static CallFunc* create(Function<void(Node*)> fn);
+    bool init(Function<void()> fn);
+    bool init(Function<void(Node*)> fn);
     void update(double t) override;
 
   private:
-    std::function<void(Node*)> fn_;
+    Function<void()> call_;
+    Function<void(Node*)> callWithTarget_;
 };
 
 class Show : public ActionInstant {
@@ -172,12 +176,13 @@ class Hide : public ActionInstant {
 // Steps one after another; instant steps run in the frame their turn comes.
 class Sequence : public ActionInterval {
   public:
-    static Sequence* create(std::vector<FiniteTimeAction*> actions);
+    static Sequence* create(std::span<FiniteTimeAction* const> actions);
     template <typename... A>
     static Sequence* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{actions...};
+        return create(std::span<FiniteTimeAction* const>(list));
     }
-    bool init(std::vector<FiniteTimeAction*> actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;
@@ -190,7 +195,7 @@ class Sequence : public ActionInterval {
         RefPtr<FiniteTimeAction> action;
         double begin, end, invDuration;  // invDuration 0 for instant steps
     };
-    std::vector<Step> steps_;
+    PooledVector<Step> steps_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };
@@ -198,12 +203,13 @@ class Sequence : public ActionInterval {
 // Runs its actions together; it lasts as long as the longest.
 class Spawn : public ActionInterval {
   public:
-    static Spawn* create(std::vector<FiniteTimeAction*> actions);
+    static Spawn* create(std::span<FiniteTimeAction* const> actions);
     template <typename... A>
     static Spawn* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{actions...});
+        const std::array<FiniteTimeAction*, sizeof...(A)> list{actions...};
+        return create(std::span<FiniteTimeAction* const>(list));
     }
-    bool init(std::vector<FiniteTimeAction*> actions);
+    bool init(std::span<FiniteTimeAction* const> actions);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(double t) override;
@@ -212,8 +218,8 @@ class Spawn : public ActionInterval {
     Spawn() : ActionInterval(0) {}
 
   private:
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<bool> finished_;
+    PooledVector<RefPtr<FiniteTimeAction>> actions_;
+    PooledVector<bool> finished_;
 };
 
 class Repeat : public ActionInterval {

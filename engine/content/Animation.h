@@ -17,7 +17,9 @@ class Animation : public Ref {
     bool init(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops);
 
     void addSpriteFrame(SpriteFrame* frame);
-    const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
+    void reserveFrames(size_t count) { frames_.reserve(count); }
+    using Frames = PooledVector<RefPtr<SpriteFrame>>;
+    const Frames& getFrames() const { return frames_; }
     void setDelayPerUnit(float seconds) { delay_ = seconds; }
     float getDelayPerUnit() const { return delay_; }
     void setLoops(unsigned loops) { loops_ = loops; }
@@ -30,7 +32,7 @@ class Animation : public Ref {
     Animation() = default;
 
   private:
-    std::vector<RefPtr<SpriteFrame>> frames_;
+    Frames frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
     bool restore_ = false;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class Ref {
@@ -23,6 +25,13 @@ class Ref {
     // Hands one reference to the current autorelease pool; returns this.
     Ref* autorelease();
     uint32_t referenceCount() const { return refCount_; }
+
+    // Objects come from the block pool: the sprites, actions and animations play makes and
+    // drops all the time reuse the memory of those released before them.
+    static void* operator new(size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        BlockPool::deallocate(block, size);
+    }
 
   protected:
     Ref() = default;

@@ -2,10 +2,11 @@
 // actions, scheduled callbacks and input listeners.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+#include "engine/core/Function.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 
@@ -28,7 +29,8 @@ class Node : public Ref {
     virtual void addChild(Node* child, int localZOrder = 0);
     void addChild(Node* child, int localZOrder, int tag);
     Node* getParent() const { return parent_; }
-    const std::vector<Node*>& getChildren() const { return children_; }
+    using Children = PooledVector<Node*>;
+    const Children& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
@@ -111,7 +113,7 @@ class Node : public Ref {
 
     // Scheduled callbacks, called with the time since that callback's last call. interval 0 means
     // every frame; repeat < 0 forever, otherwise the callback runs repeat + 1 times.
-    using Callback = std::function<void(float)>;
+    using Callback = Function<void(float)>;
     void schedule(Callback callback, const std::string& key, float interval = 0, int repeat = -1,
                   float delay = 0);
     void scheduleOnce(Callback callback, float delay, const std::string& key);
@@ -155,8 +157,8 @@ class Node : public Ref {
                       uint8_t /*displayedOpacity*/) {}
 
     // Used by the scheduler and action manager only.
-    std::vector<Timer*>& timers() { return timers_; }
-    std::vector<RefPtr<Action>>& actions() { return actions_; }
+    PooledVector<Timer*>& timers() { return timers_; }
+    PooledVector<RefPtr<Action>>& actions() { return actions_; }
     int actionRegistryIndex_ = -1;
     bool actionsHaveGaps_ = false;
 
@@ -173,7 +175,7 @@ class Node : public Ref {
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    Children children_;
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
@@ -193,8 +195,8 @@ class Node : public Ref {
     Color3B color_;
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
-    std::vector<Timer*> timers_;
-    std::vector<RefPtr<Action>> actions_;
+    PooledVector<Timer*> timers_;
+    PooledVector<RefPtr<Action>> actions_;
     std::vector<RefPtr<EventListener>> listeners_;
     PhysicsBody* physicsBody_ = nullptr;
 };

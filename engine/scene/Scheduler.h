@@ -20,6 +20,12 @@ struct Timer {
     double elapsed = 0;  // since the last call (or since scheduling)
     bool delayed = false;
     bool dead = false;
+
+    // Timers come and go with the callbacks play schedules: their memory is reused.
+    static void* operator new(size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        BlockPool::deallocate(block, size);
+    }
 };
 
 class Scheduler {

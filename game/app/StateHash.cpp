@@ -73,7 +73,7 @@ void addNode(Fnv& h, const engine::Node* node) {
     const auto isDecoration = [](const engine::Node* child) {
         return dynamic_cast<const Decoration*>(child) != nullptr;
     };
-    const std::vector<engine::Node*>& children = node->getChildren();
+    const auto& children = node->getChildren();
     h.add(children.size() -
           static_cast<size_t>(std::count_if(children.begin(), children.end(), isDecoration)));
     for (const engine::Node* child : children)
