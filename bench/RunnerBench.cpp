@@ -322,7 +322,8 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
     if (code > 0) settings.nOnlyStage = code;
     autoplay::Autoplayer bot(settings);
     engine::Director& director = engine::Director::instance();
-    const engine::Scene* opened = director.getRunningScene();
+    // Held so that no later scene can take its place in memory and pass for it.
+    const engine::RefPtr<engine::Scene> opened(director.getRunningScene());
     std::vector<engine::TouchPoint> points(1);
     // Returns the allocations the game made in the frame.
     auto frame = [&] {
@@ -386,8 +387,7 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
         counted, counted ? static_cast<double>(total) / counted : 0.0,
         static_cast<unsigned long long>(worst), framesAllocating,
         left ? "; then the screen was left" : "");
-    if (sites && counted > 0)
-        std::printf("%s", bench::describeSites(counted, 3, 200).c_str());
+    if (sites && counted > 0) std::printf("%s", bench::describeSites(counted, 3, 200).c_str());
     director.reset();
     gScreen.reset();
     return 0;

@@ -7,12 +7,12 @@ Animation* Animation::create() {
     return makeAutoreleased<Animation>();
 }
 
-Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
+Animation* Animation::create(std::span<SpriteFrame* const> frames, float delayPerFrame,
                              unsigned loops) {
     return makeAutoreleased<Animation>(frames, delayPerFrame, loops);
 }
 
-bool Animation::init(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops) {
+bool Animation::init(std::span<SpriteFrame* const> frames, float delayPerFrame, unsigned loops) {
     frames_.reserve(frames.size());
     for (SpriteFrame* f : frames)
         addSpriteFrame(f);

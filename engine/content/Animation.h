@@ -2,7 +2,10 @@
 // whether the sprite goes back to the frame it showed before when the animation ends.
 #pragma once
 
+#include <span>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
 
 #include "engine/content/SpriteFrame.h"
 
@@ -11,10 +14,10 @@ namespace engine {
 class Animation : public Ref {
   public:
     static Animation* create();
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame,
+    static Animation* create(std::span<SpriteFrame* const> frames, float delayPerFrame,
                              unsigned loops = 1);
     bool init() { return true; }
-    bool init(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops);
+    bool init(std::span<SpriteFrame* const> frames, float delayPerFrame, unsigned loops);
 
     void addSpriteFrame(SpriteFrame* frame);
     void reserveFrames(size_t count) { frames_.reserve(count); }

@@ -195,13 +195,13 @@ void SpriteFrameCache::removeAllSpriteFrames() {
     registeredByList_.clear();
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(std::string_view name) const {
     SpriteFrame* frame = findSpriteFrame(name);
-    if (!frame) ContentError::report("frame", name, "not in the frame cache");
+    if (!frame) ContentError::report("frame", std::string(name), "not in the frame cache");
     return frame;
 }
 
-SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
+SpriteFrame* SpriteFrameCache::findSpriteFrame(std::string_view name) const {
     auto found = frames_.find(name);
     return found == frames_.end() ? nullptr : found->second.get();
 }

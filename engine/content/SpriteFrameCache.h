@@ -2,7 +2,9 @@
 // sets texture packers write) and emptied per frame list.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/content/SpriteFrame.h"
@@ -26,16 +28,23 @@ class SpriteFrameCache {
     void removeAllSpriteFrames();
 
     // nullptr and a content error when the name is unknown.
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    SpriteFrame* getSpriteFrameByName(std::string_view name) const;
     // The same without the error, for callers that only ask.
-    SpriteFrame* findSpriteFrame(const std::string& name) const;
+    SpriteFrame* findSpriteFrame(std::string_view name) const;
     size_t frameCount() const { return frames_.size(); }
 
   private:
     SpriteFrameCache() = default;
     bool addFrames(const std::string& plist, const std::string* textureFile);
 
-    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    // Looked up by any string type without making a std::string of the name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, RefPtr<SpriteFrame>, NameHash, std::equal_to<>> frames_;
     // What each frame list registered, to remove exactly that with it.
     std::unordered_map<std::string, std::unordered_map<std::string, RefPtr<SpriteFrame>>>
         registeredByList_;

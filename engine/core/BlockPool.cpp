@@ -52,7 +52,7 @@ std::vector<void*>& chunks() {
 void refill(size_t cls) {
     const size_t bytes = classBytes(cls);
     const size_t count = bytes >= kChunkBytes ? 1 : kChunkBytes / bytes;
-    auto* chunk = static_cast<unsigned char*>(::operator new(count * bytes));
+    auto* chunk = static_cast<unsigned char*>(::operator new(count* bytes));
     {
         std::lock_guard<std::mutex> hold(chunksLock());
         chunks().push_back(chunk);

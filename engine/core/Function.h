@@ -83,9 +83,9 @@ class Function<R(Args...)> {
     struct IsStdFunction<std::function<S>> : std::true_type {};
 
     template <typename D>
-    static constexpr bool kFitsInline = sizeof(D) <= kInline &&
-                                        alignof(D) <= alignof(std::max_align_t) &&
-                                        std::is_nothrow_move_constructible_v<D>;
+    static constexpr bool kFitsInline =
+        sizeof(D) <= kInline &&
+        alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
 
     struct Ops {
         R (*call)(unsigned char* storage, Args&&... args);

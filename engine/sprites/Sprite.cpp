@@ -30,7 +30,7 @@ Sprite* Sprite::create(const std::string& file) {
     return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+Sprite* Sprite::createWithSpriteFrameName(std::string_view name) {
     return makeSprite([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
@@ -59,7 +59,7 @@ bool Sprite::initWithFile(const std::string& file) {
     return true;
 }
 
-bool Sprite::initWithSpriteFrameName(const std::string& name) {
+bool Sprite::initWithSpriteFrameName(std::string_view name) {
     init();
     setSpriteFrame(name);
     return true;
@@ -81,7 +81,7 @@ bool Sprite::initWithTexture(Texture* texture) {
     return true;
 }
 
-void Sprite::setSpriteFrame(const std::string& name) {
+void Sprite::setSpriteFrame(std::string_view name) {
     SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(name);
     if (!frame) {
         showMissingBox();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/content/SpriteFrame.h"
 #include "engine/scene/Node.h"
@@ -16,19 +17,19 @@ class Sprite : public Node {
 
     static Sprite* create();
     static Sprite* create(const std::string& file);
-    static Sprite* createWithSpriteFrameName(const std::string& name);
+    static Sprite* createWithSpriteFrameName(std::string_view name);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithTexture(Texture* texture);
 
     bool init() override;
     bool initWithFile(const std::string& file);
-    bool initWithSpriteFrameName(const std::string& name);
+    bool initWithSpriteFrameName(std::string_view name);
     bool initWithSpriteFrame(SpriteFrame* frame);
     bool initWithTexture(Texture* texture);
 
     // The content size becomes the frame's original (untrimmed) size. An unknown name is a
     // content error and shows the missing box.
-    void setSpriteFrame(const std::string& name);
+    void setSpriteFrame(std::string_view name);
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     Texture* getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }

@@ -8,6 +8,7 @@
 
 #include "engine/content/ContentPath.h"
 #include "engine/core/ContentError.h"
+#include "engine/text/Label.h"
 
 namespace engine {
 
@@ -48,6 +49,8 @@ TTF_Font* FontCache::get(const std::string& fontFile, float size) {
 }
 
 void FontCache::clear() {
+    // The kept texts are known by their font.
+    Label::forgetRendered();
     for (auto& [key, font] : fonts())
         TTF_CloseFont(font);
     fonts().clear();

@@ -3,10 +3,74 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
 #include "engine/render/SdlTexture.h"
 #include "engine/text/FontCache.h"
 
 namespace engine {
+namespace {
+
+// A rendered text: its picture (null when there is none) and the picture's size.
+struct Rendered {
+    RefPtr<Texture> texture;
+    Size size;
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+// The pictures of texts rendered before, by font, wrap width, line alignment and text.
+std::unordered_map<std::string, Rendered, KeyHash, std::equal_to<>>& kept() {
+    static auto* texts = new std::unordered_map<std::string, Rendered, KeyHash, std::equal_to<>>();
+    return *texts;
+}
+
+// The key of a text in kept(), written into one kept string so that looking up allocates
+// nothing.
+std::string_view keyOf(_TTF_Font* font, Uint32 wrap, int align, const std::string& text) {
+    static std::string key;
+    key.clear();
+    key.append(reinterpret_cast<const char*>(&font), sizeof font);
+    key.append(reinterpret_cast<const char*>(&wrap), sizeof wrap);
+    key.push_back(static_cast<char>(align));
+    key.append(text);
+    return key;
+}
+
+Rendered renderText(_TTF_Font* font, Uint32 wrap, int align, const std::string& text) {
+    static const int wrapAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
+                                    TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(font, wrapAlign[align]);
+    // Rendered white so the node's colour tints it at draw time without a re-render.
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface =
+        text.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
+    Rendered out;
+    out.size = Size(
+        0, surface ? static_cast<float>(surface->h) : static_cast<float>(TTF_FontHeight(font)));
+    if (surface) {
+        out.size.width = static_cast<float>(surface->w);
+        out.texture = SdlTexture::create(surface);
+    }
+    return out;
+}
+
+// The kept picture of the text, rendered and kept first if it is not.
+const Rendered& renderedText(_TTF_Font* font, Uint32 wrap, int align, const std::string& text) {
+    auto& texts = kept();
+    const std::string_view key = keyOf(font, wrap, align, text);
+    if (auto found = texts.find(key); found != texts.end()) return found->second;
+    if (texts.size() >= Label::kKeptTexts) texts.clear();
+    return texts.emplace(std::string(key), renderText(font, wrap, align, text)).first->second;
+}
+
+}  // namespace
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -32,6 +96,17 @@ void Label::setString(const std::string& text) {
     render();
 }
 
+void Label::keepRendered(const std::string& text) {
+    if (!font_) return;
+    const bool boxed = dimensions_.width > 0 && dimensions_.height > 0;
+    renderedText(font_, boxed ? static_cast<Uint32>(dimensions_.width) : 0,
+                 static_cast<int>(hAlign_), text);
+}
+
+void Label::forgetRendered() {
+    kept().clear();
+}
+
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     if (h == hAlign_ && v == vAlign_) return;
     hAlign_ = h;
@@ -47,20 +122,10 @@ void Label::render() {
         return;
     }
     ++renders_;
-    static const int wrapAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
-                                    TTF_WRAPPED_ALIGN_RIGHT};
-    TTF_SetFontWrappedAlign(font_, wrapAlign[static_cast<int>(hAlign_)]);
-    // Rendered white so the node's colour tints it at draw time without a re-render.
-    const SDL_Color white{255, 255, 255, 255};
     const Uint32 wrap = boxed ? static_cast<Uint32>(dimensions_.width) : 0;
-    SDL_Surface* surface =
-        text_.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font_, text_.c_str(), white, wrap);
-    Size textSize(
-        0, surface ? static_cast<float>(surface->h) : static_cast<float>(TTF_FontHeight(font_)));
-    if (surface) {
-        textSize.width = static_cast<float>(surface->w);
-        texture_ = SdlTexture::create(surface);
-    }
+    const Rendered& text = renderedText(font_, wrap, static_cast<int>(hAlign_), text_);
+    const Size textSize = text.size;
+    texture_ = text.texture;
     if (!boxed) {
         textRect_ = Rect(Vec2(), textSize);
         setContentSize(textSize);

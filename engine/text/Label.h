@@ -29,6 +29,13 @@ class Label : public Node {
 
     // Re-renders only when the text differs.
     void setString(const std::string& text);
+    // Renders the text as this label would show it and keeps the picture, so that a later
+    // setString() of it takes the kept one: a label that counts can have its values ready
+    // before play asks for them. Every label shares the kept pictures (up to kKeptTexts).
+    void keepRendered(const std::string& text);
+    static constexpr size_t kKeptTexts = 256;
+    // Drops the kept pictures (their fonts are being closed).
+    static void forgetRendered();
     const std::string& getString() const { return text_; }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     bool hasFont() const { return font_ != nullptr; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/actions/Animate.h"
 #include "game/app/Common.h"
@@ -95,6 +96,9 @@ bool Counter::init() {
                             pLabel->getBoundingBox().size.width / 2,
                         kIconY * winSize.height);
     addChild(pLabel);
+    // Every count up to the target is rendered now rather than at the kill that shows it.
+    for (int n = 1; n <= nTarget; ++n)
+        pLabel->keepRendered(scoreText(n, nTarget));
 
     // The backing reaches from left of the label, with room for one more digit, to right of the
     // icon, and is as tall as the icon.
@@ -133,7 +137,9 @@ void Counter::decreaseScore() {
 
 void Counter::counterAction() {
     const IconRow& icon = iconRow();
-    pIcon->setSpriteFrame(std::string(icon.pRest) + ".png");
+    char frame[Common::kMaxNameLength + sizeof ".png"];
+    std::snprintf(frame, sizeof frame, "%s.png", icon.pRest);
+    pIcon->setSpriteFrame(std::string_view(frame));
     pIcon->runAction(engine::Animate::create(
         Common::newAnimation(icon.pFlash, kFlashFrames, kFlashDelay, true)));
 }

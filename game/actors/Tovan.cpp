@@ -3,6 +3,7 @@
 #include "game/actors/Tovan.h"
 #include "game/app/Random.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -159,15 +160,16 @@ void Tovan::doAction(std::string_view name) {
 }
 
 engine::Animation* Tovan::createHitAnim(int nKind, float fDelay) {
-    std::vector<engine::SpriteFrame*> frames;
+    std::array<engine::SpriteFrame*, kHitFrames> frames{};
+    size_t nFrames = 0;
     char name[32];
     for (int i = 0; i < kHitFrames; ++i) {
         std::snprintf(name, sizeof name, "hit%d-%d.png", nKind, 1 + randomBelow(2));
         if (engine::SpriteFrame* frame =
                 engine::SpriteFrameCache::instance().getSpriteFrameByName(name))
-            frames.push_back(frame);
+            frames[nFrames++] = frame;
     }
-    return engine::Animation::create(frames, fDelay, 1);
+    return engine::Animation::create(std::span(frames.data(), nFrames), fDelay, 1);
 }
 
 void Tovan::jumpAction() {

@@ -2,11 +2,10 @@
 // content errors: the sprite shows the missing-picture box and a frame is left out.
 #include "game/app/Common.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/core/ContentError.h"
@@ -32,9 +31,12 @@ bool checkName(const char* name, Source source) {
 
 engine::Sprite* makeSprite(const char* name, Source source) {
     if (!checkName(name, source)) return engine::Sprite::createWithTexture(nullptr);
-    const std::string full = std::string(name) + ".png";
-    return source == Source::File ? engine::Sprite::create(full)
-                                  : engine::Sprite::createWithSpriteFrameName(full);
+    // Checked above: the name and its extension fit.
+    char full[Common::kMaxNameLength + kExtensionLength + 1];
+    const int length = std::snprintf(full, sizeof full, "%s.png", name);
+    const std::string_view fullName(full, static_cast<size_t>(length));
+    return source == Source::File ? engine::Sprite::create(std::string(fullName))
+                                  : engine::Sprite::createWithSpriteFrameName(fullName);
 }
 
 // uniform: the factor of the uniform case (fScaleN or fScaleY).
@@ -55,27 +57,34 @@ engine::SpriteFrame* frameNumbered(const char* format, int n) {
         engine::ContentError::report("frame", "(null)", "no frame name pattern given");
         return nullptr;
     }
-    const int length = std::snprintf(nullptr, 0, format, n);
+    // Formatted on the stack: animations are made all through play.
+    char name[Common::kMaxNameLength + kExtensionLength + 1];
+    const int length = std::snprintf(name, sizeof name, format, n);
     if (length < 0) {
         engine::ContentError::report("frame", format, "bad frame name pattern");
         return nullptr;
     }
-    std::string name(static_cast<size_t>(length), '\0');
-    std::snprintf(name.data(), name.size() + 1, format, n);
-    if (name.size() > static_cast<size_t>(Common::kMaxNameLength) + kExtensionLength) {
-        engine::ContentError::report("frame", name, "name longer than 51 characters");
+    if (static_cast<size_t>(length) >= sizeof name) {
+        std::string whole(static_cast<size_t>(length), '\0');
+        std::snprintf(whole.data(), whole.size() + 1, format, n);
+        engine::ContentError::report("frame", whole, "name longer than 51 characters");
         return nullptr;
     }
-    return engine::SpriteFrameCache::instance().getSpriteFrameByName(name);
+    return engine::SpriteFrameCache::instance().getSpriteFrameByName(
+        std::string_view(name, static_cast<size_t>(length)));
 }
 
-engine::Animation* animate(const char* format, const std::vector<int>& numbers, float delay,
+// Frames format(first), format(first + step), ... up to and with format(last).
+engine::Animation* animate(const char* format, int first, int last, int step, float delay,
                            bool restore) {
-    std::vector<engine::SpriteFrame*> frames;
-    frames.reserve(numbers.size());
-    for (int n : numbers)
-        if (engine::SpriteFrame* f = frameNumbered(format, n)) frames.push_back(f);
-    engine::Animation* animation = engine::Animation::create(frames, delay, 1);
+    engine::Animation* animation = engine::Animation::create();
+    const int count = (last - first) / step + 1;
+    if (count > 0) animation->reserveFrames(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (engine::SpriteFrame* f = frameNumbered(format, first + i * step))
+            animation->addSpriteFrame(f);
+    animation->setDelayPerUnit(delay);
+    animation->setLoops(1);
     animation->setRestoreOriginalFrame(restore);
     return animation;
 }
@@ -103,28 +112,16 @@ engine::Sprite* Common::newSpriteFromPlist_Y(const char* name, float fx, float f
 }
 
 engine::Animation* Common::newAnimation(const char* format, int count, float delay, bool restore) {
-    std::vector<int> numbers;
-    numbers.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 1; i <= count; ++i)
-        numbers.push_back(i);
-    return animate(format, numbers, delay, restore);
+    return animate(format, 1, count, 1, delay, restore);
 }
 
 engine::Animation* Common::newAnimation1(const char* format, int count, float delay, bool restore) {
-    std::vector<int> numbers;
-    numbers.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = count; i >= 1; --i)
-        numbers.push_back(i);
-    return animate(format, numbers, delay, restore);
+    return animate(format, count, 1, -1, delay, restore);
 }
 
 engine::Animation* Common::newAnimation2(const char* format, int first, int last, float delay,
                                          bool restore) {
-    std::vector<int> numbers;
-    numbers.reserve(static_cast<size_t>(std::max(last - first + 1, 0)));
-    for (int i = first; i <= last; ++i)
-        numbers.push_back(i);
-    return animate(format, numbers, delay, restore);
+    return animate(format, first, last, 1, delay, restore);
 }
 
 void Common::setNormalScale(engine::Node* node) {

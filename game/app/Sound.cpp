@@ -1,6 +1,7 @@
 #include "game/app/Sound.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "game/app/Globals.h"
@@ -10,7 +11,11 @@ namespace sound {
 
 unsigned play(const char* pPath, bool bLoop) {
     if (!bSoundStatus) return 0;
-    return engine::AudioEngine::instance().playEffect(pPath, bLoop, 1, 0, 1);
+    // The path goes to the sound engine in a kept string: effects play all through play, and a
+    // new string for each would go to the heap.
+    static std::string path;
+    path.assign(pPath);
+    return engine::AudioEngine::instance().playEffect(path, bLoop, 1, 0, 1);
 }
 
 unsigned playVariant(const char* pFormat, int nVariants, bool bLoop) {

@@ -134,7 +134,21 @@ void StageScene::touchTaken(int nTouchId) {
 }
 
 bool StageScene::touchCounts(int nTouchId) const {
-    return setTouchesHeldOver.count(nTouchId) == 0;
+    return !setTouchesHeldOver.contains(nTouchId);
+}
+
+void StageScene::TouchIds::insert(int nId) {
+    auto at = std::lower_bound(vecIds.begin(), vecIds.end(), nId);
+    if (at == vecIds.end() || *at != nId) vecIds.insert(at, nId);
+}
+
+void StageScene::TouchIds::erase(int nId) {
+    auto at = std::lower_bound(vecIds.begin(), vecIds.end(), nId);
+    if (at != vecIds.end() && *at == nId) vecIds.erase(at);
+}
+
+bool StageScene::TouchIds::contains(int nId) const {
+    return std::binary_search(vecIds.begin(), vecIds.end(), nId);
 }
 
 void StageScene::touchLifted(int nTouchId) {

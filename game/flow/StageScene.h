@@ -3,7 +3,7 @@
 // supplies what its pause holds still and the key of its own timer.
 #pragma once
 
-#include <set>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -100,10 +100,26 @@ class StageScene : public engine::Layer, public KeyControls {
 
     // The overlay's options button goes with the overlay.
     void takeOptionsAway();
+
+    // Touch ids in ascending order, with room for a hand's touches kept, so that touching the
+    // screen allocates nothing.
+    class TouchIds {
+      public:
+        TouchIds() { vecIds.reserve(10); }
+        void insert(int nId);
+        void erase(int nId);
+        bool contains(int nId) const;
+        std::vector<int>::const_iterator begin() const { return vecIds.begin(); }
+        std::vector<int>::const_iterator end() const { return vecIds.end(); }
+
+      private:
+        std::vector<int> vecIds;
+    };
+
     int nCode;
     const char* pTimer;
-    std::set<int> setTouchesDown;
-    std::set<int> setTouchesHeldOver;
+    TouchIds setTouchesDown;
+    TouchIds setTouchesHeldOver;
     int nOverlayChoice = 1;
     KeyHighlight* pKeyHighlight = nullptr;
 };
