@@ -2,6 +2,8 @@
 // box follows it, alignment within a box, and a missing font.
 #include "engine/text/Label.h"
 
+#include "engine/text/FontCache.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +23,32 @@ class LabelTest : public ::testing::Test {
         if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font installed";
     }
 };
+
+TEST_F(LabelTest, KeptTextsAreShownAsRenderedForTheirOwnFontAndPlacing) {
+    MediaScene world({400, 200});
+    Label* counter = Label::createWithTTF("0 / 10", kFont, 40, {}, TextHAlignment::Center);
+    ASSERT_TRUE(counter->hasFont());
+    counter->keepRendered("7 / 10");
+    EXPECT_EQ(counter->getString(), "0 / 10") << "keeping a text does not show it";
+    Label* shown = Label::createWithTTF("7 / 10", kFont, 40, {}, TextHAlignment::Center);
+    counter->setString("7 / 10");
+    ASSERT_NE(counter->getTexture(), nullptr);
+    EXPECT_EQ(counter->getTexture(), shown->getTexture());
+    EXPECT_EQ(counter->getContentSize().width, shown->getContentSize().width);
+
+    // The same text in another size, line alignment or box is a picture of its own.
+    Label* others[] = {
+        Label::createWithTTF("7 / 10", kFont, 41, {}, TextHAlignment::Center),
+        Label::createWithTTF("7 / 10", kFont, 40, {}, TextHAlignment::Left),
+        Label::createWithTTF("7 / 10", kFont, 40, {300, 100}, TextHAlignment::Center),
+    };
+    for (Label* other : others)
+        EXPECT_NE(other->getTexture(), shown->getTexture());
+    // Closing the fonts forgets what was kept with them.
+    FontCache::clear();
+    EXPECT_NE(Label::createWithTTF("7 / 10", kFont, 40, {}, TextHAlignment::Center)->getTexture(),
+              shown->getTexture());
+}
 
 TEST_F(LabelTest, ReRendersWhenTheTextChangesAndTheBoxFollows) {
     MediaScene world({400, 200});
