@@ -2,8 +2,10 @@
 #include "engine/physics/PhysicsBody.h"
 
 #include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_structs.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/Log.h"
@@ -96,18 +98,50 @@ bool validShape(PhysicsShapeDef& d) {
     return true;
 }
 
+// The library's bodies and shapes of a dynamic body are made in blocks of the block pool (zeroed,
+// as the library's own allocation is) and initialised there: rocks and the like are made all
+// through play.
+template <typename T>
+T* zeroedBlock() {
+    void* block = BlockPool::allocate(sizeof(T));
+    std::memset(block, 0, sizeof(T));
+    return static_cast<T*>(block);
+}
+
+// The size of the library shape behind a part of a shape of this kind.
+size_t partBytes(PhysicsShapeKind kind) {
+    switch (kind) {
+        case PhysicsShapeKind::Box:
+            return sizeof(cpPolyShape);
+        case PhysicsShapeKind::Circle:
+            return sizeof(cpCircleShape);
+        case PhysicsShapeKind::EdgeBox:
+            return sizeof(cpSegmentShape);
+    }
+    return 0;
+}
+
 }  // namespace
 
 PhysicsShape::~PhysicsShape() {
-    for (size_t i = 0; i < partCount_; ++i)
-        cpShapeFree(native::as<cpShape>(parts_[i]));
+    for (size_t i = 0; i < partCount_; ++i) {
+        auto* shape = native::as<cpShape>(parts_[i]);
+        cpShapeDestroy(shape);
+        BlockPool::deallocate(shape, partBytes(def_.kind));
+    }
 }
 
 PhysicsBody::PhysicsBody() = default;
 
 PhysicsBody::~PhysicsBody() {
     shapes_.clear();
-    if (native_) cpBodyFree(cp(native_));
+    if (!native_) return;
+    if (type_ == PhysicsBodyType::Dynamic) {
+        cpBodyDestroy(cp(native_));
+        BlockPool::deallocate(cp(native_), sizeof(cpBody));
+    } else {
+        cpBodyFree(cp(native_));
+    }
 }
 
 PhysicsBody* PhysicsBody::create(const PhysicsBodyDef& def) {
@@ -139,7 +173,7 @@ bool PhysicsBody::init(const PhysicsBodyDef& def) {
     cpBody* body = nullptr;
     switch (type_) {
         case PhysicsBodyType::Dynamic:
-            body = cpBodyNew(1, 1);
+            body = cpBodyInit(zeroedBlock<cpBody>(), 1, 1);
             break;
         case PhysicsBodyType::Static:
             body = cpBodyNewStatic();
@@ -172,18 +206,22 @@ bool PhysicsBody::init(const PhysicsBodyDef& def) {
         switch (d.kind) {
             case PhysicsShapeKind::Box: {
                 const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
-                add(cpBoxShapeNew2(body, cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh), 0));
+                add(&cpBoxShapeInit2(zeroedBlock<cpPolyShape>(), body,
+                                     cpBBNew(o.x - hw, o.y - hh, o.x + hw, o.y + hh), 0)
+                         ->shape);
                 break;
             }
             case PhysicsShapeKind::Circle:
-                add(cpCircleShapeNew(body, d.radius, o));
+                add(&cpCircleShapeInit(zeroedBlock<cpCircleShape>(), body, d.radius, o)->shape);
                 break;
             case PhysicsShapeKind::EdgeBox: {
                 const double hw = d.size.width / 2.0, hh = d.size.height / 2.0;
                 const cpVect c[4] = {cpv(o.x - hw, o.y - hh), cpv(o.x + hw, o.y - hh),
                                      cpv(o.x + hw, o.y + hh), cpv(o.x - hw, o.y + hh)};
                 for (int i = 0; i < 4; ++i) {
-                    add(cpSegmentShapeNew(body, c[i], c[(i + 1) % 4], d.edgeThickness / 2.0));
+                    add(&cpSegmentShapeInit(zeroedBlock<cpSegmentShape>(), body, c[i],
+                                            c[(i + 1) % 4], d.edgeThickness / 2.0)
+                             ->shape);
                 }
                 break;
             }

@@ -82,7 +82,7 @@ class PhysicsBody : public Ref {
 
     native::Body* native_ = nullptr;
     PhysicsBodyType type_ = PhysicsBodyType::Dynamic;
-    std::vector<std::unique_ptr<PhysicsShape>> shapes_;
+    PooledVector<std::unique_ptr<PhysicsShape>> shapes_;
     Node* node_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     bool inSpace_ = false;  // added to the world's solver

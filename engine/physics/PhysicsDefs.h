@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ enum class PhysicsBodyType {
 
 struct PhysicsBodyDef {
     PhysicsBodyType type = PhysicsBodyType::Dynamic;
-    std::vector<PhysicsShapeDef> shapes;
+    PooledVector<PhysicsShapeDef> shapes;
     // Dynamic bodies: mass = what the shapes' densities give + addedMass. The moment of inertia
     // grows in the same proportion, as if the added mass were spread like the shapes' own.
     float addedMass = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "engine/core/BlockPool.h"
 #include "engine/physics/NativeHandles.h"
 #include "engine/physics/PhysicsDefs.h"
 
@@ -26,6 +27,11 @@ class PhysicsShape {
 
     PhysicsShape(PhysicsBody* body, const PhysicsShapeDef& def) : body_(body), def_(def) {}
     ~PhysicsShape();
+    // Shapes come and go with their bodies: their memory, and their library shapes', is reused.
+    static void* operator new(size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept {
+        BlockPool::deallocate(block, size);
+    }
     PhysicsShape(const PhysicsShape&) = delete;
     PhysicsShape& operator=(const PhysicsShape&) = delete;
 
