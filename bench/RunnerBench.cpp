@@ -19,6 +19,7 @@
 //                                           (the bot's own set aside)
 //   runner_bench --frame-sites CODE S N     as --frame-costs without callgrind: where the game's
 //                                           allocations of the N frames come from, by caller
+//                                           (with those of the frame that leaves the screen)
 //   runner_bench --counted-frames CODE S N  as --drawn-frames, S frames, then N frames counted
 //                                           alone under valgrind --tool=callgrind
 //                                           --instr-atstart=no (every thread, update and drawing)
@@ -387,7 +388,8 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
         counted, counted ? static_cast<double>(total) / counted : 0.0,
         static_cast<unsigned long long>(worst), framesAllocating,
         left ? "; then the screen was left" : "");
-    if (sites && counted > 0) std::printf("%s", bench::describeSites(counted, 3, 200).c_str());
+    // Three callers tell where an allocation is made; every site is listed.
+    if (sites && counted > 0) std::printf("%s", bench::describeSites(counted, 3, 1000).c_str());
     director.reset();
     gScreen.reset();
     return 0;
