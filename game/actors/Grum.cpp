@@ -183,9 +183,14 @@ void Grum::smashEnemies(engine::Node* /*node*/) {
     EnemyManage* pEnemyManage = pGameLayer ? pGameLayer->getEnemyManage() : nullptr;
     if (!pEnemyManage) return;
     // A copy: the calls must reach exactly the enemies alive now, whatever the list does meanwhile.
-    const std::vector<engine::RefPtr<EnemyObject>> enemies = pEnemyManage->vecEnemies;
+    // It is made in the kept list (taken out while the calls run, should one of them smash too).
+    std::vector<engine::RefPtr<EnemyObject>> enemies;
+    enemies.swap(vecSmashed);
+    enemies.assign(pEnemyManage->vecEnemies.begin(), pEnemyManage->vecEnemies.end());
     for (const engine::RefPtr<EnemyObject>& pEnemy : enemies)
         pEnemy->die(1);
+    enemies.clear();
+    vecSmashed.swap(enemies);
 }
 
 void Grum::doScreenShake(engine::Node* /*node*/) {

@@ -2,11 +2,14 @@
 // (smash, earthquake, slide) that kill every enemy on the stage.
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/Layer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 
+class EnemyObject;
 class GameLayer;
 
 class Grum : public engine::Layer {
@@ -55,6 +58,9 @@ class Grum : public engine::Layer {
     engine::Menu* pMenu = nullptr;
 
   private:
+    // The enemies a smash reaches, in a list whose room is kept from one smash to the next.
+    std::vector<engine::RefPtr<EnemyObject>> vecSmashed;
+
     void showLevel(int nNewLevel);
     void useCharge();
     void smash();

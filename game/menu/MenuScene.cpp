@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItemToggle.h"
 #include "game/app/Common.h"
 #include "game/app/Globals.h"
+#include "game/app/Sound.h"
 #include "game/flow/KeyHighlight.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/RoutingCode.h"
@@ -173,7 +174,7 @@ constexpr BossNeighbours kBossNeighbours[MenuScene::kWorldCount] = {
 constexpr int kHighlightZ = 20;
 
 void playEffectIfSoundOn(const char* path) {
-    if (bSoundStatus) AudioEngine::instance().playEffect(path);
+    sound::play(path);
 }
 
 void hidePiece(Sprite* piece) {
@@ -599,5 +600,5 @@ void MenuScene::playSound(Node* node) {
     if (!bSoundStatus) return;
     const bool isIcon = std::any_of(vecWorldIcons.begin(), vecWorldIcons.end(),
                                     [node](const auto& icon) { return icon.get() == node; });
-    AudioEngine::instance().playEffect(isIcon ? kIconPopSound : kLinePopSound);
+    sound::play(isIcon ? kIconPopSound : kLinePopSound);
 }
