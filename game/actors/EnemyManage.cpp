@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kMixDraw = 12;
+constexpr size_t kEnemiesKept = 32;
 constexpr int kGapMin = 5;
 constexpr int kGapRange = 10;
 constexpr int kLateKills = 15;  // above this many kills spawns come faster
@@ -68,6 +69,8 @@ bool EnemyManage::init() {
     fDistance = 0;
     bGapChosen = false;
     vecEnemies.clear();
+    // More than are ever alive at once: spawning in play never grows the list.
+    vecEnemies.reserve(kEnemiesKept);
     return true;
 }
 

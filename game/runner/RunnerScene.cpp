@@ -52,6 +52,11 @@ constexpr FadeStep kDayFade[] = {{10, 255, 10}, {20, 0, 10}, {15, 128, 0}};
 constexpr FadeStep kSeaFade[] = {{10, 0, 10}, {20, 255, 10}, {10, 128, 0}};
 
 constexpr float kBlockOverlap = 0.97f;  // neighbouring blocks overlap by 3 % of their width
+// A row of blocks is at most a dozen, and two or three rows are in sight at once.
+constexpr size_t kBlocksKept = 64;
+constexpr size_t kHazardsKept = 16;
+// A refill places a few dozen props at most, while those of the last one are still in sight.
+constexpr size_t kPropsKept = 96;
 
 void appendDelay(std::vector<engine::FiniteTimeAction*>& steps, float fSeconds) {
     if (fSeconds > 0) steps.push_back(engine::DelayTime::create(fSeconds));
@@ -91,9 +96,10 @@ void runFade(Sprite* pTint, RunnerWorld::Fade fade) {
 // The sea's high waves bob for ever.
 void runBob(Sprite* pWave) {
     const float fDepth = 0.05f * winSize.height;
-    pWave->runAction(
-        forever({engine::MoveBy::create(1.9, {0, -fDepth}), engine::DelayTime::create(0.1),
-                 engine::MoveBy::create(1.9, {0, fDepth}), engine::DelayTime::create(0.1)}));
+    // Waves bob as they come in: no list of steps is made for each.
+    pWave->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveBy::create(1.9, {0, -fDepth}), engine::DelayTime::create(0.1),
+        engine::MoveBy::create(1.9, {0, fDepth}), engine::DelayTime::create(0.1))));
 }
 
 float width(const engine::Node* pNode) {
@@ -139,6 +145,10 @@ void RunnerScene::initVariable() {
     fBlockDistance = 10;
     fHazardDistance = 15;
     bBlockGapSet = bHazardGapSet = bStageCleared = false;
+    // Room for more blocks and hazards than are ever on screen at once, so that placing them in
+    // play never grows the lists.
+    vecBlocks.reserve(kBlocksKept);
+    vecHazards.reserve(kHazardsKept);
 }
 
 void RunnerScene::initBackground() {
@@ -154,8 +164,10 @@ void RunnerScene::initBackground() {
     buildSky();
     buildPairs();
     buildGround();
-    for (const RunnerWorld::ListRow& row : world().vecLists)
+    for (const RunnerWorld::ListRow& row : world().vecLists) {
         vecSceneryLists.push_back({&row, layerAt(row.nLayerZ), {}});
+        vecSceneryLists.back().vecSprites.reserve(kPropsKept);
+    }
     createFirstProps();
     buildActors();
     buildPauseOverlay();
