@@ -511,7 +511,8 @@ void HostCore::turn(double dt) {
     if (recorder_ && !options_.headless) recorder_->step(dt);
     if (replayer_) playRecordedInput(frame_);
     botInput();
-    for (const InputEvent& e : input_.takeDue(frame_))
+    input_.takeDue(frame_, dueInput_);
+    for (const InputEvent& e : dueInput_)
         deliver(e);
     if (!videos_->isShowing() && !replayer_ && frameInput_) frameInput_(dt);
     videos_->update(dt);

@@ -187,6 +187,7 @@ class HostCore {
     Options options_;
     std::vector<InputEvent> script_;
     InputQueue input_;
+    std::vector<InputEvent> dueInput_;  // this frame's, in a list whose room is kept
     HostServices services_;
     Videos* videos_ = nullptr;
     FrameStatsLog stats_;

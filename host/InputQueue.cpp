@@ -25,11 +25,16 @@ void InputQueue::dispatchDue(int64_t frame, engine::EventDispatcher& dispatcher)
 
 std::vector<InputEvent> InputQueue::takeDue(int64_t frame) {
     std::vector<InputEvent> due;
+    takeDue(frame, due);
+    return due;
+}
+
+void InputQueue::takeDue(int64_t frame, std::vector<InputEvent>& due) {
+    due.clear();
     while (!events_.empty() && events_.front().frame <= frame) {
         due.push_back(events_.front());
         events_.pop_front();
     }
-    return due;
 }
 
 void InputQueue::dispatch(const InputEvent& event, engine::EventDispatcher& dispatcher,

@@ -29,6 +29,9 @@ class InputQueue {
     void dispatchDue(int64_t frame, engine::EventDispatcher& dispatcher);
     // Takes them off the queue instead, for a caller that filters them.
     std::vector<InputEvent> takeDue(int64_t frame);
+    // The same into the caller's list (cleared first), whose room a caller that runs every frame
+    // keeps.
+    void takeDue(int64_t frame, std::vector<InputEvent>& due);
     bool empty() const { return events_.empty(); }
     size_t size() const { return events_.size(); }
     void clear() { events_.clear(); }
