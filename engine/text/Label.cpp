@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL_ttf.h>
 
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
