@@ -1,21 +1,10 @@
 // The size classes' free lists. Each thread has lists of its own (no locks on the way); their
 // blocks are cut from chunks that stay allocated, listed in one shared table so that memory
-// checkers see them reachable. A block in a free list is poisoned for the address sanitizer:
-// touching an object after its release is reported there as it is for the heap.
+// checkers see them reachable.
 #include "engine/core/BlockPool.h"
 
 #include <array>
 #include <mutex>
-
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
 
 namespace engine {
 namespace {
@@ -62,7 +51,6 @@ void refill(size_t cls) {
         auto* block = reinterpret_cast<FreeBlock*>(chunk + i * bytes);
         block->next = head;
         head = block;
-        ASAN_POISON_MEMORY_REGION(block, bytes);
     }
     tFree[cls] = head;
 }
@@ -70,18 +58,17 @@ void refill(size_t cls) {
 }  // namespace
 
 void* BlockPool::allocate(size_t size) {
-    if (size > kLargest) return ::operator new(size);
+    if (!kPooled || size > kLargest) return ::operator new(size);
     const size_t cls = classOf(size);
     if (!tFree[cls]) refill(cls);
     FreeBlock* block = tFree[cls];
-    ASAN_UNPOISON_MEMORY_REGION(block, classBytes(cls));
     tFree[cls] = block->next;
     return block;
 }
 
 void BlockPool::deallocate(void* block, size_t size) noexcept {
     if (!block) return;
-    if (size > kLargest) {
+    if (!kPooled || size > kLargest) {
         ::operator delete(block);
         return;
     }
@@ -89,19 +76,13 @@ void BlockPool::deallocate(void* block, size_t size) noexcept {
     auto* free = static_cast<FreeBlock*>(block);
     free->next = tFree[cls];
     tFree[cls] = free;
-    ASAN_POISON_MEMORY_REGION(free, classBytes(cls));
 }
 
 size_t BlockPool::freeBlocks(size_t size) {
-    if (size > kLargest) return 0;
+    if (!kPooled || size > kLargest) return 0;
     size_t n = 0;
-    for (FreeBlock* b = tFree[classOf(size)]; b;) {
-        ASAN_UNPOISON_MEMORY_REGION(b, sizeof(FreeBlock));
-        FreeBlock* next = b->next;
-        ASAN_POISON_MEMORY_REGION(b, classBytes(classOf(size)));
-        b = next;
+    for (const FreeBlock* b = tFree[classOf(size)]; b; b = b->next)
         ++n;
-    }
     return n;
 }
 

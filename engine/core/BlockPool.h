@@ -2,7 +2,9 @@
 // frames (nodes, sprites, actions, animations, their short lists) reuses memory instead of going
 // to the heap. A released block waits in the list of the thread that released it; the memory of
 // the lists is kept for the program's life, so the pool holds what play needed at its busiest.
-// Blocks above kLargest bytes go to the heap as usual.
+// Blocks above kLargest bytes go to the heap as usual. In a build with the address sanitizer every
+// block goes to the heap, so that its checks (an object touched after its release, an object
+// never released) see each object on its own.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +13,23 @@
 
 namespace engine {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVAN_BLOCK_POOL_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVAN_BLOCK_POOL_HEAP 1
+#endif
+#endif
+
 class BlockPool {
   public:
     static constexpr size_t kGrain = 16;
     static constexpr size_t kLargest = 1024;
+#ifdef TOVAN_BLOCK_POOL_HEAP
+    static constexpr bool kPooled = false;
+#else
+    static constexpr bool kPooled = true;
+#endif
 
     // A block of at least `size` bytes aligned to kGrain; never null (throws like operator new).
     static void* allocate(size_t size);

@@ -1,7 +1,7 @@
 // The block pool: a released block serves the next request of its size class, whole (each block
-// is written end to end, so a class too small for its sizes shows under the address sanitizer),
-// and objects made on recycled memory start as new ones: a released action's callback and what
-// it captured are gone with it.
+// is written end to end), and objects made on recycled memory start as new ones: a released
+// action's callback and what it captured are gone with it. A build with the address sanitizer
+// takes every block from the heap, so these run in the other builds.
 #include "engine/core/BlockPool.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@ void* filledBlock(size_t size) {
 }
 
 TEST(BlockPool, AReleasedBlockServesTheNextRequestOfItsClass) {
+    if (!BlockPool::kPooled) GTEST_SKIP() << "blocks come from the heap in this build";
     struct Case {
         size_t size, sameClass, otherClass;
     };
@@ -54,6 +55,7 @@ TEST(BlockPool, AReleasedBlockServesTheNextRequestOfItsClass) {
 }
 
 TEST(BlockPool, ObjectsOnRecycledMemoryStartAfresh) {
+    if (!BlockPool::kPooled) GTEST_SKIP() << "blocks come from the heap in this build";
     TestDriver driver;
     Scene* scene = Scene::create();
     driver.director().runWithScene(scene);
