@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "engine/core/Cores.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -192,6 +197,125 @@ uint32_t over(uint32_t p, uint32_t d) {
     return rb | ag << 8;
 }
 
+// The steps of [first, last] at which q + i * dq lies in [lo, hi], exactly: the steps found
+// by stepsWithin with the one each way it may have too many taken off.
+void exactSteps(int64_t q, int64_t dq, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    stepsWithin(q, dq, lo, hi, first, last);
+    auto within = [&](int64_t i) { return q + i * dq >= lo && q + i * dq <= hi; };
+    while (first <= last && !within(first))
+        ++first;
+    while (last >= first && !within(last))
+        --last;
+}
+
+// The bilinear blend of four texels, two across from each of two rows (the first one in the
+// low half), with weights of 7 bits (wx, wy of 128 toward the right and bottom ones): each
+// column blended down, then the two across, the sum's 14 fraction bits dropped.
+#if defined(__SSE2__) && defined(__x86_64__)
+inline uint32_t blended(uint64_t top, uint64_t bottom, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(bottom)), zero);
+    // Eight channels of at most 255 x 128: the left texel's four, then the right's.
+    const __m128i down =
+        _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(128 - wy))),
+                      _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(wy))));
+    // Each left channel beside its right one, weighed and summed in 32 bits.
+    const __m128i pairs = _mm_unpacklo_epi16(down, _mm_srli_si128(down, 8));
+    const __m128i across =
+        _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(wx << 16 | (128 - wx))));
+    const __m128i words = _mm_packs_epi32(_mm_srli_epi32(across, 14), zero);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
+}
+#else
+// 16-bit lanes: blue, red, green, alpha from the low end.
+inline uint64_t spread(uint32_t p) {
+    return (p & 0x00ff00ffu) | static_cast<uint64_t>(p & 0xff00ff00u) << 24;
+}
+inline uint32_t blended(uint64_t top, uint64_t bottom, uint32_t wx, uint32_t wy) {
+    constexpr uint64_t kLanes = 0x0000ffff0000ffffull;
+    const uint64_t left = spread(static_cast<uint32_t>(top)) * (128 - wy) +
+                          spread(static_cast<uint32_t>(bottom)) * wy;
+    const uint64_t right = spread(static_cast<uint32_t>(top >> 32)) * (128 - wy) +
+                           spread(static_cast<uint32_t>(bottom >> 32)) * wy;
+    // Blue and green, then red and alpha, 32 bits apart.
+    const uint64_t even = (left & kLanes) * (128 - wx) + (right & kLanes) * wx;
+    const uint64_t odd = ((left >> 16) & kLanes) * (128 - wx) + ((right >> 16) & kLanes) * wx;
+    return static_cast<uint32_t>(((even >> 14) & 0xffu) | ((even >> 38) & 0xff00u) |
+                                 ((odd << 2) & 0xff0000u) | ((odd >> 22) & 0xff000000u));
+}
+#endif
+
+// One pixel of a turned picture laid over *out: the bilinear blend of texels `top` (the one at
+// u, v in its low half, the next one across in its high half) and `bottom` (the two below),
+// weighed by the fractions of u and v (16.16).
+template <bool kScaled>
+inline void turnedPixel(uint32_t* out, uint64_t top, uint64_t bottom, uint32_t fu, uint32_t fv,
+                        uint32_t by) {
+    uint32_t p;
+    // Four equal texels blend to themselves (the weights sum to one): a clear pixel leaves the
+    // frame as it is, and inside a picture nothing needs weighing.
+    if (top == bottom && static_cast<uint32_t>(top) == top >> 32) {
+        if (!top) return;
+        p = static_cast<uint32_t>(top);
+    } else {
+        p = blended(top, bottom, (fu >> 9) & 0x7f, (fv >> 9) & 0x7f);
+    }
+    if (kScaled) p = scaledPixel(p, by);
+    if (p >> 24 == 255)
+        *out = p;
+    else if (p)
+        *out = over(p, *out);
+}
+
+// Steps first..last of a row of drawTurned, every one inside the quad: where all four texels
+// lie inside the region, without clamping and in 32 bits; along its edges, clamped.
+template <bool kScaled>
+void turnedRow(uint32_t* out, int64_t first, int64_t last, int64_t u, int64_t v, int64_t ux,
+               int64_t vx, const TurnedSource& src, uint32_t by) {
+    // Opaque pictures' alpha, whatever their pixels hold, for both texels of a row.
+    const uint64_t force2 = src.opaque ? 0xff000000ff000000ull : 0;
+    const int64_t lastU = src.width - 1, lastV = src.height - 1;
+    auto clamped = [&](int64_t from, int64_t to) {
+        for (int64_t i = from; i <= to; ++i) {
+            const int64_t ui = (u + i * ux) >> 16, vi = (v + i * vx) >> 16;
+            const uint32_t* r1 = src.bits + std::clamp<int64_t>(vi, 0, lastV) * src.stride;
+            const uint32_t* r2 = src.bits + std::clamp<int64_t>(vi + 1, 0, lastV) * src.stride;
+            const int64_t u1 = std::clamp<int64_t>(ui, 0, lastU);
+            const int64_t u2 = std::clamp<int64_t>(ui + 1, 0, lastU);
+            turnedPixel<kScaled>(out + i, (r1[u1] | static_cast<uint64_t>(r1[u2]) << 32) | force2,
+                                 (r2[u1] | static_cast<uint64_t>(r2[u2]) << 32) | force2,
+                                 static_cast<uint32_t>(u + i * ux),
+                                 static_cast<uint32_t>(v + i * vx), by);
+        }
+    };
+    // Inside: 0 <= u < lastU and 0 <= v < lastV (in 16.16), so u + 1 and v + 1 are texels too.
+    int64_t a = first, b = last;
+    if (lastU > 0 && lastV > 0 && src.width < 32768 && src.height < 32768) {
+        exactSteps(u, ux, 0, lastU * pixman_fixed_1 - 1, a, b);
+        exactSteps(v, vx, 0, lastV * pixman_fixed_1 - 1, a, b);
+    } else {
+        a = last + 1;
+    }
+    if (a > b) {
+        clamped(first, last);
+        return;
+    }
+    clamped(first, a - 1);
+    uint32_t iu = static_cast<uint32_t>(u + a * ux), iv = static_cast<uint32_t>(v + a * vx);
+    const uint32_t du = static_cast<uint32_t>(ux), dv = static_cast<uint32_t>(vx);
+    const size_t stride = static_cast<size_t>(src.stride);
+    for (int64_t i = a; i <= b; ++i, iu += du, iv += dv) {
+        // Two texels across at once, from this row and the next.
+        const uint32_t* texel = src.bits + (iv >> 16) * stride + (iu >> 16);
+        uint64_t top, bottom;
+        std::memcpy(&top, texel, sizeof top);
+        std::memcpy(&bottom, texel + stride, sizeof bottom);
+        turnedPixel<kScaled>(out + i, top | force2, bottom | force2, iu, iv, by);
+    }
+    clamped(b + 1, last);
+}
+
 void drawTurned(uint32_t* dest, int stride, int x0, int y0, int w, int h, const TurnedSource& src,
                 const pixman_transform_t& t, const pixman_transform_t& coverage, uint32_t by) {
     // A point of the space (the centre of pixel x, y) through a transform, in 16.16.
@@ -200,61 +324,24 @@ void drawTurned(uint32_t* dest, int stride, int x0, int y0, int w, int h, const 
         const int64_t fy = static_cast<int64_t>(y) * pixman_fixed_1 + pixman_fixed_1 / 2;
         return ((m.matrix[row][0] * fx + m.matrix[row][1] * fy + 0x8000) >> 16) + m.matrix[row][2];
     };
-    const bool scaled = by != 0xffffffffu;
-    const uint32_t force = src.opaque ? 0xff000000u : 0;
     const int64_t ux = t.matrix[0][0], vx = t.matrix[1][0];
     const int64_t sx = coverage.matrix[0][0], tx = coverage.matrix[1][0];
-    const int64_t lastU = src.width - 1, lastV = src.height - 1;
     for (int row = 0; row < h; ++row) {
         const int y = y0 + row;
         const int64_t s0 = at(coverage, 0, x0, y), t0 = at(coverage, 1, x0, y);
-        // Only the columns whose centres may lie inside the quad.
+        // The columns whose centres lie inside the quad: those that map into (0, 1] of both
+        // edges (nearest sampling of the quad's one-pixel coverage).
         int64_t first = 0, last = w - 1;
-        stepsWithin(s0, sx, 1, pixman_fixed_1, first, last);
-        stepsWithin(t0, tx, 1, pixman_fixed_1, first, last);
+        exactSteps(s0, sx, 1, pixman_fixed_1, first, last);
+        exactSteps(t0, tx, 1, pixman_fixed_1, first, last);
         if (first > last) continue;
-        int64_t u = at(t, 0, x0, y) - pixman_fixed_1 / 2 + first * ux;
-        int64_t v = at(t, 1, x0, y) - pixman_fixed_1 / 2 + first * vx;
-        int64_t s = s0 + first * sx, tt = t0 + first * tx;
+        const int64_t u = at(t, 0, x0, y) - pixman_fixed_1 / 2;
+        const int64_t v = at(t, 1, x0, y) - pixman_fixed_1 / 2;
         uint32_t* out = dest + static_cast<ptrdiff_t>(row) * stride;
-        for (int64_t i = first; i <= last; ++i, u += ux, v += vx, s += sx, tt += tx) {
-            // Inside when the centre maps into (0, 1] of both edges (nearest sampling of the
-            // quad's one-pixel coverage).
-            if (s < 1 || s > pixman_fixed_1 || tt < 1 || tt > pixman_fixed_1) continue;
-            const int64_t ui = u >> 16, vi = v >> 16;
-            const int64_t u1 = std::clamp<int64_t>(ui, 0, lastU);
-            const int64_t u2 = std::clamp<int64_t>(ui + 1, 0, lastU);
-            const uint32_t* r1 = src.bits + std::clamp<int64_t>(vi, 0, lastV) * src.stride;
-            const uint32_t* r2 = src.bits + std::clamp<int64_t>(vi + 1, 0, lastV) * src.stride;
-            const uint64_t tl = r1[u1] | force, tr = r1[u2] | force, bl = r2[u1] | force,
-                           br = r2[u2] | force;
-            // Four equal texels blend to themselves (the weights sum to one): a clear pixel
-            // leaves the frame as it is, and inside a picture nothing needs weighing.
-            if (tl == tr && tl == bl && tl == br) {
-                if (!tl) continue;
-                const uint32_t p =
-                    scaled ? scaledPixel(static_cast<uint32_t>(tl), by) : static_cast<uint32_t>(tl);
-                if (p) out[i] = over(p, out[i]);
-                continue;
-            }
-            // Weights of 7 bits, as 8: (256 - dx)(256 - dy) and the rest, summing to 65536.
-            const uint64_t dx = static_cast<uint64_t>((u >> 9) & 0x7f) << 1;
-            const uint64_t dy = static_cast<uint64_t>((v >> 9) & 0x7f) << 1;
-            const uint64_t wbr = dx * dy, wtr = (dx << 8) - wbr, wbl = (dy << 8) - wbr,
-                           wtl = 65536 - (dx << 8) - (dy << 8) + wbr;
-            // Alpha and blue, then red and green, each pair 32 bits apart.
-            constexpr uint64_t kAB = 0xff0000ffu;
-            uint64_t f = (tl & kAB) * wtl + (tr & kAB) * wtr + (bl & kAB) * wbl + (br & kAB) * wbr;
-            uint64_t r = f & 0x0000ff0000ff0000ull;
-            auto rg = [](uint64_t p) {
-                return ((p << 16) & 0x000000ff00000000ull) | (p & 0xff00u);
-            };
-            f = rg(tl) * wtl + rg(tr) * wtr + rg(bl) * wbl + rg(br) * wbr;
-            r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
-            uint32_t p = static_cast<uint32_t>(r >> 16);
-            if (scaled) p = scaledPixel(p, by);
-            if (p) out[i] = over(p, out[i]);
-        }
+        if (by == 0xffffffffu)
+            turnedRow<false>(out, first, last, u, v, ux, vx, src, by);
+        else
+            turnedRow<true>(out, first, last, u, v, ux, vx, src, by);
     }
 }
 
