@@ -69,6 +69,34 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// The end of the run of pixels from x (before `end`) whose alpha is `alpha`, 0 or 255: four
+// pixels at a time while all four are, then one at a time. Large pictures are measured in the
+// frame that first draws them, mostly long runs of sky or of solid ground.
+constexpr uint64_t kTwoAlphas = 0xff000000ff000000ull;
+int runEnd(const uint32_t* row, int x, int end, uint32_t alpha) {
+    for (; x + 4 <= end; x += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, row + x + 2, sizeof b);
+        if (alpha ? (a & b & kTwoAlphas) != kTwoAlphas : ((a | b) & kTwoAlphas) != 0) break;
+    }
+    while (x < end && (row[x] >> 24) == alpha)
+        ++x;
+    return x;
+}
+// One past the last pixel of [from, end) that is not fully transparent; from when there is none.
+int runStart(const uint32_t* row, int from, int end) {
+    for (; end - 4 >= from; end -= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, row + end - 4, sizeof a);
+        std::memcpy(&b, row + end - 2, sizeof b);
+        if (((a | b) & kTwoAlphas) != 0) break;
+    }
+    while (end > from && (row[end - 1] >> 24) == 0)
+        --end;
+    return end;
+}
+
 // Where a picture has pixels: for each group of kSpanRows rows, the columns from the first to the
 // last pixel that is not fully transparent, and whether every pixel between them is opaque. A
 // copy skips the empty parts of a picture (the sky of a scenery layer) and copies opaque ones.
@@ -91,22 +119,19 @@ struct RowSpans {
         opaqueRows.assign(static_cast<size_t>(h), Run{});
         for (int y = 0; y < h; ++y) {
             const uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
-            int first = 0, last = w;
-            while (first < w && (row[first] >> 24) == 0)
-                ++first;
-            while (last > first && (row[last - 1] >> 24) == 0)
-                --last;
+            const int first = runEnd(row, 0, w, 0);
+            const int last = runStart(row, first, w);
             Span& g = groups[static_cast<size_t>(y / kSpanRows)];
             if (first >= last) continue;
             Run& longest = opaqueRows[static_cast<size_t>(y)];
             for (int x = first; x < last;) {
-                if ((row[x] >> 24) != 255) {
-                    ++x;
+                const uint32_t alpha = row[x] >> 24;
+                if (alpha != 255) {
+                    x = alpha == 0 ? runEnd(row, x, last, 0) : x + 1;
                     continue;
                 }
                 const int start = x;
-                while (x < last && (row[x] >> 24) == 255)
-                    ++x;
+                x = runEnd(row, x, last, 255);
                 if (x - start > longest.x1 - longest.x0) longest = {start, x};
             }
             // Opaque between its ends when its longest opaque run is all of it.
