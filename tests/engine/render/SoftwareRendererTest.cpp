@@ -109,6 +109,26 @@ const std::vector<NamedPlacement>& placements() {
          },
          true},
         {"turned 30", [](Node*, Sprite* s) { s->setRotation(30); }, false},
+        // Rows of every slope, long enough that most of each lies inside the picture.
+        {"turned 7, scaled 2.2",
+         [](Node*, Sprite* s) {
+             s->setRotation(7);
+             s->setScale(2.2f);
+         },
+         false},
+        {"turned 200 at a fraction of a pixel, scaled 1.7",
+         [](Node*, Sprite* s) {
+             s->setRotation(200);
+             s->setScale(1.7f);
+             s->setPosition(0.3f, 0.6f);
+         },
+         false},
+        {"turned 300, scaled 0.45",
+         [](Node*, Sprite* s) {
+             s->setRotation(300);
+             s->setScale(0.45f);
+         },
+         false},
         {"turned 90 at a fraction of a pixel",
          [](Node*, Sprite* s) {
              s->setRotation(90);
