@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -232,6 +233,9 @@ void exactSteps(int64_t q, int64_t dq, int64_t lo, int64_t hi, int64_t& first, i
     while (last >= first && !within(last))
         --last;
 }
+
+// Two texels side by side are read as one 64-bit word, the left one its low half.
+static_assert(std::endian::native == std::endian::little);
 
 // The bilinear blend of four texels, two across from each of two rows (the first one in the
 // low half), with weights of 7 bits (wx, wy of 128 toward the right and bottom ones): each
