@@ -1090,22 +1090,33 @@ struct SoftwareRenderer::Impl {
         }
         if (reoriented) upright.assign(static_cast<size_t>(uSpan) * vSpan, 0);
         uint32_t* into = reoriented ? upright.data() : copy.pixels.data();
-        pixman_image_t* src =
-            pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
-                                     key.height, const_cast<uint32_t*>(bits), stride * 4);
-        pixman_image_t* dst =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
-        pixman_f_transform f{};
-        f.m[0][0] = static_cast<double>(key.width) / uSpan;
-        f.m[1][1] = static_cast<double>(key.height) / vSpan;
-        f.m[2][2] = 1;
-        pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(src, &t);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
-        for (pixman_image_t* image : {src, dst})
-            pixman_image_unref(image);
+        if (uSpan == key.width && vSpan == key.height) {
+            // At its own size (an atlas frame stored turned) the samples are the texels.
+            const uint32_t force = opaque ? 0xff000000u : 0;
+            for (int y = 0; y < vSpan; ++y) {
+                const uint32_t* from = bits + static_cast<ptrdiff_t>(y) * stride;
+                uint32_t* to = into + static_cast<ptrdiff_t>(y) * uSpan;
+                for (int x = 0; x < uSpan; ++x)
+                    to[x] = from[x] | force;
+            }
+        } else {
+            pixman_image_t* src =
+                pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                         key.height, const_cast<uint32_t*>(bits), stride * 4);
+            pixman_image_t* dst =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, uSpan, vSpan, into, uSpan * 4);
+            pixman_f_transform f{};
+            f.m[0][0] = static_cast<double>(key.width) / uSpan;
+            f.m[1][1] = static_cast<double>(key.height) / vSpan;
+            f.m[2][2] = 1;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(src, &t);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+            composite(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, uSpan, vSpan);
+            for (pixman_image_t* image : {src, dst})
+                pixman_image_unref(image);
+        }
         if (reoriented) {
             // Copy pixel (x, y) shows the resampled pixel at u (x, or y when turned), v (the
             // other, counted from the far side when it runs backward).
