@@ -35,13 +35,14 @@ constexpr double kScaledCopyMinPixels = 128.0 * 128.0;
 constexpr int kScaledCopyMaxSide = 8192;
 // Scaled copies (pixels of their own) not drawn for this many frames are let go.
 constexpr uint64_t kKeepUnusedFrames = 120;
-// Copies of pictures only mirrored or turned (animation frames among them) are kept for ten
-// seconds unused, so a cycle of frames longer than two seconds finds its copies again.
-constexpr uint64_t kKeepUnusedTurnedFrames = 600;
 // A band's images over pictures' regions are small descriptions over pixels the pictures own:
 // kept for a minute unused, so the frames of an animation cycle, and the enemies that come back
 // every few seconds, find theirs again rather than making and freeing them as they go.
 constexpr uint64_t kKeepUnusedSourceFrames = 3600;
+// Copies of pictures only mirrored or turned (animation frames stored turned among them) are
+// kept as long as the bands' images over them: an animation played again within the minute
+// finds its copies and their images, and makes and frees nothing.
+constexpr uint64_t kKeepUnusedTurnedFrames = kKeepUnusedSourceFrames;
 constexpr uint64_t kSweepEvery = 60;
 constexpr unsigned kMaxBands = 8;
 constexpr size_t kInitialCommands = 4096;
