@@ -388,6 +388,11 @@ struct Command {
     int spansX = 0, spansY = 0;       // the region's top left in the spans' picture
     const uint32_t* bits = nullptr;   // top left of the source region; null for a solid quad
     int stride = 0, width = 0, height = 0;
+    // Copy: the pixels the bands' image covers (the whole picture when the region is part of
+    // one, so that every frame of an atlas is drawn through one image) and the region's top left
+    // in them.
+    const uint32_t* picture = nullptr;
+    int pictureWidth = 0, pictureHeight = 0, pictureX = 0, pictureY = 0;
     bool opaque = false;
     uint32_t solid = 0;  // a solid quad's premultiplied colour
     Sampling sampling = Sampling::Copy;
@@ -496,16 +501,20 @@ struct Band {
     Band& operator=(const Band&) = delete;
 
     pixman_image_t* source(const Command& c, uint64_t frame) {
+        // Resampled, the region's edges are where its texels repeat: an image of its own.
         const bool transformed = c.sampling != Sampling::Copy;
-        const SourceKey key{c.bits, c.stride, c.width, c.height, c.opaque, transformed};
+        const SourceKey key =
+            transformed
+                ? SourceKey{c.bits, c.stride, c.width, c.height, c.opaque, true}
+                : SourceKey{c.picture, c.stride, c.pictureWidth, c.pictureHeight, c.opaque, false};
         auto found = sources.find(key);
         if (found != sources.end()) {
             found->second.lastUsed = frame;
             return found->second.image;
         }
         pixman_image_t* image =
-            pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
-                                     c.height, const_cast<uint32_t*>(c.bits), c.stride * 4);
+            pixman_image_create_bits(c.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, key.width,
+                                     key.height, const_cast<uint32_t*>(key.bits), key.stride * 4);
         if (!transformed) pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         sources.emplace(key, Cached{image, frame});
         return image;
@@ -562,8 +571,8 @@ struct Band {
         pixman_image_t* src = source(c, frame);
         int sx = dx, sy = top;
         if (c.sampling == Sampling::Copy) {
-            sx = dx - c.ox;
-            sy = top - c.oy;
+            sx = dx - c.ox + c.pictureX;
+            sy = top - c.oy + c.pictureY;
         } else {
             pixman_image_set_transform(src, &c.transform);
             pixman_image_set_filter(
@@ -1405,6 +1414,17 @@ void SoftwareRenderer::Impl::record(Texture* texture, const Vertex (&c)[4]) {
             cmd.spans = &copy->spans;
             cmd.spansX = cmd.spansY = 0;
         }
+    }
+    cmd.picture = cmd.bits;
+    cmd.pictureWidth = cmd.width;
+    cmd.pictureHeight = cmd.height;
+    if (texture && cmd.stride == px.stride &&
+        cmd.bits == px.data + static_cast<ptrdiff_t>(ry) * px.stride + rx) {
+        cmd.picture = px.data;
+        cmd.pictureWidth = texture->pixelsWide();
+        cmd.pictureHeight = texture->pixelsHigh();
+        cmd.pictureX = rx;
+        cmd.pictureY = ry;
     }
     commands.push_back(cmd);
 }
