@@ -671,6 +671,11 @@ constexpr int kSteadyFramesBeforeCopy = 30;
 struct ScaledCopy {
     std::vector<uint32_t> pixels;
     RowSpans spans;
+    // Spans are looked up only for copies drawn large, in pieces: measured for those alone.
+    void measureSpans(int w, int h) {
+        if (static_cast<double>(w) * h >= kScaledCopyMinPixels)
+            spans.measure(pixels.data(), w, w, h);
+    }
     uint64_t lastUsed = 0;
     uint64_t keepUnused = kKeepUnusedFrames;
 };
@@ -957,7 +962,7 @@ struct SoftwareRenderer::Impl {
                 to[x] = p ? scaledPixel(p, key.tint) : 0;
             }
         }
-        copy.spans.measure(copy.pixels.data(), w, w, h);
+        copy.measureSpans(w, h);
         return &copy;
     }
 
@@ -1073,7 +1078,7 @@ struct SoftwareRenderer::Impl {
             t.matrix[2][2] = coverage.matrix[2][2] = pixman_fixed_1;
             drawTurned(copy.pixels.data(), key.shownWidth, 0, 0, key.shownWidth, key.shownHeight,
                        {bits, stride, key.width, key.height, opaque}, t, coverage, 0xffffffffu);
-            copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
+            copy.measureSpans(key.shownWidth, key.shownHeight);
             return;
         }
         // The region is resampled with u along x and v down y, where the scaled path is fast,
@@ -1140,7 +1145,7 @@ struct SoftwareRenderer::Impl {
                 }
             }
         }
-        copy.spans.measure(copy.pixels.data(), key.shownWidth, key.shownWidth, key.shownHeight);
+        copy.measureSpans(key.shownWidth, key.shownHeight);
     }
 
     void record(Texture* texture, const Vertex (&c)[4]);
