@@ -10,7 +10,9 @@
 //                                           software drawing at 1363x768) of the map (code 0),
 //                                           a played runner stage (1..5) or a boss stage (6..10)
 //   runner_bench --drawn-codes              the codes --drawn-frames can draw, one a line
-//   runner_bench --frame-costs CODE S N     the bot plays the screen: S frames, then N frames
+//   runner_bench --frame-costs CODE S N     the bot plays the screen (the map, which it leaves
+//                                           at once, is left to idle with its animations):
+//                                           S frames, then N frames
 //                                           (fewer when it leaves the screen sooner),
 //                                           each dumped on its own under valgrind
 //                                           --tool=callgrind --instr-atstart=no
@@ -60,6 +62,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/actors/Counter.h"
 #include "game/actors/EnemyManage.h"
 #include "game/actors/EnemyObject.h"
@@ -319,9 +322,12 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
     gScreen = engine::OffscreenRenderer::create({1363, 768});
     openStage(code, true);
     autoplay::Settings settings;
-    // A stage is played as the bot plays it alone; the map as the bot starts the game.
+    // A stage is played as the bot plays it alone. On the map the bot taps the first world within
+    // three seconds, which would leave nothing to measure: the map is measured as a player sees
+    // it while choosing, every animation running and nothing tapped.
     if (code > 0) settings.nOnlyStage = code;
     autoplay::Autoplayer bot(settings);
+    const bool botPlays = code > 0;
     engine::Director& director = engine::Director::instance();
     // Held so that no later scene can take its place in memory and pass for it.
     const engine::RefPtr<engine::Scene> opened(director.getRunningScene());
@@ -330,7 +336,8 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
     auto frame = [&] {
         const uint64_t before = bench::allocationCount();
         if (sites) bench::stopRecordingSites();
-        const std::vector<autoplay::PlayerInput> inputs = bot.frame(director.getGameTime());
+        std::vector<autoplay::PlayerInput> inputs;
+        if (botPlays) inputs = bot.frame(director.getGameTime());
         if (sites) bench::resumeRecordingSites();
         const uint64_t botOwn = bench::allocationCount() - before;
         using Phase = engine::EventDispatcher::Phase;
@@ -353,8 +360,14 @@ int frameCosts(int code, int warm, int counted, bool sites = false) {
         director.mainLoop(kFrame);
         return bench::allocationCount() - before - botOwn;
     };
-    for (int i = 0; i < warm; ++i)
+    for (int i = 0; i < warm; ++i) {
         frame();
+        if (director.getRunningScene() != opened) {
+            std::fprintf(stderr, "code %d: the bot left the screen at warm-up frame %d\n", code,
+                         i + 1);
+            return 1;
+        }
+    }
     std::vector<uint64_t> allocations;
     allocations.reserve(static_cast<size_t>(counted));
     // Frames are the screen's while it runs: once the bot has left it (a stage won, the map
@@ -429,6 +442,17 @@ int printPlayedCounts() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without its pack every screen would be measured nearly empty.
+    const std::string pack = contentDirectory();
+    if (!std::filesystem::is_regular_file(std::filesystem::path(pack) /
+                                          AssetGroups::frameList(AssetGroups::stems(0).front()))) {
+        std::fprintf(stderr, "runner_bench: no content pack in %s (set TOVAN_CONTENT)\n",
+                     pack.c_str());
+        return 2;
+    }
+    // Each run plays from a fresh start and leaves the player's progress alone: progress saved
+    // by an earlier run would change what the map shows and how soon the bot leaves it.
+    engine::KeyValueStore::setInstance(engine::KeyValueStore::inMemory({}));
     // The hero's development lines (his bumps into blocks) would fill the report.
     engine::Log::setSilent(true);
     if (argc == 4 && std::strcmp(argv[1], "--ticks") == 0) {
