@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,35 @@ std::vector<int> Manifest::groupsLoadedAt(int stage) {
     return {0, stage};
 }
 
+std::vector<PackFileUse> Manifest::fileUses() const {
+    std::vector<PackFileUse> out;
+    out.push_back({font.name, {0}});
+    if (!font.licence.empty()) out.push_back({font.name + ".copyright", {0}});
+    for (const AtlasEntry& a : atlases) {
+        out.push_back({a.name + ".png", a.groups});
+        out.push_back({a.name + ".plist", a.groups});
+    }
+    for (const PictureEntry& p : pictures)
+        out.push_back({p.name, p.uses});
+    for (const SoundEntry& s : sounds)
+        out.push_back({s.name, s.uses});
+    for (PackFileUse& use : out) {
+        std::sort(use.screens.begin(), use.screens.end());
+        use.screens.erase(std::unique(use.screens.begin(), use.screens.end()), use.screens.end());
+    }
+    return out;
+}
+
+std::string Manifest::fileUsesText(const std::vector<PackFileUse>& uses) {
+    std::string text;
+    for (const PackFileUse& use : uses) {
+        for (size_t i = 0; i < use.screens.size(); ++i)
+            text += (i ? " " : "") + std::to_string(use.screens[i]);
+        text += "\t" + use.path + "\n";
+    }
+    return text;
+}
+
 Manifest Manifest::load(const std::string& path) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(path.c_str());
@@ -273,7 +303,7 @@ Manifest Manifest::read(const pugi::xml_document& doc, const std::string& source
                 name.substr(name.size() - 4) != ".mp3")
                 fail(s, "sounds are named snd/....mp3");
             addFile(s, name);
-            m.sounds.push_back({name, parseKind(s)});
+            m.sounds.push_back({name, parseKind(s), parseUses(s)});
         }
     }
     return m;

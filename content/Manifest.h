@@ -51,6 +51,15 @@ enum class SoundKind { Effect, Loop, Music };
 struct SoundEntry {
     std::string name;  // path under the pack, "snd/....mp3"
     SoundKind kind = SoundKind::Effect;
+    std::vector<int> uses;  // stage codes that play it
+};
+
+// One file of the pack and the routing codes of the screens that open it: a host that brings
+// content as the player goes (the browser) fetches with each screen the files it opens, and the
+// files of the world map (0) before the game starts.
+struct PackFileUse {
+    std::string path;  // under the pack
+    std::vector<int> screens;
 };
 
 struct FontEntry {
@@ -73,6 +82,12 @@ struct Manifest {
     // The asset groups loaded while the stage of a routing code runs: 0 always, plus the stage's
     // own.
     static std::vector<int> groupsLoadedAt(int stage);
+
+    // Every file of the pack (atlas pictures and frame lists, loose pictures, sounds, the font
+    // and its licence) with the screens that open it, in manifest order.
+    std::vector<PackFileUse> fileUses() const;
+    // The same as text, one file a line: its screens, a tab, its path.
+    static std::string fileUsesText(const std::vector<PackFileUse>& uses);
 
   private:
     static Manifest read(const pugi::xml_document& doc, const std::string& source);

@@ -1,5 +1,6 @@
 // tovan_content: writes the placeholder content pack from the manifest, or a contact sheet of it.
 //   tovan_content --manifest content/manifest.xml --out build/content/pack [--jobs N]
+//                 [--screens build/content/pack-screens.txt]   (the screens that open each file)
 //   tovan_content --manifest content/manifest.xml --contact-sheet build/content/pack sheet.png
 //                 [--cell 512]
 //   tovan_content --manifest content/manifest.xml --frame run01.png run01.png   (one picture)
@@ -23,7 +24,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tovan_content --manifest FILE --out DIR [--jobs N] [--stamp FILE]\n"
+                 "usage: tovan_content --manifest FILE --out DIR [--jobs N] [--stamp FILE] "
+                 "[--screens FILE]\n"
                  "       tovan_content --manifest FILE --contact-sheet PACK_DIR OUT.png "
                  "[--cell PIXELS]\n"
                  "       tovan_content --manifest FILE --frame NAME OUT.png\n");
@@ -55,7 +57,7 @@ double decodedMegabytes(const content::Manifest& m, const content::PackReport& r
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifestPath, outDir, sheetPack, sheetOut, stamp, frameName, frameOut;
+    std::string manifestPath, outDir, sheetPack, sheetOut, stamp, frameName, frameOut, screens;
     int jobs = content::availableCores(), cell = 512;
     for (int i = 1; i < argc; ++i) {
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
             outDir = next();
         else if (!std::strcmp(argv[i], "--jobs"))
             jobs = std::atoi(next().c_str());
+        else if (!std::strcmp(argv[i], "--screens"))
+            screens = next();
         else if (!std::strcmp(argv[i], "--stamp"))
             stamp = next();
         else if (!std::strcmp(argv[i], "--cell"))
@@ -120,6 +124,8 @@ int main(int argc, char** argv) {
             report.frames, rotated, report.atlases.size(), report.pictures, report.sounds,
             static_cast<double>(directoryBytes(outDir)) / (1024 * 1024), seconds, jobs, worstStage,
             worst);
+        if (!screens.empty())
+            std::ofstream(screens) << content::Manifest::fileUsesText(manifest.fileUses());
         if (!stamp.empty()) std::ofstream(stamp) << "generated\n";
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tovan_content: %s\n", e.what());

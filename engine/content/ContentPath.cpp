@@ -12,6 +12,11 @@ std::vector<std::string>& paths() {
     return list;
 }
 
+ContentPath::LookupObserver& lookupObserver() {
+    static ContentPath::LookupObserver observer;
+    return observer;
+}
+
 bool isFile(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
@@ -30,8 +35,13 @@ const std::vector<std::string>& ContentPath::searchPaths() {
     return paths();
 }
 
+void ContentPath::setLookupObserver(LookupObserver observer) {
+    lookupObserver() = std::move(observer);
+}
+
 std::string ContentPath::fullPath(const std::string& name) {
     if (name.empty()) return {};
+    if (lookupObserver()) lookupObserver()(name);
     const std::filesystem::path asGiven(name);
     if (asGiven.is_absolute()) return isFile(asGiven) ? name : std::string();
     for (const std::string& dir : paths()) {

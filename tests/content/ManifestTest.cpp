@@ -54,11 +54,29 @@ TEST(Manifest, MeasuresAHitBoxFromThePictureCentreWithYUp) {
 
 TEST(Manifest, ExpandsSoundPatternsFromOne) {
     Manifest m = loadBody(
-        "<sound pattern='snd/hurt%d.mp3' count='3'/><sound name='snd/m.mp3' kind='music'/>");
+        "<sound pattern='snd/hurt%d.mp3' count='3' uses='1-5'/>"
+        "<sound name='snd/m.mp3' kind='music' uses='0'/>");
     ASSERT_EQ(m.sounds.size(), 4u);
     EXPECT_EQ(m.sounds[0].name, "snd/hurt1.mp3");
     EXPECT_EQ(m.sounds[2].name, "snd/hurt3.mp3");
     EXPECT_EQ(m.sounds[3].kind, content::SoundKind::Music);
+}
+
+// What a host that fetches content screen by screen reads: each file once, with every screen
+// that opens it (an atlas with its groups, both of its files; no licence beside a font that has
+// none).
+TEST(Manifest, ListsEveryFileOfThePackWithTheScreensThatOpenIt) {
+    const Manifest m = loadBody(
+        "<atlas name='a' groups='5 1'><frame name='x.png' size='10x10' shape='rock' uses='1'/>"
+        "</atlas><picture name='sky one.png' size='10x10' shape='sky' uses='0 8 3-4'/>"
+        "<sound pattern='snd/h%d.mp3' count='2' uses='10'/>");
+    EXPECT_EQ(Manifest::fileUsesText(m.fileUses()),
+              "0\tBubblegum.ttf\n"
+              "1 5\ta.png\n"
+              "1 5\ta.plist\n"
+              "0 3 4 8\tsky one.png\n"
+              "10\tsnd/h1.mp3\n"
+              "10\tsnd/h2.mp3\n");
 }
 
 TEST(Manifest, ReadsNumberListsWithRanges) {
@@ -85,7 +103,7 @@ TEST(Manifest, NamesNumberedFramesFromPatternsOfOneDecimalConversion) {
 TEST(Manifest, ReadsTheSameFromTextAsFromAFile) {
     const std::string body =
         "<atlas name='a' groups='1'><frame name='x.png' size='10x12' shape='rock' uses='1'/>"
-        "</atlas><sound name='snd/hit.mp3'/>";
+        "</atlas><sound name='snd/hit.mp3' uses='1'/>";
     const Manifest fromFile = loadBody(body);
     const Manifest fromText = Manifest::loadString(kHead + body + "</content>");
     ASSERT_EQ(fromText.atlases.size(), 1u);
@@ -178,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"picture larger than any texture",
                 "<picture name='p.png' size='100000x10' shape='rock' uses='1'/>", "each 1..16384"},
         BadCase{"sound outside snd/", "<sound name='click.mp3'/>", "snd/"},
+        BadCase{"sound no stage plays", "<sound name='snd/click.mp3'/>", "uses is missing"},
         BadCase{"empty atlas", "<atlas name='a' groups='1'></atlas>", "holds no frame"},
         BadCase{"unknown frame-list format",
                 "<atlas name='a' groups='1' format='4'><frame name='x.png' size='10x10' "
