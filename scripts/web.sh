@@ -6,7 +6,8 @@
 #   bash scripts/web.sh --build-only        build and assemble the page, do not serve
 # The native tree (build/) makes the content pack; scripts/web_libs.sh builds the libraries
 # from Debian's source packages once per machine (cached); emscripten builds the game in
-# build-web/tree/, and build-web/site/ is the page with the game beside it.
+# build-web/tree/, and build-web/site/ is the page with the game and its content bundles beside
+# it (web/assemble.py).
 # JOBS=N sets the parallel jobs; CI=true makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,13 +48,14 @@ tree=build-web/tree
 if ! grep -qx "CMAKE_PREFIX_PATH:UNINITIALIZED=$libs" "$tree/CMakeCache.txt" 2>/dev/null; then
     PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_PATH='' emcmake cmake -S . -B "$tree" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" -DCMAKE_FIND_ROOT_PATH="$libs" \
-        -DTOVAN_WERROR=$werror -DTOVAN_WEB_PACK="$pack" >/dev/null
+        -DTOVAN_WERROR=$werror >/dev/null
 fi
 PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_PATH='' cmake --build "$tree" -j "$jobs" --target tovan_web
 
 site=build-web/site
-mkdir -p "$site"
-cp web/page/* "$tree"/web/tovan.js "$tree"/web/tovan.wasm "$tree"/web/tovan.data "$site"/
+# The page, the game and the pack cut into bundles by screen, each with its compressed copies.
+python3 web/assemble.py --pack "$pack" --screens build/content/pack-screens.txt \
+    --game "$tree"/web --page web/page --out "$site"
 echo "web: the page is in $site"
 
 if $serve; then

@@ -19,6 +19,7 @@
 #include "game/actors/Tovan.h"
 #include "game/app/NativeEntry.h"
 #include "game/bosses/LevelFiveMonsterScene.h"
+#include "game/flow/LoadScene.h"
 #include "game/flow/StageScene.h"
 #include "game/menu/MenuScene.h"
 #include "game/runner/RunnerScene.h"
@@ -32,6 +33,13 @@ EM_JS(int, tovan_page_save_claimed, (), { return Module.tovanPage.saveClaimed() 
 EM_JS(void, tovan_page_persist, (), { Module.tovanPage.persist(); });
 EM_JS(int, tovan_page_viewport_width, (), { return Module.tovanPage.viewport()[0]; });
 EM_JS(int, tovan_page_viewport_height, (), { return Module.tovanPage.viewport()[1]; });
+// The page fetches each screen's content as the player enters it: 1 on hand, 0 on its way,
+// -1 failed (the problem then names the file).
+EM_JS(int, tovan_page_fetch_screen, (int code), { return Module.tovanPage.fetchScreen(code); });
+EM_JS(double, tovan_page_fetch_fraction, (int code),
+      { return Module.tovanPage.fetchFraction(code); });
+EM_JS(void, tovan_page_fetch_problem, (char* text, int size),
+      { stringToUTF8(Module.tovanPage.fetchProblem(), text, size); });
 
 namespace web {
 
@@ -97,6 +105,7 @@ std::string WebShell::refusedInBrowser(const std::vector<std::string>& args) {
 WebShell::WebShell(const host::Options& options) : core_(options) {}
 
 WebShell::~WebShell() {
+    LoadScene::setGroupFetcher(nullptr);
     core_.tearDown();
     engine::AudioEngine::setInstance(nullptr);
 }
@@ -108,6 +117,22 @@ int WebShell::start() {
     engine::KeyValueStore::setClaimHook(
         [](const std::string&) { return tovan_page_save_claimed() != 0; });
     core_.installServices(kContentRoot);
+    // The world map's files are on hand before the game starts; a stage's come as it is entered.
+    LoadScene::setGroupFetcher([](int code) {
+        LoadScene::GroupFetch fetch;
+        const int state = tovan_page_fetch_screen(code);
+        if (state > 0) return fetch;
+        if (state == 0) {
+            fetch.state = LoadScene::GroupFetch::State::Fetching;
+            fetch.fFraction = static_cast<float>(tovan_page_fetch_fraction(code));
+            return fetch;
+        }
+        fetch.state = LoadScene::GroupFetch::State::Failed;
+        char text[512] = "";
+        tovan_page_fetch_problem(text, sizeof text);
+        fetch.problem = text;
+        return fetch;
+    });
     // A write is in the page's memory once renamed into place; the page then copies it into
     // the database, in the order the writes were made.
     engine::KeyValueStore::instance().setWriteHook([](engine::KeyValueStore::WriteStep step) {

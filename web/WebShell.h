@@ -24,7 +24,7 @@ namespace web {
 class WebShell {
   public:
     static constexpr const char* kTitle = "Tovan";
-    // Where the page mounts the browser's database and where the content pack is preloaded.
+    // Where the page mounts the browser's database and where it writes the content it fetches.
     static constexpr const char* kSaveRoot = "/save";
     static constexpr const char* kContentRoot = "/pack";
     // The most steps of the game one animation frame runs (below 15 frames a second the steps

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Serves the browser build: the page, tovan.js, tovan.wasm and tovan.data with the types a
-browser insists on (a wasm module streams only as application/wasm), nothing cached, so that a
-reload after a build takes the new one.
+"""Serves the browser build: the page, tovan.js, tovan.wasm, content.json and the content
+bundles with the types a browser insists on (a wasm module streams only as application/wasm).
+A file with a compressed copy beside it (FILE.br, FILE.gz, as web/assemble.py writes them) is
+sent as that copy, with its Content-Encoding, to a browser that accepts it. The bundles under
+content/ are named after what they hold and may be kept for good; everything else is not
+cached, so that a reload after a build takes the new one.
 
     python3 web/serve.py DIR [--host 127.0.0.1] [--port 8080]
 
@@ -10,6 +13,7 @@ With --host 0.0.0.0 it also prints this machine's addresses, for a phone on the 
 import argparse
 import functools
 import http.server
+import os
 import subprocess
 import sys
 
@@ -18,17 +22,62 @@ TYPES = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
+    '.pack': 'application/octet-stream',
     '.json': 'application/json',
     '.png': 'image/png',
     '.txt': 'text/plain; charset=utf-8',
 }
 
 
+# The encodings of the compressed copies, the one preferred first.
+ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+KEPT = 'content/'  # the folder of files named after their content
+FOREVER = 'public, max-age=31536000, immutable'
+
+
+def accepted(header):
+    """The encodings an Accept-Encoding header allows (those not given q=0)."""
+    names = set()
+    for part in (header or '').split(','):
+        name, _, params = part.strip().partition(';')
+        q = params.strip()
+        if q.startswith('q=') and q[2:].strip() in ('0', '0.0', '0.00', '0.000'):
+            continue
+        if name:
+            names.add(name.strip().lower())
+    return names
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
+    def send_head(self):
+        path = self.translate_path(self.path)
+        rel = os.path.relpath(path, self.directory).replace(os.sep, '/')
+        self.cache = FOREVER if rel.startswith(KEPT) else 'no-store'
+        if os.path.isfile(path):
+            allowed = accepted(self.headers.get('Accept-Encoding'))
+            for name, ext in ENCODINGS:
+                if name in allowed and os.path.isfile(path + ext):
+                    return self.send_copy(path, path + ext, name)
+        return super().send_head()
+
+    def send_copy(self, path, copy, encoding):
+        try:
+            f = open(copy, 'rb')
+        except OSError:
+            self.send_error(404, 'File not found')
+            return None
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(path))
+        self.send_header('Content-Encoding', encoding)
+        self.send_header('Content-Length', str(os.fstat(f.fileno()).st_size))
+        self.end_headers()
+        return f
+
     def end_headers(self):
-        self.send_header('Cache-Control', 'no-store')
+        self.send_header('Cache-Control', getattr(self, 'cache', 'no-store'))
+        self.send_header('Vary', 'Accept-Encoding')
         super().end_headers()
 
     def log_message(self, format, *args):  # one short line a request, to stderr

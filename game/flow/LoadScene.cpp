@@ -12,12 +12,18 @@
 #include "game/flow/AssetGroups.h"
 #include "game/flow/RoutingCode.h"
 #include "game/flow/SceneRouter.h"
+#include "game/guide/LoadingBar.h"
 #include "game/host/WrapperClass.h"
 
 namespace {
 LoadScene::CacheObserver& observer() {
     static LoadScene::CacheObserver o;
     return o;
+}
+
+LoadScene::GroupFetcher& fetcher() {
+    static LoadScene::GroupFetcher f;
+    return f;
 }
 
 void observe(LoadScene::CacheCall call, const std::string& file) {
@@ -30,6 +36,10 @@ constexpr int kBossVideoOffset = 3;
 
 void LoadScene::setCacheObserver(CacheObserver o) {
     observer() = std::move(o);
+}
+
+void LoadScene::setGroupFetcher(GroupFetcher f) {
+    fetcher() = std::move(f);
 }
 
 engine::Scene* LoadScene::createScene() {
@@ -62,17 +72,45 @@ void LoadScene::startLoadItem() {
                                                         &LoadScene::release8,
                                                         &LoadScene::release9,
                                                         &LoadScene::release10};
-    static constexpr std::array<Member, 11> kPreload = {
-        &LoadScene::preload0, &LoadScene::preload1, &LoadScene::preload2, &LoadScene::preload3,
-        &LoadScene::preload4, &LoadScene::preload5, &LoadScene::preload6, &LoadScene::preload7,
-        &LoadScene::preload8, &LoadScene::preload9, &LoadScene::preload10};
-
     if (nPrevStage >= 1 && nPrevStage <= 10) (this->*kRelease[static_cast<size_t>(nPrevStage)])();
     if (nNextStage < 0 || nNextStage > 10) {
         engine::log("Routing code %d has no scene; loading the world map", nNextStage);
         nNextStage = 0;
     }
+    if (fetcher() && fetcher()(nNextStage).state != GroupFetch::State::Ready) {
+        pFetchBar = LoadingBar::addTo(this);
+        schedule([this](float dt) { waitForGroup(dt); }, kFetchPollKey, kPollInterval);
+        return;
+    }
+    preloadNext();
+}
+
+void LoadScene::preloadNext() {
+    using Member = void (LoadScene::*)();
+    static constexpr std::array<Member, 11> kPreload = {
+        &LoadScene::preload0, &LoadScene::preload1, &LoadScene::preload2, &LoadScene::preload3,
+        &LoadScene::preload4, &LoadScene::preload5, &LoadScene::preload6, &LoadScene::preload7,
+        &LoadScene::preload8, &LoadScene::preload9, &LoadScene::preload10};
     (this->*kPreload[static_cast<size_t>(nNextStage)])();
+}
+
+void LoadScene::waitForGroup(float /*dt*/) {
+    const GroupFetch fetch = fetcher() ? fetcher()(nNextStage) : GroupFetch{};
+    if (fetch.state == GroupFetch::State::Fetching) {
+        LoadingBar::setFraction(pFetchBar, fetch.fFraction);
+        return;
+    }
+    unschedule(kFetchPollKey);
+    if (pFetchBar) pFetchBar->removeFromParent();
+    pFetchBar = nullptr;
+    if (fetch.state == GroupFetch::State::Failed) {
+        // The stage cannot open without its files: the player goes back to the map, where
+        // the next try fetches them again. Nothing of the progress depends on it.
+        engine::log("Content: %s; the world map opens instead of routing code %d",
+                    fetch.problem.c_str(), nNextStage);
+        nNextStage = 0;
+    }
+    preloadNext();
 }
 
 void LoadScene::release1() {

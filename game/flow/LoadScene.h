@@ -11,6 +11,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "game/guide/Decoration.h"
 
 class LoadScene : public engine::LayerColor {
   public:
@@ -46,6 +47,23 @@ class LoadScene : public engine::LayerColor {
     void loadingTextureFinished(engine::Texture* texture);
     void checkIsDataLoaded(float dt);
 
+    // How the fetch of a screen's files stands, for a host that brings them only when the
+    // player enters the screen (the browser). Natively there is none: the pack is on disk.
+    struct GroupFetch {
+        enum class State { Ready, Fetching, Failed };
+        State state = State::Ready;
+        float fFraction = 1;  // of the files' bytes that have arrived, while fetching
+        std::string problem;  // what failed, naming the file
+    };
+    // Asked for the screen of nNextStage when the loading scene starts (which starts the fetch)
+    // and at each poll until its files are on hand; meanwhile a loading bar shows how far it
+    // is. A failed fetch opens the world map instead, whose files are always on hand. Empty:
+    // no host fetches (the files are all there).
+    using GroupFetcher = std::function<GroupFetch(int code)>;
+    static void setGroupFetcher(GroupFetcher fetcher);
+    static constexpr const char* kFetchPollKey = "waitForGroup";
+    void waitForGroup(float dt);
+
     int32_t getPendingLoads() const { return nPendingLoads; }
 
     // A seam for tests: sees every texture and frame cache call, in order, before it is made.
@@ -55,8 +73,10 @@ class LoadScene : public engine::LayerColor {
 
   protected:
     int32_t nPendingLoads = 0;
+    Decoration* pFetchBar = nullptr;  // while a host fetches the screen's files
 
   private:
+    void preloadNext();
     void releaseGroup(int code);
     void preloadGroup(int code);
     void requestPicture(const std::string& picture);

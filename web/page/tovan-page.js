@@ -114,6 +114,156 @@
     });
   }
 
+  // --- The game's content: the world map's before the game starts, a stage's on entry ----
+  // content.json (web/assemble.py) lists the bundles the pack is cut into and the bundles of
+  // each screen (0 the world map, 1..10 the stages). The map's start downloading with the game
+  // itself and are written into the file system before the game starts; a stage's are fetched
+  // when the game's loading scene asks for them, and each bundle only once: a file that two
+  // stages share is in one bundle of theirs. A bundle is named after what it holds, so the
+  // browser keeps it; one that is missing, cut short or damaged is named on the page.
+  const contentRoot = '/pack';
+  const content = { index: null, bundles: [], fetched: [], problem: '' };
+  let contentWritable = false;  // the file system is up: a bundle is written as it arrives
+
+  const crcTable = (() => {
+    const table = new Uint32Array(256);
+    for (let n = 0; n < 256; n++) {
+      let c = n;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      table[n] = c >>> 0;
+    }
+    return table;
+  })();
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; i++) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+
+  function writeBundle(b) {
+    const FS = Module.FS;
+    let at = 0;
+    for (const [name, size] of b.files) {
+      const path = contentRoot + '/' + name;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, b.bytes.subarray(at, at + size));
+      at += size;
+    }
+    b.bytes = null;
+    b.state = 'ready';
+  }
+
+  async function download(b) {
+    const response = await fetch(b.url);
+    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+    const bytes = new Uint8Array(b.size);
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (b.received + value.length > b.size) {
+        reader.cancel();
+        throw new Error('longer than its ' + b.size + ' bytes');
+      }
+      bytes.set(value, b.received);
+      b.received += value.length;
+      if (!started) showLoading();
+    }
+    if (b.received !== b.size) throw new Error('cut short at ' + b.received + ' of ' + b.size + ' bytes');
+    if (crc32(bytes) !== b.crc32) throw new Error('damaged (its checksum differs)');
+    return bytes;
+  }
+
+  function fetchBundle(b) {
+    b.state = 'fetching';
+    b.received = 0;
+    b.reported = false;
+    content.fetched.push(b.url);
+    b.done = download(b).then((bytes) => {
+      b.bytes = bytes;
+      b.state = 'arrived';
+      if (contentWritable) writeBundle(b);
+    }, (error) => {
+      b.state = 'failed';
+      b.problem = b.url + ': ' + (error && error.message ? error.message : error);
+      say('Page: the game\'s content could not be loaded: ' + b.problem);
+    });
+  }
+
+  const contentIndex = fetch('content.json', { cache: 'no-store' })
+    .then((response) => {
+      if (!response.ok) throw new Error('content.json: ' + response.status + ' ' + response.statusText);
+      return response.json();
+    })
+    .then((index) => {
+      content.index = index;
+      content.bundles = index.bundles.map((b) => ({ ...b, state: 'idle', received: 0, problem: '' }));
+      screenBundles(0).forEach(fetchBundle);
+    });
+
+  contentIndex.catch(() => {});  // said when the game would start (mountContent)
+
+  function screenBundles(code) {
+    const list = content.index && content.index.screens[code];
+    return list ? list.map((i) => content.bundles[i]) : [];
+  }
+
+  function showNotice(text) {
+    const box = $('notice');
+    box.textContent = text;
+    box.hidden = !text;
+  }
+
+  // What the game's loading scene asks: 1 the screen's files are on hand, 0 on their way
+  // (the first ask starts them), -1 failed (fetchProblem says what). A failure is said once;
+  // the next entry of the screen tries again.
+  function fetchScreen(code) {
+    const list = screenBundles(code);
+    for (const b of list)
+      if (b.state === 'idle' || (b.state === 'failed' && b.reported)) fetchBundle(b);
+    const failed = list.filter((b) => b.state === 'failed');
+    if (failed.length) {
+      failed.forEach((b) => { b.reported = true; });
+      content.problem = failed[0].problem;
+      showNotice('This part of the game could not be loaded: ' + content.problem +
+        '. Back to the map: going in again tries once more.');
+      return -1;
+    }
+    if (list.some((b) => b.state !== 'ready')) return 0;
+    if (code !== 0 && list.length) showNotice('');
+    return 1;
+  }
+  function fetchFraction(code) {
+    let size = 0, received = 0;
+    for (const b of screenBundles(code)) {
+      size += b.size;
+      received += b.state === 'ready' || b.state === 'arrived' ? b.size : b.received;
+    }
+    return size ? received / size : 1;
+  }
+
+  function showLoading() {
+    const fraction = content.index ? fetchFraction(0) : 0;
+    $('loading-fill').style.width = (100 * fraction).toFixed(1) + '%';
+  }
+
+  // The game starts once the map's bundles are in the file system.
+  function mountContent() {
+    contentWritable = true;
+    Module.addRunDependency('tovan-content');
+    contentIndex
+      .then(() => Promise.all(screenBundles(0).map((b) => b.done)))
+      .then(() => {
+        for (const b of screenBundles(0)) {
+          if (b.state === 'failed') throw new Error(b.problem);
+          if (b.state === 'arrived') writeBundle(b);
+        }
+        Module.removeRunDependency('tovan-content');
+      })
+      .catch((error) => showProblem('The game could not load its content: ' +
+        (error && error.message ? error.message : error) + '\n\nReload the page to try again.'));
+  }
+
   // --- Sound, motion and fullscreen wait for the player's first touch --------------------
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext : null;
@@ -218,6 +368,9 @@
     persist,
     viewport: () => [Math.round(innerWidth), Math.round(innerHeight)],
     failed: (text) => showProblem(text),
+    fetchScreen,
+    fetchFraction,
+    fetchProblem: () => content.problem,
     started: () => {
       started = true;
       $('loading').hidden = true;
@@ -237,7 +390,7 @@
     tovanPage: page,
     print: say,
     printErr: say,
-    preRun: [mountSave],
+    preRun: [mountSave, mountContent],
     onAbort: (what) => showProblem('The game stopped: ' + what + '\n\n' + log.slice(-20).join('\n')),
   };
 
@@ -245,6 +398,7 @@
     log,
     save,
     motion,
+    content,
     get started() { return started; },
     get unlocked() { return unlocked; },
     audioState: () => { const c = audioContext(); return c ? c.state : 'none'; },

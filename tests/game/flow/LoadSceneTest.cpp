@@ -13,6 +13,7 @@
 #include "game/app/Globals.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/SceneRouter.h"
+#include "game/guide/LoadingBar.h"
 #include "tests/game/support/GameFixture.h"
 
 namespace {
@@ -133,6 +134,7 @@ class LoadSceneTest : public game_testing::GameFixture {
     }
     void TearDown() override {
         LoadScene::setCacheObserver(nullptr);
+        LoadScene::setGroupFetcher(nullptr);
         for (int code = 0; code < SceneRouter::kCodeCount; ++code)
             SceneRouter::setFactory(code, saved_[static_cast<size_t>(code)]);
         GameFixture::TearDown();
@@ -416,6 +418,90 @@ TEST_F(LoadSceneTest, ReturningToTheMapReleasesTheStageGroupAndSwitchesAtTheFirs
     EXPECT_EQ(runningName(), "routed 0");
     EXPECT_EQ(engine::TextureCache::instance().getTextureForKey("Monster_anim.png"), nullptr);
     EXPECT_NE(engine::SpriteFrameCache::instance().findSpriteFrame("pawn.png"), nullptr);
+}
+
+// A host that fetches each screen's files as the player enters it: the loading scene releases the
+// old group at once, requests nothing while the files are on their way (a bar shows how far they
+// are), then goes on as it does with the files on disk; a failed fetch opens the world map.
+class LoadSceneFetchTest : public LoadSceneTest {
+  protected:
+    void SetUp() override {
+        LoadSceneTest::SetUp();
+        const engine::Director& director = engine::Director::instance();
+        setScreen(director.getWinSize(),
+                  director.getWinSizeInPixels().width / director.getWinSize().width);
+        LoadScene::setGroupFetcher([this](int code) {
+            asked_.push_back(code);
+            return fetch_;
+        });
+    }
+    Decoration* bar() {
+        LoadScene* layer = runningLoadScene();
+        return layer ? dynamic_cast<Decoration*>(layer->getChildByName(LoadingBar::kName))
+                     : nullptr;
+    }
+
+    LoadScene::GroupFetch fetch_;
+    std::vector<int> asked_;
+};
+
+TEST_F(LoadSceneFetchTest, WaitsForTheFilesWithABarThenLoadsTheGroupAsWithoutAFetch) {
+    loadGroup(0);
+    loadGroup(1);
+    fetch_.state = LoadScene::GroupFetch::State::Fetching;
+    fetch_.fFraction = 0;
+    nPrevStage = 1;
+    nNextStage = 6;
+    runScene(LoadScene::createScene());
+    EXPECT_EQ(events_, releasesFor(1)) << "the old group goes at once, nothing is requested";
+    EXPECT_TRUE(eventsOf(Call::RequestTexture).empty());
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_FLOAT_EQ(LoadingBar::fractionOf(bar()), 0);
+    EXPECT_TRUE(host().videoRequests().empty()) << "the boss video waits for the files too";
+
+    fetch_.fFraction = 0.4f;
+    driver().advance(0.3);
+    EXPECT_NEAR(LoadingBar::fractionOf(bar()), 0.4f, 1e-3);
+    EXPECT_TRUE(eventsOf(Call::RequestTexture).empty());
+    EXPECT_FALSE(engine::Log::contains("Checking if everything is loaded"));
+
+    fetch_.state = LoadScene::GroupFetch::State::Ready;
+    driver().advance(0.1);
+    EXPECT_EQ(bar(), nullptr) << "the bar goes with the wait";
+    EXPECT_EQ(eventsOf(Call::RequestTexture), requestsFor(6));
+    EXPECT_EQ(host().videoRequests().size(), 1u);
+    endVideo();
+    ASSERT_TRUE(waitForPendingLoads());
+    driver().advance(0.2);
+    EXPECT_EQ(runningName(), "routed 6");
+    EXPECT_TRUE(std::all_of(asked_.begin(), asked_.end(), [](int c) { return c == 6; }));
+}
+
+TEST_F(LoadSceneFetchTest, FilesAlreadyOnHandLoadAtOnceWithoutABar) {
+    loadThrough(100, 0);
+    EXPECT_EQ(asked_, std::vector<int>{0});
+    EXPECT_EQ(runningName(), "routed 0");
+    EXPECT_EQ(eventsOf(Call::RequestTexture), requestsFor(0));
+}
+
+TEST_F(LoadSceneFetchTest, AFailedFetchOpensTheWorldMapAndSaysWhy) {
+    loadGroup(0);
+    fetch_.state = LoadScene::GroupFetch::State::Fetching;
+    nPrevStage = 100;
+    nNextStage = 1;
+    runScene(LoadScene::createScene());
+    driver().advance(0.2);
+    fetch_.state = LoadScene::GroupFetch::State::Failed;
+    fetch_.problem = "content/group-1.pack: 404 Not Found";
+    driver().advance(0.1);
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(eventsOf(Call::RequestTexture), requestsFor(0));
+    ASSERT_TRUE(waitForPendingLoads());
+    driver().advance(0.2);
+    EXPECT_EQ(runningName(), "routed 0");
+    EXPECT_EQ(nNextStage, 0);
+    EXPECT_TRUE(engine::Log::contains("content/group-1.pack: 404 Not Found"));
+    EXPECT_TRUE(host().videoRequests().empty());
 }
 
 }  // namespace
