@@ -21,6 +21,7 @@
 #include "game/bosses/LevelFiveMonsterScene.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/StageScene.h"
+#include "game/guide/LoadingBar.h"
 #include "game/menu/MenuScene.h"
 #include "game/runner/RunnerScene.h"
 #include "host/HostView.h"
@@ -85,6 +86,15 @@ const char* accessName(engine::KeyValueStore::Access access) {
             return "memory";
     }
     return "?";
+}
+
+// Where a finger would tap a node: its centre in scene points, as JSON.
+std::string centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 centre = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.1f,%.1f]", centre.x, centre.y);
+    return text;
 }
 
 }  // namespace
@@ -272,14 +282,8 @@ std::string WebShell::probe() const {
         }
     // The forest's icon on the map, where a finger would tap it (scene points).
     std::string forest = "null";
-    if (auto* map = dynamic_cast<MenuScene*>(stage); map && !map->getWorldIcons().empty()) {
-        const engine::Sprite& icon = *map->getWorldIcons().front();
-        const engine::Size size = icon.getContentSize();
-        const engine::Vec2 centre = icon.convertToWorldSpace({size.width / 2, size.height / 2});
-        char text[64];
-        std::snprintf(text, sizeof text, "[%.1f,%.1f]", centre.x, centre.y);
-        forest = text;
-    }
+    if (auto* map = dynamic_cast<MenuScene*>(stage); map && !map->getWorldIcons().empty())
+        forest = centreOf(map->getWorldIcons().front().get());
     // The sea boss's boat, which tilting steers.
     std::string boat = "null";
     if (auto* sea = dynamic_cast<LevelFiveMonsterScene*>(stage); sea && sea->boat()) {
@@ -287,24 +291,44 @@ std::string WebShell::probe() const {
         std::snprintf(text, sizeof text, "%.2f", sea->boat()->getPositionX());
         boat = text;
     }
+    // How far the files of the screen being entered are, while the loading scene waits.
+    std::string fetching = "null";
+    if (engine::Scene* running = engine::Director::instance().getRunningScene())
+        for (engine::Node* child : running->getChildren())
+            if (auto* loading = dynamic_cast<LoadScene*>(child))
+                if (auto* bar = dynamic_cast<const Decoration*>(
+                        loading->getChildByName(LoadingBar::kName))) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.3f", LoadingBar::fractionOf(bar));
+                    fetching = text;
+                }
     const engine::Size scene = engine::Director::instance().getWinSize();
     bool paused = false;
-    if (auto* s = dynamic_cast<StageScene*>(stage)) paused = s->pauseOverlay.isPaused();
+    // A stage's pause button, and the overlay's button to the map once it takes a choice.
+    std::string pauseButton = "null", menuButton = "null";
+    if (auto* s = dynamic_cast<StageScene*>(stage)) {
+        paused = s->pauseOverlay.isPaused();
+        if (s->pPauseItem && s->pPauseItem->isVisible()) pauseButton = centreOf(s->pPauseItem);
+        if (s->pauseOverlay.isWaitingForChoice() && s->pMenuItem && s->pMenuItem->isVisible())
+            menuButton = centreOf(s->pMenuItem);
+    }
     std::string bot = "null";
     if (const autoplay::Autoplayer* b = core_.bot())
         bot = std::string("{\"finished\":") + (b->finished() ? "true" : "false") +
               ",\"succeeded\":" + (b->succeeded() ? "true" : "false") + "}";
     const engine::KeyValueStore& store = engine::KeyValueStore::instance();
-    char text[640];
+    char text[768];
     std::snprintf(text, sizeof text,
                   "{\"frame\":%lld,\"code\":%d,\"scene\":[%.0f,%.0f],\"forest\":%s,\"boat\":%s,"
                   "\"paused\":%s,\"card\":%d,\"hero\":%s,\"bot\":%s,\"store\":\"%s\","
-                  "\"level\":%d,\"recording\":%s,\"visible\":%s}",
+                  "\"level\":%d,\"recording\":%s,\"visible\":%s,\"fetching\":%s,"
+                  "\"pause\":%s,\"menu\":%s}",
                   static_cast<long long>(core_.frames()), code, scene.width, scene.height,
                   forest.c_str(), boat.c_str(), paused ? "true" : "false",
                   videos_ && videos_->isShowing() ? videos_->currentVideo() : 0, hero.c_str(),
                   bot.c_str(), accessName(store.access()), MenuScene::storedLevel(),
-                  core_.recording() ? "true" : "false", visible_ ? "true" : "false");
+                  core_.recording() ? "true" : "false", visible_ ? "true" : "false",
+                  fetching.c_str(), pauseButton.c_str(), menuButton.c_str());
     return text;
 }
 

@@ -15,10 +15,11 @@ export const site = process.env.TOVAN_WEB_SITE || path.join(root, 'build-web/sit
 export const shots = process.env.TOVAN_WEB_SHOTS || path.join(root, 'build-web/screenshots');
 export const phone = { width: 780, height: 360, ratio: 2 };
 
-// The server, on a port the system picks; resolves with its address once it listens.
-export function startServer() {
+// The server of `dir` (the site the build assembled), on a port the system picks; resolves
+// with its address once it listens.
+export function startServer(dir = site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '--port', '0'],
+    const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '--port', '0'],
       { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     const timer = setTimeout(() => reject(new Error('the server did not start: ' + out)), 20000);
@@ -45,13 +46,18 @@ export async function launch() {
   });
 }
 
-// A phone's tab. `tilt`: an accelerometer reading {x, y, z} in m/s² to report from the start
-// (the sensor's override must be set before the page loads).
-export async function openPhone(browser, url, { tilt, context } = {}) {
-  const ctx = context || await browser.newContext({
+// A browser context held as a phone holds the page (its own cache and storage).
+export function newPhoneContext(browser) {
+  return browser.newContext({
     viewport: { width: phone.width, height: phone.height },
     deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true,
   });
+}
+
+// A phone's tab. `tilt`: an accelerometer reading {x, y, z} in m/s² to report from the start
+// (the sensor's override must be set before the page loads).
+export async function openPhone(browser, url, { tilt, context } = {}) {
+  const ctx = context || await newPhoneContext(browser);
   const page = await ctx.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
