@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game, its tools and its tests need (clang builds the sanitizer
 # tree and formats the sources; ccache keeps compiled objects between builds; emscripten builds
-# the browser build, dpkg-dev unpacks the Debian sources of its libraries, and Debian's chromium
-# with npm's playwright-core runs its tests), then builds Chipmunk from Debian's source package
-# without its debug checks (scripts/chipmunk.sh, kept between runs). Safe to run again.
+# the browser build, dpkg-dev unpacks the Debian sources of its libraries, brotli compresses its
+# files, and Debian's chromium with npm's playwright-core runs its tests), then builds Chipmunk
+# from Debian's source package without its debug checks (scripts/chipmunk.sh, kept between
+# runs). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,7 @@ packages=(
   xvfb xauth imagemagick valgrind
   clang-14 libclang-rt-14-dev
   openjdk-17-jdk-headless
-  emscripten python3 chromium
+  emscripten python3 chromium brotli
 )
 # node and npm run emscripten's tools and the browser tests; a machine that has them from
 # elsewhere keeps those (Debian's npm would conflict with them).

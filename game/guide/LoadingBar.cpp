@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/scene/Layer.h"
+#include "engine/text/Label.h"
 #include "game/app/Globals.h"
 
 namespace {
@@ -13,6 +14,10 @@ constexpr engine::Color4B kTrack{40, 44, 70, 255};
 constexpr engine::Color4B kFill{235, 190, 60, 255};
 // The fill sits this share of the bar's height inside the track.
 constexpr float kInset = 0.2f;
+constexpr const char* kWord = "Loading";
+constexpr const char* kFont = "Bubblegum.ttf";
+constexpr float kWordSize = 40;  // at the design height
+constexpr engine::Color3B kWordColour{40, 44, 70};
 
 struct Extent {
     float width, height, inset;
@@ -35,6 +40,13 @@ Decoration* LoadingBar::addTo(engine::Node* parent) {
     pFill->setName(kFillName);
     pFill->setPosition(e.inset, e.inset);
     pBar->addChild(pFill);
+    engine::Label* pWord = engine::Label::createWithTTF(kWord, kFont, kWordSize * fScaleY, {},
+                                                        engine::TextHAlignment::Center,
+                                                        engine::TextVAlignment::Center);
+    pWord->setAnchorPoint({0.5f, 0});
+    pWord->setColor(kWordColour);
+    pWord->setPosition(e.width / 2, 2 * e.height);
+    pBar->addChild(pWord);
     return pBar;
 }
 
