@@ -42,6 +42,12 @@ void checkManifest(const content::Manifest& m) {
     for (const content::SoundEntry& s : m.sounds)
         fuzz::check(s.name.rfind("snd/", 0) == 0 && endsWith(s.name, ".mp3"),
                     "sounds are snd/....mp3");
+    // Every file of the pack is fetched with some screen.
+    for (const content::PackFileUse& use : m.fileUses()) {
+        fuzz::check(!use.path.empty() && !use.screens.empty(), "a file has its screens");
+        for (int u : use.screens)
+            fuzz::check(u >= 0 && u <= 10, "screens are routing codes 0..10");
+    }
 }
 
 }  // namespace
