@@ -29,6 +29,9 @@ INDEX = 'content.json'
 SCREENS = 11          # routing codes 0..10
 # A compressed copy is kept only when it saves at least this share of the file.
 WORTH = 0.05
+# Brotli's best for the page and the game's code; the bundles, mostly pictures and sounds that
+# are compressed already, gain 1 % from it at thirty times the time.
+BEST, BUNDLES = 11, 9
 
 
 def read_list(path):
@@ -74,7 +77,7 @@ def make_bundles(pack, files):
     return bundles
 
 
-def compress(path, brotli):
+def compress(path, brotli, quality):
     """Writes PATH.gz (and PATH.br) where it shrinks the file; returns {encoding: bytes}."""
     with open(path, 'rb') as f:
         data = f.read()
@@ -85,8 +88,8 @@ def compress(path, brotli):
             f.write(packed)
         sizes['gzip'] = len(packed)
     if brotli:
-        subprocess.run([brotli, '--best', '--force', '--output=' + path + '.br', path],
-                       check=True)
+        subprocess.run([brotli, '--quality=%d' % quality, '--force', '--output=' + path + '.br',
+                        path], check=True)
         if os.path.getsize(path + '.br') < len(data) * (1 - WORTH):
             sizes['br'] = os.path.getsize(path + '.br')
         else:
@@ -137,7 +140,8 @@ def main():
     report = []
     for name in copied + [b['url'] for b in bundles]:
         path = os.path.join(args.out, name)
-        report.append((name, os.path.getsize(path), compress(path, brotli)))
+        quality = BUNDLES if name.startswith(CONTENT + '/') else BEST
+        report.append((name, os.path.getsize(path), compress(path, brotli, quality)))
 
     def line(name, size, packed):
         smallest = min([size] + list(packed.values()))
