@@ -54,7 +54,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def send_head(self):
         path = self.translate_path(self.path)
         rel = os.path.relpath(path, self.directory).replace(os.sep, '/')
-        self.cache = FOREVER if rel.startswith(KEPT) else 'no-store'
+        # Only what is there may be kept: a browser would keep a 404 as long as the file.
+        self.cache = FOREVER if rel.startswith(KEPT) and os.path.isfile(path) else 'no-store'
         if os.path.isfile(path):
             allowed = accepted(self.headers.get('Accept-Encoding'))
             for name, ext in ENCODINGS:

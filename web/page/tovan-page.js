@@ -153,8 +153,9 @@
     b.state = 'ready';
   }
 
-  async function download(b) {
-    const response = await fetch(b.url);
+  async function download(b, again) {
+    // A new try goes past the browser's copy, which may be what was damaged.
+    const response = await fetch(b.url, again ? { cache: 'reload' } : {});
     if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
     const bytes = new Uint8Array(b.size);
     const reader = response.body.getReader();
@@ -163,23 +164,32 @@
       if (done) break;
       if (b.received + value.length > b.size) {
         reader.cancel();
-        throw new Error('longer than its ' + b.size + ' bytes');
+        throw new ContentError('longer than its ' + b.size + ' bytes');
       }
       bytes.set(value, b.received);
       b.received += value.length;
       if (!started) showLoading();
     }
-    if (b.received !== b.size) throw new Error('cut short at ' + b.received + ' of ' + b.size + ' bytes');
-    if (crc32(bytes) !== b.crc32) throw new Error('damaged (its checksum differs)');
+    if (b.received !== b.size) throw new ContentError('cut short at ' + b.received + ' of ' + b.size + ' bytes');
+    if (crc32(bytes) !== b.crc32) throw new ContentError('damaged (its checksum differs)');
     return bytes;
   }
+  // Bytes that arrived but are not the bundle's.
+  class ContentError extends Error {}
 
   function fetchBundle(b) {
+    const again = b.state === 'failed';
     b.state = 'fetching';
     b.received = 0;
     b.reported = false;
     content.fetched.push(b.url);
-    b.done = download(b).then((bytes) => {
+    // Bytes that fail the check may be the browser's own damaged copy: they are fetched once
+    // more from the server before the failure is said.
+    b.done = download(b, again).catch((error) => {
+      if (again || !(error instanceof ContentError)) throw error;
+      b.received = 0;
+      return download(b, true);
+    }).then((bytes) => {
       b.bytes = bytes;
       b.state = 'arrived';
       if (contentWritable) writeBundle(b);

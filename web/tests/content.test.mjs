@@ -2,7 +2,7 @@
 // stage's bundles come as the player enters it (a bar on the loading screen shows how far), each
 // once, the browser keeps them across a reload, and a bundle that is missing, cut short or
 // damaged on the server is named on the page while the player goes back to the map, his
-// progress as it was.
+// progress as it was; once mended, the next try loads it.
 import assert from 'node:assert/strict';
 import {
   cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, writeFileSync,
@@ -117,14 +117,16 @@ after(() => {
   if (damaged.dir) rmSync(damaged.dir, { recursive: true, force: true });
 });
 
+// Put back on the server, the bundle comes with the next entry of the stage in the same page
+// (`tap`) or after a reload (`reload`), even where the browser kept the damaged one.
 const cases = [
-  { what: 'missing', code: 1, says: /404/, spoil: (file) => unlinkSync(file) },
+  { what: 'missing', code: 1, says: /404/, spoil: (file) => unlinkSync(file), again: 'tap' },
   {
-    what: 'cut short', code: 2, says: /cut short/,
+    what: 'cut short', code: 2, says: /cut short/, again: 'reload',
     spoil: (file, size) => truncateSync(file, Math.floor(size / 2)),
   },
   {
-    what: 'damaged', code: 3, says: /checksum/,
+    what: 'damaged', code: 3, says: /checksum/, again: 'reload',
     spoil: (file, size) => {
       const bytes = readFileSync(file);
       bytes[Math.floor(size / 2)] ^= 0xff;
@@ -149,7 +151,7 @@ async function damagedServer() {
 }
 
 for (const c of cases) {
-  test(`a ${c.what} bundle is named on the page and the map comes back`, async () => {
+  test(`a ${c.what} bundle is named on the page, the map comes back, a new try loads it`, async () => {
     const server = await damagedServer();
     const page = await web.openPhone(shared.browser, server.url + '?skip-videos');
     await web.waitForMap(page.page, page.cdp);
@@ -173,6 +175,31 @@ for (const c of cases) {
       () => Module.FS.readFile('/save/tovan/store.xml', { encoding: 'utf8' }));
     assert.match(kept, /<integer key="curLevel">3<\/integer>/);
     if (c === cases[0]) await web.screenshot(page.page, 'content-missing-bundle');
+    cpSync(path.join(web.site, c.url), path.join(damaged.dir, c.url));
+    if (c.again === 'tap') {
+      const at = web.toPage({ width: map.scene[0], height: map.scene[1] }, map.forest[0],
+        map.forest[1]);
+      await web.tap(page.cdp, at.x, at.y);
+    } else {
+      await page.page.goto(server.url + `?skip-videos&route=${c.code}`);
+    }
+    await web.waitForProbe(page.page, 'the stage at the next try', (p) => p.code === c.code, 60);
+    assert.equal(await page.page.evaluate(() => document.getElementById('notice').hidden), true,
+      'the problem is no longer shown');
     await page.ctx.close();
   });
 }
+
+test('a missing world map bundle is named instead of the game', async () => {
+  const context = await web.newPhoneContext(shared.browser);
+  const url = bundlesOf(0)[0];
+  await context.route('**/' + url, (route) => route.fulfill({ status: 404, body: 'gone' }));
+  const page = await web.openPhone(shared.browser, shared.server.url, { context });
+  const text = await web.waitFor('the page\'s problem', () => page.page.evaluate(() => {
+    const box = document.getElementById('problem');
+    return box.hidden ? null : box.textContent;
+  }), 60);
+  assert.ok(text.includes(url) && /404/.test(text), text);
+  assert.equal(await page.page.evaluate(() => window.tovan.started), false);
+  await context.close();
+});
