@@ -40,6 +40,26 @@ async function tapAt(p, [x, y]) {
   await web.tap(tab.cdp, at.x, at.y);
 }
 
+test('each file of the pack travels once, with every screen that opens it', () => {
+  const list = readFileSync(path.join(web.root, 'build/content/pack-screens.txt'), 'utf8');
+  const holders = new Map();  // file -> the bundles that hold it
+  index.bundles.forEach((b, i) => {
+    for (const [name] of b.files) holders.set(name, [...(holders.get(name) || []), i]);
+  });
+  let files = 0;
+  for (const line of list.split('\n').filter(Boolean)) {
+    const [codes, name] = line.split('\t');
+    files += 1;
+    const held = holders.get(name) || [];
+    assert.equal(held.length, 1, name + ' is in ' + held.length + ' bundles');
+    for (const code of codes.split(' ').map(Number)) {
+      const fetched = [...index.screens[0], ...index.screens[code]];
+      assert.ok(fetched.includes(held[0]), name + ' does not come with screen ' + code);
+    }
+  }
+  assert.equal(holders.size, files, 'the bundles hold the listed files and no other');
+});
+
 async function enterForest() {
   const map = await web.probe(tab.page);
   await tapAt(map, map.forest);
