@@ -153,26 +153,45 @@
     b.state = 'ready';
   }
 
+  // A line that stays silent this long is given up (the loading screen does not wait forever).
+  const stallSeconds = 30;
+
   async function download(b, again) {
-    // A new try goes past the browser's copy, which may be what was damaged.
-    const response = await fetch(b.url, again ? { cache: 'reload' } : {});
-    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-    const bytes = new Uint8Array(b.size);
-    const reader = response.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      if (b.received + value.length > b.size) {
-        reader.cancel();
-        throw new ContentError('longer than its ' + b.size + ' bytes');
+    const stop = new AbortController();
+    let stalled = false;
+    let watch = 0;
+    const wait = () => {
+      clearTimeout(watch);
+      watch = setTimeout(() => { stalled = true; stop.abort(); }, stallSeconds * 1000);
+    };
+    wait();
+    try {
+      // A new try goes past the browser's copy, which may be what was damaged.
+      const response = await fetch(b.url, { signal: stop.signal, cache: again ? 'reload' : 'default' });
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      const bytes = new Uint8Array(b.size);
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        wait();
+        if (b.received + value.length > b.size) {
+          reader.cancel();
+          throw new ContentError('longer than its ' + b.size + ' bytes');
+        }
+        bytes.set(value, b.received);
+        b.received += value.length;
+        if (!started) showLoading();
       }
-      bytes.set(value, b.received);
-      b.received += value.length;
-      if (!started) showLoading();
+      if (b.received !== b.size) throw new ContentError('cut short at ' + b.received + ' of ' + b.size + ' bytes');
+      if (crc32(bytes) !== b.crc32) throw new ContentError('damaged (its checksum differs)');
+      return bytes;
+    } catch (error) {
+      if (stalled) throw new Error('no answer for ' + stallSeconds + ' s');
+      throw error;
+    } finally {
+      clearTimeout(watch);
     }
-    if (b.received !== b.size) throw new ContentError('cut short at ' + b.received + ' of ' + b.size + ' bytes');
-    if (crc32(bytes) !== b.crc32) throw new ContentError('damaged (its checksum differs)');
-    return bytes;
   }
   // Bytes that arrived but are not the bundle's.
   class ContentError extends Error {}
@@ -193,7 +212,8 @@
       b.bytes = bytes;
       b.state = 'arrived';
       if (contentWritable) writeBundle(b);
-    }, (error) => {
+    }).catch((error) => {
+      b.bytes = null;
       b.state = 'failed';
       b.problem = b.url + ': ' + (error && error.message ? error.message : error);
       say('Page: the game\'s content could not be loaded: ' + b.problem);
