@@ -994,6 +994,7 @@ struct SoftwareRenderer::Impl {
             pieces.clear();
             stats = DrawStats{};
             stats.commands = commands.size();
+            if (frameNumber % kSweepEvery == 0) sweepScaled();
             return;
         }
         plan();
