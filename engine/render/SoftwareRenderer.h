@@ -40,7 +40,8 @@ class SoftwareRenderer : public Renderer {
     // Scaled copies of large pictures kept for the sizes they are shown at.
     size_t scaledCopyCount() const;
     // What the last frame drew: the quads recorded, the rectangles composited once what opaque
-    // pictures hide was taken away, and the frame pixels they cover.
+    // pictures hide was taken away, and the frame pixels they cover (before they are cut to what
+    // changed, when only that is drawn; all zero but the quads when nothing changed).
     struct DrawStats {
         size_t commands = 0;
         size_t pieces = 0;
