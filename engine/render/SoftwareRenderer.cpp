@@ -416,12 +416,15 @@ bool sameDrawing(const Command& a, const Command& b) {
            a.stride == b.stride && a.width == b.width && a.height == b.height &&
            a.opaque == b.opaque && a.sampling == b.sampling && a.turned == b.turned &&
            a.alpha == b.alpha && a.tinted == b.tinted && a.tintMask == b.tintMask &&
+           a.picture == b.picture && a.pictureWidth == b.pictureWidth &&
+           a.pictureHeight == b.pictureHeight && a.pictureX == b.pictureX &&
+           a.pictureY == b.pictureY &&
            std::memcmp(&a.transform, &b.transform, sizeof a.transform) == 0 &&
            std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0;
 }
 // A field added to Command that decides a pixel must be compared above, or a frame drawn only
 // where it changed would keep a stale pixel: the size stands guard (on 64-bit builds).
-static_assert(sizeof(void*) != 8 || sizeof(Command) == 160, "compare the new field in sameDrawing");
+static_assert(sizeof(void*) != 8 || sizeof(Command) == 192, "compare the new field in sameDrawing");
 
 // A rectangle of the frame where a command is drawn: what is left of it once the parts hidden
 // under opaque pictures drawn later are taken away. opaque: every pixel of the command in it is
