@@ -1,6 +1,7 @@
 // Media benchmarks (wall time): sprites through the scene graph against the same quads handed
 // raw to SDL, on the software and OpenGL renderers; draw calls for interleaved atlases; the
-// asynchronous load of five atlases against decoding them in turn; allocations per busy frame.
+// asynchronous load of five atlases against decoding them in turn; allocations per busy frame,
+// and per frame of a window drawn in software where a few sprites move.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -134,6 +135,41 @@ void busyFrameAllocations(benchmark::State& state, MediaTarget* target) {
     state.counters["quads"] = target->renderer().lastFrameStats().quads;
 }
 
+// A window's software frame (hidden; shown by the window system when there is one): each frame a
+// group of sprites moves, its old and new places are drawn again, copied into the window and
+// shown. Nothing of that may allocate once the first frames are past.
+void windowFrameAllocations(benchmark::State& state) {
+    std::unique_ptr<MediaTarget> target = MediaTarget::open(MediaTarget::Kind::Window);
+    if (!target) {
+        state.SkipWithError("no window here");
+        return;
+    }
+    fresh(*target);
+    bench::makeAtlas("w", 3);
+    Scene* scene = bench::startScene();
+    bench::addSprites(scene, "w", 300, true);
+    Director& director = Director::instance();
+    uint64_t frame = 0;
+    auto step = [&] {
+        Node* group = scene->getChildren()[frame % scene->getChildrenCount()];
+        group->setPosition(frame / scene->getChildrenCount() % 2 == 0 ? 1.0f : 0.0f, 0);
+        ++frame;
+        director.mainLoop(1.0f / 60);
+    };
+    for (int i = 0; i < 120; ++i)
+        step();
+    const uint64_t before = bench::allocationCount();
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        step();
+        ++frames;
+    }
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames);
+    state.counters["quads"] = target->renderer().lastFrameStats().quads;
+    Director::instance().reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +216,10 @@ int main(int argc, char** argv) {
                                      targets.front().get())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    // Last: its window's software frame keeps pictures' pixels, which the OpenGL runs let go.
+    benchmark::RegisterBenchmark("windowFrame/allocations", windowFrameAllocations)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Director::instance().reset();

@@ -76,10 +76,16 @@ std::unique_ptr<MediaTarget> MediaTarget::open(Kind kind) {
     } else {
         SdlView::Options options;
         options.size = size;
-        options.renderer = RendererChoice::OpenGL;
+        options.renderer = kind == Kind::Window ? RendererChoice::Software : RendererChoice::OpenGL;
         options.hidden = true;
         SdlView* view = SdlView::create("bench", options);
         if (!view) return nullptr;
+        if (kind == Kind::Window) {
+            target->view_ = view;
+            target->renderer_ = view->getRenderer();
+            target->view_->retain();
+            return target;
+        }
         target->gpu_ = dynamic_cast<SdlRenderer*>(view->getRenderer());
         if (!target->gpu_) {
             std::fprintf(stderr, "no OpenGL renderer (%s)\n", view->rendererReason().c_str());

@@ -18,11 +18,11 @@ namespace bench {
 
 constexpr float kWindowWidth = 1363, kWindowHeight = 768;
 
-// Where frames are drawn: the engine's software rasteriser into an off-screen frame, or a hidden
-// window's OpenGL renderer (when there is a display).
+// Where frames are drawn: the engine's software rasteriser into an off-screen frame, a hidden
+// window's OpenGL renderer (when there is a display), or a hidden window's software frame.
 class MediaTarget {
   public:
-    enum class Kind { Software, OpenGL };
+    enum class Kind { Software, OpenGL, Window };
     // nullptr when the kind is not available here (no display for OpenGL).
     static std::unique_ptr<MediaTarget> open(Kind kind);
     ~MediaTarget();
@@ -36,7 +36,9 @@ class MediaTarget {
     void finishEngineFrame();
     // Ends a frame drawn outside the director (the raw baseline) the way the director ends one.
     void finishRawFrame();
-    const char* name() const { return kind_ == Kind::Software ? "software" : "opengl"; }
+    const char* name() const {
+        return kind_ == Kind::Software ? "software" : kind_ == Kind::OpenGL ? "opengl" : "window";
+    }
 
   private:
     Kind kind_ = Kind::Software;

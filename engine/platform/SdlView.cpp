@@ -69,13 +69,14 @@ bool isSoftwareGl(const std::string& name) {
 
 }  // namespace
 
-// The software frame of a window, drawn by the engine's rasteriser. When the window shows it
-// pixel for pixel in a format that is the frame's own but for the unused alpha byte, the frame
-// goes straight into the window's surface: only the pixels that changed since the last frame are
-// copied and only their rectangles are shown again (SDL then sends the window system just those,
-// through shared memory where it can), and a frame that changed nothing is not shown at all.
-// Otherwise (a resized or fullscreen window, another pixel format) it is copied into a
-// streaming texture of the presenting SDL renderer and letterboxed like the GPU's frames.
+// The software frame of a window, drawn by the engine's rasteriser, which draws again only the
+// rectangles that the frame's draw list changed. When the window shows the frame pixel for pixel
+// in a format that is the frame's own but for the unused alpha byte, the frame goes straight into
+// the window's surface: only those rectangles are copied into it and shown again (SDL then sends
+// the window system just those, through shared memory where it can), and a frame that changed
+// nothing is not shown at all. Otherwise (a resized or fullscreen window, another pixel format)
+// the rectangles are copied into a streaming texture of the presenting SDL renderer, which is
+// letterboxed like the GPU's frames. Every list here keeps its capacity from frame to frame.
 class SdlView::WindowFrame : public SoftwareRenderer {
   public:
     WindowFrame(SDL_Window* window, SDL_Renderer* presenter, Size logicalSize, int w, int h)
@@ -83,6 +84,11 @@ class SdlView::WindowFrame : public SoftwareRenderer {
         texture_ = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, w, h);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        setDrawsOnlyDamage(true);
+        quads_.reserve(kInitialQuads);
+        drawnQuads_.reserve(kInitialQuads);
+        damage_.reserve(64);
+        rects_.reserve(64);
     }
     ~WindowFrame() override {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -126,7 +132,8 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     }
     void present() {
         if (!direct_) {
-            SDL_RenderPresent(presenter_);
+            if (letterboxChanged_) SDL_RenderPresent(presenter_);
+            letterboxChanged_ = false;
             return;
         }
         if (damage_.empty()) return;  // the window already shows this frame
@@ -140,6 +147,7 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     // surface that holds the last frame, and the next frame is copied whole.
     void exposed() {
         wholeNext_ = true;
+        letterboxStale_ = true;
         if (direct_ && directSurface() == shown_ && shown_) SDL_UpdateWindowSurface(window_);
     }
 
@@ -151,6 +159,7 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     bool redrawn() const { return redrawn_; }
 
   private:
+    static constexpr size_t kInitialQuads = 4096;
     struct Quad {
         Texture* texture;  // valid until the frame's end
         uint64_t pixels;   // the picture's pixels, 0 for a solid quad
@@ -161,6 +170,16 @@ class SdlView::WindowFrame : public SoftwareRenderer {
         return a.pixels == b.pixels && std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
     }
 
+    // The rectangles the frame drew since the window's surface (or the texture) was last brought
+    // up to date, or all of it.
+    void changedSince(bool whole) {
+        damage_.clear();
+        if (whole)
+            damage_.push_back({0, 0, width(), height()});
+        else if (redrawn_)
+            damage_.assign(lastDamage().begin(), lastDamage().end());
+    }
+
     // Brings the window's surface up to date with the frame, or the streaming texture when the
     // frame is letterboxed.
     void show() {
@@ -168,22 +187,36 @@ class SdlView::WindowFrame : public SoftwareRenderer {
         direct_ = surface != nullptr;
         if (direct_) {
             // A new surface (the window was remade) holds nothing yet.
-            const bool whole = wholeNext_ || surface != shown_ || surface->pixels != shownPixels_;
-            if (!redrawn_ && !whole) {
-                damage_.clear();  // the surface holds this very frame already
-                return;
-            }
-            FrameDamage::update(pixels(), width(), static_cast<uint32_t*>(surface->pixels),
-                                surface->pitch / 4, width(), height(), whole, damage_);
+            changedSince(wholeNext_ || surface != shown_ || surface->pixels != shownPixels_);
+            const int pitch = surface->pitch / 4;
+            for (const PixelRect& r : damage_)
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    std::memcpy(static_cast<uint32_t*>(surface->pixels) +
+                                    static_cast<ptrdiff_t>(y) * pitch + r.x,
+                                pixels() + static_cast<ptrdiff_t>(y) * width() + r.x,
+                                static_cast<size_t>(r.w) * 4);
             shown_ = surface;
             shownPixels_ = surface->pixels;
             wholeNext_ = false;
+            // The texture missed these frames.
+            textureStale_ = true;
             return;
         }
         // The surface now holds a letterboxed frame: the next direct one starts afresh.
         wholeNext_ = true;
+        changedSince(textureStale_);
+        textureStale_ = false;
         // The frame is opaque (drawn over an opaque clear), so premultiplied is straight here.
-        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
+        for (const PixelRect& r : damage_) {
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateTexture(texture_, &rect,
+                              pixels() + static_cast<ptrdiff_t>(r.y) * width() + r.x, width() * 4);
+        }
+        // The renderer's picture of the window is drawn again only when something in it changed.
+        letterboxChanged_ = !damage_.empty() || letterboxStale_;
+        letterboxStale_ = false;
+        damage_.clear();
+        if (!letterboxChanged_) return;
         SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
         SDL_RenderClear(presenter_);
         SDL_RenderCopy(presenter_, texture_, nullptr, nullptr);
@@ -208,6 +241,11 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     bool redrawn_ = false;
     bool direct_ = false;
     bool wholeNext_ = true;
+    // The texture does not hold the last frame; the letterboxed picture needs drawing again
+    // (the window was uncovered or resized); this frame's letterboxed picture is to be shown.
+    bool textureStale_ = true;
+    bool letterboxStale_ = true;
+    bool letterboxChanged_ = false;
     const SDL_Surface* shown_ = nullptr;
     const void* shownPixels_ = nullptr;
     std::vector<PixelRect> damage_;

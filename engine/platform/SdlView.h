@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/FramePacer.h"
-#include "engine/platform/FrameDamage.h"
+#include "engine/render/DrawDamage.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/View.h"
 

@@ -404,7 +404,27 @@ struct Command {
     uint8_t alpha = 255;
     bool tinted = false;
     uint32_t tintMask = 0;  // per-channel coverage: tint times opacity
+    // The pixels id of the picture drawn from: its pixels may change in place at the same bits.
+    uint64_t source = 0;
 };
+
+// Whether two commands draw the same pixels over the same box: every field that decides a pixel
+// (the pieces' split and the hidden parts only save work and are left out).
+bool sameDrawing(const Command& a, const Command& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.bits == b.bits &&
+           a.source == b.source && a.solid == b.solid && a.ox == b.ox && a.oy == b.oy &&
+           a.stride == b.stride && a.width == b.width && a.height == b.height &&
+           a.opaque == b.opaque && a.sampling == b.sampling && a.turned == b.turned &&
+           a.alpha == b.alpha && a.tinted == b.tinted && a.tintMask == b.tintMask &&
+           a.picture == b.picture && a.pictureWidth == b.pictureWidth &&
+           a.pictureHeight == b.pictureHeight && a.pictureX == b.pictureX &&
+           a.pictureY == b.pictureY &&
+           std::memcmp(&a.transform, &b.transform, sizeof a.transform) == 0 &&
+           std::memcmp(&a.coverage, &b.coverage, sizeof a.coverage) == 0;
+}
+// A field added to Command that decides a pixel must be compared above, or a frame drawn only
+// where it changed would keep a stale pixel: the size stands guard (on 64-bit builds).
+static_assert(sizeof(void*) != 8 || sizeof(Command) == 192, "compare the new field in sameDrawing");
 
 // A rectangle of the frame where a command is drawn: what is left of it once the parts hidden
 // under opaque pictures drawn later are taken away. opaque: every pixel of the command in it is
@@ -699,6 +719,14 @@ struct SoftwareRenderer::Impl {
     int coveredRows = 0;
     DrawStats stats;
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled;
+    // The rectangles this frame draws, and what the damage is worked out from: whether only they
+    // are drawn, and the last frame's commands and clear colour.
+    std::vector<PixelRect> clips;
+    bool onlyDamage = false;
+    DamageRegion damage;
+    std::vector<Command> drawn;
+    uint32_t drawnClear = 0;
+    bool drawnValid = false;
 
     // The picture's analysis, worked out the first time it is drawn.
     static PictureAnalysis& analysisOf(Texture* texture, const TexturePixels& px) {
@@ -758,6 +786,8 @@ struct SoftwareRenderer::Impl {
             bands.push_back(std::make_unique<Band>(frame.data(), width, top, bottom));
         }
         commands.reserve(kInitialCommands);
+        drawn.reserve(kInitialCommands);
+        clips.reserve(64);
         scaled.reserve(64);
         for (unsigned i = 1; i < bandCount; ++i)
             threads.emplace_back([this, i] { work(i); });
@@ -788,33 +818,51 @@ struct SoftwareRenderer::Impl {
         }
     }
 
-    // The clear colour where no opaque picture covers the frame, rows of equal cover at a time.
-    void clearBand(const Band& band) {
+    // The clear colour where no opaque picture covers the frame, in the rectangle's part of the
+    // band, rows of equal cover at a time.
+    void clearBand(const Band& band, const PixelRect& clip) {
         auto fill = [this](int x, int y, int w, int h) {
             if (w <= 0 || h <= 0) return;
             if (!pixman_fill(frame.data(), width, 32, x, y, w, h, clear))
                 for (int row = y; row < y + h; ++row)
                     std::fill_n(frame.begin() + static_cast<ptrdiff_t>(row) * width + x, w, clear);
         };
-        for (int y = band.y0; y < band.y1;) {
+        const int left = clip.x, right = clip.x + clip.w;
+        const int bottom = std::min(band.y1, clip.y + clip.h);
+        for (int y = std::max(band.y0, clip.y); y < bottom;) {
             const Run run = cover[static_cast<size_t>(y)];
             int end = y + 1;
-            while (end < band.y1 && cover[static_cast<size_t>(end)] == run)
+            while (end < bottom && cover[static_cast<size_t>(end)] == run)
                 ++end;
             if (run.x0 >= run.x1) {
-                fill(0, y, width, end - y);
+                fill(left, y, right - left, end - y);
             } else {
-                fill(0, y, run.x0, end - y);
-                fill(run.x1, y, width - run.x1, end - y);
+                fill(left, y, std::min(right, run.x0) - left, end - y);
+                fill(std::max(left, run.x1), y, right - std::max(left, run.x1), end - y);
             }
             y = end;
         }
     }
 
+    // The band's part of every rectangle drawn this frame: cleared, then each piece cut to it.
     void drawBand(Band& band) {
-        clearBand(band);
-        for (size_t i = pieces.size(); i-- > 0;)
-            band.draw(commands[pieces[i].command], pieces[i], frameNumber);
+        for (const PixelRect& clip : clips) {
+            if (clip.y >= band.y1 || clip.y + clip.h <= band.y0) continue;
+            clearBand(band, clip);
+            const bool whole = clip.x == 0 && clip.w == width;
+            for (size_t i = pieces.size(); i-- > 0;) {
+                Piece piece = pieces[i];
+                if (!whole) {
+                    piece.x0 = std::max(piece.x0, clip.x);
+                    piece.x1 = std::min(piece.x1, clip.x + clip.w);
+                    if (piece.x0 >= piece.x1) continue;
+                }
+                piece.y0 = std::max(piece.y0, clip.y);
+                piece.y1 = std::min(piece.y1, clip.y + clip.h);
+                if (piece.y0 >= piece.y1) continue;
+                band.draw(commands[piece.command], piece, frameNumber);
+            }
+        }
         if (frameNumber % kSweepEvery == 0) band.sweep(frameNumber);
     }
 
@@ -913,7 +961,48 @@ struct SoftwareRenderer::Impl {
         stats.pieces = pieces.size();
     }
 
+    // The rectangles this frame draws: all of it, or, when only what changed is drawn, the boxes
+    // of the commands that the last frame's list and this one do not share.
+    void findClips() {
+        clips.clear();
+        if (!onlyDamage) {
+            clips.push_back({0, 0, width, height});
+            return;
+        }
+        damage.reset(width, height);
+        if (!drawnValid || clear != drawnClear) {
+            damage.addWhole();
+        } else {
+            const auto box = [this](const Command& c) { damage.add(c.x0, c.y0, c.x1, c.y1); };
+            pairDrawCalls(
+                drawn.size(), commands.size(),
+                [this](size_t i, size_t j) { return sameDrawing(drawn[i], commands[j]); },
+                [&](size_t i) { box(drawn[i]); }, [&](size_t j) { box(commands[j]); });
+        }
+        const std::vector<PixelRect>& rects = damage.finish();
+        clips.assign(rects.begin(), rects.end());
+    }
+
+    // This frame's commands become the last frame's, for the next frame's damage.
+    void keepDrawn() {
+        if (onlyDamage) {
+            std::swap(commands, drawn);
+            drawnClear = clear;
+            drawnValid = true;
+        }
+        commands.clear();
+    }
+
     void drawBands() {
+        findClips();
+        if (clips.empty()) {
+            // Nothing changed: the frame holds this frame already.
+            pieces.clear();
+            stats = DrawStats{};
+            stats.commands = commands.size();
+            if (frameNumber % kSweepEvery == 0) sweepScaled();
+            return;
+        }
         plan();
         if (bands.size() > 1) {
             {
@@ -1456,13 +1545,29 @@ void SoftwareRenderer::drawQuad(Texture* texture, const Vertex (&corners)[4]) {
         runOpen_ = true;
     }
     ++current_.quads;
+    const size_t before = impl_->commands.size();
     impl_->record(texture, corners);
+    if (texture && impl_->commands.size() > before)
+        impl_->commands.back().source = texture->pixelsId();
+}
+
+void SoftwareRenderer::setDrawsOnlyDamage(bool on) {
+    impl_->onlyDamage = on;
+    impl_->drawnValid = false;
+}
+
+void SoftwareRenderer::damageWhole() {
+    impl_->drawnValid = false;
+}
+
+const std::vector<PixelRect>& SoftwareRenderer::lastDamage() const {
+    return impl_->clips;
 }
 
 void SoftwareRenderer::endFrame() {
     impl_->drawBands();
     lastDraw_ = impl_->stats;
-    impl_->commands.clear();
+    impl_->keepDrawn();
     runOpen_ = false;
     runTexture_ = nullptr;
     last_ = current_;

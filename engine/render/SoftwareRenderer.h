@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Renderer.h"
+#include "engine/render/DrawDamage.h"
 
 namespace engine {
 
@@ -38,13 +40,24 @@ class SoftwareRenderer : public Renderer {
     // Scaled copies of large pictures kept for the sizes they are shown at.
     size_t scaledCopyCount() const;
     // What the last frame drew: the quads recorded, the rectangles composited once what opaque
-    // pictures hide was taken away, and the frame pixels they cover.
+    // pictures hide was taken away, and the frame pixels they cover (before they are cut to what
+    // changed, when only that is drawn; all zero but the quads when nothing changed).
     struct DrawStats {
         size_t commands = 0;
         size_t pieces = 0;
         uint64_t pixels = 0;
     };
     DrawStats lastDrawStats() const;
+
+    // Drawing only what changed: each frame's commands are paired with the last frame's, and
+    // only the rectangles where they differ are cleared and drawn again. Every other pixel keeps
+    // the last frame's, which is what drawing the frame whole would give it.
+    void setDrawsOnlyDamage(bool on);
+    // The next frame is drawn whole (its pixels were written over).
+    void damageWhole();
+    // The rectangles the last frame drew, top to bottom and disjoint: the whole frame when it was
+    // drawn whole, none when nothing changed.
+    const std::vector<PixelRect>& lastDamage() const;
 
   private:
     struct Impl;

@@ -774,10 +774,13 @@ TEST_F(WindowedHostTest, KeysComeFromTheBindingFileWrittenWithTheDefaultsOnTheFi
         // A line the game cannot read is shown on screen with its number, not only said on
         // the console.
         std::ofstream(keys) << "action = K\ncombo = NoSuchKey\n";
+        // Ended by a quit after the frame looked at, however long its frames take.
+        options.seconds = 0;
         DesktopHost host(options);
         bool shown = false;
         host.setLoopHook([&](int64_t turn) {
             if (turn == 2) shown = host.notice().isShown();
+            if (turn == 3) push(SDL_Event{SDL_QUIT});
         });
         ASSERT_EQ(host.run(nullptr), DesktopHost::kOk);
         EXPECT_TRUE(shown);

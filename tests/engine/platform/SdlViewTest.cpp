@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "engine/input/Events.h"
@@ -271,6 +272,64 @@ TEST_F(SdlViewTest, SoftwareFramesGoStraightIntoTheWindowShowingOnlyWhatChanged)
     ASSERT_TRUE(view->showsFramesDirectly());
     EXPECT_EQ(shownPixels(view->shownDamage()), 320 * 240);
     EXPECT_TRUE(windowShowsTheFrame(view));
+}
+
+// The window's pixel (x, y), counted from the top left, as 0xRRGGBB.
+uint32_t windowPixel(SdlView* view, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(view->window());
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint32_t raw = 0;
+    std::memcpy(&raw, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+TEST_F(SdlViewTest, ALetterboxedWindowShowsWhatChangedAsTheFrameDrawsIt) {
+    world.driver.director().setView(view);
+    world.scene->addChild(LayerColor::create({40, 80, 120, 255}));
+    LayerColor* box = LayerColor::create(kRed, 20, 10);
+    box->setPosition({100, 100});  // pixels 100..119 x 130..139
+    world.scene->addChild(box);
+    world.frame();
+    // Twice as wide: the frame is shown centred, 160 pixels in.
+    view->setWindowSize(640, 240);
+    view->pollEvents();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int boxX;  // the box's left pixel in the frame
+    };
+    const Step steps[] = {
+        {"letterboxed", [] {}, 100},
+        {"moved",
+         [&] {
+             box->setPosition({40, 100});
+         },
+         40},
+        {"nothing changed", [] {}, 40},
+        {"uncovered",
+         [&] {
+             push(window(SDL_WINDOWEVENT_EXPOSED));
+             view->pollEvents();
+         },
+         40},
+        {"moved back",
+         [&] {
+             box->setPosition({100, 100});
+         },
+         100},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        world.frame();
+        ASSERT_FALSE(view->showsFramesDirectly()) << step.name;
+        for (int x : {40, 59, 100, 119})
+            EXPECT_EQ(windowPixel(view, 160 + x, 135),
+                      x >= step.boxX && x < step.boxX + 20 ? 0xFF0000u : 0x285078u)
+                << step.name << ", pixel " << x;
+        EXPECT_EQ(windowPixel(view, 100, 135), 0u) << step.name << ": the bars stay black";
+    }
 }
 
 // The frame's pixel (x, y), counted from the top left, without its alpha.

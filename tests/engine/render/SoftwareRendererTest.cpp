@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/content/SpriteFrame.h"
@@ -248,6 +249,133 @@ TEST(SoftwareRenderer, BandsDrawTheSameFrameAsOneBand) {
             frames[bands == 1 ? 0 : 1].assign(renderer.pixels(), renderer.pixels() + 120 * 100);
         }
         EXPECT_EQ(compare(frames[0], frames[1], 120).pixels, 0) << p.name;
+    }
+}
+
+// Frames drawn again only where their draw lists changed come out, pixel for pixel, like the
+// same frames drawn whole, through a play of pictures that move, appear, vanish, overlap, turn,
+// scroll, change colour, opacity and order, change their pixels in place, and settle long enough
+// to be drawn from scaled copies.
+TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesTheFramesDrawnWhole) {
+    Pictures pictures;
+    SDL_Surface* glass = surface(30, 20, 0x80204060u);  // translucent, straight alpha
+    for (int x = 0; x < 30; x += 3)
+        at(glass, x, x % 20) = 0xffffffffu;
+    RefPtr<Texture> translucent = SdlTexture::create(glass);
+    SDL_Surface* changing = surface(12, 12, 0xff00a000u);
+    SdlTexture* repainted = SdlTexture::create(changing);
+
+    const Size size(160, 120);
+    for (const auto& [pixelsW, pixelsH] : {std::pair{160, 120}, std::pair{200, 150}}) {
+        RefPtr<Node> root = Node::create();
+        root->addChild(LayerColor::create({60, 70, 80, 255}, 150, 110));  // the clear shows past it
+        Sprite* far = Sprite::createWithTexture(pictures.loose.get());    // scrolled, scaled
+        far->setAnchorPoint({0, 0});
+        far->setScale(9, 3);
+        root->addChild(far);
+        Sprite* walker = Sprite::createWithTexture(pictures.loose.get());
+        walker->setPosition(30, 40);
+        root->addChild(walker);
+        Sprite* pane = Sprite::createWithTexture(translucent.get());
+        pane->setPosition(40, 45);
+        root->addChild(pane);
+        Sprite* spinner = Sprite::createWithSpriteFrame(pictures.turned.get());
+        spinner->setPosition(110, 80);
+        root->addChild(spinner);
+        Sprite* flash = Sprite::createWithTexture(pictures.margined.get());
+        flash->setPosition(120, 30);
+        flash->setVisible(false);
+        root->addChild(flash);
+        Sprite* sign = Sprite::createWithTexture(repainted);
+        sign->setPosition(80, 100);
+        root->addChild(sign);
+        Sprite* big = Sprite::createWithTexture(pictures.margined.get());  // held, then copied
+        big->setPosition(20, 100);
+        big->setScale(6, 9);
+        big->setOpacity(200);
+        root->addChild(big, -1);
+
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+            bool small;  // damages less than half the frame
+        };
+        int tick = 0;
+        const Step steps[] = {
+            {"nothing changes", [] {}, true},
+            {"walker moves", [&] { walker->setPosition(30 + 3.5f * tick, 40 + tick % 3); }, true},
+            {"walker slides under the pane", [&] { walker->setPosition(35 + 0.25f * tick, 44); },
+             true},
+            {"pane fades", [&] { pane->setOpacity(static_cast<uint8_t>(250 - 20 * tick)); }, true},
+            {"spinner turns", [&] { spinner->setRotation(7.0f * tick); }, true},
+            {"flash appears tinted",
+             [&] {
+                 flash->setVisible(true);
+                 flash->setColor({255, 80, 80});
+             },
+             true},
+            {"flash goes", [&] { flash->setVisible(false); }, true},
+            {"walker and pane swap order", [&] { walker->setLocalZOrder(tick % 2 == 0 ? 5 : 0); },
+             true},
+            {"sign repainted in place",
+             [&] {
+                 SDL_FillRect(changing, nullptr, tick % 2 ? 0xffd0d000u : 0xff0000d0u);
+                 at(changing, 3, 4) = 0xffffffffu;  // not one colour: drawn as a picture
+                 repainted->markPixelsChanged();
+             },
+             true},
+            {"scenery scrolls", [&] { far->setPositionX(-1.5f * tick); }, false},
+            {"everything moves at once",
+             [&] {
+                 far->setPositionX(-2.0f * tick);
+                 walker->setPositionY(40 + tick);
+                 spinner->setRotation(-3.0f * tick);
+                 big->setScale(6 + 0.1f * tick, 9);
+             },
+             false},
+            {"the big picture held still for its copy", [] {}, false},
+            {"the walker leaves the frame", [&] { walker->setPositionX(150 + 5.0f * tick); }, true},
+        };
+        SoftwareRenderer whole(size, pixelsW, pixelsH, 2);
+        SoftwareRenderer damaged(size, pixelsW, pixelsH, 2);
+        damaged.setDrawsOnlyDamage(true);
+        auto draw = [&](SoftwareRenderer& r) {
+            r.beginFrame({200, 20, 20, 255});
+            root->visit(r, Affine::identity(), 255);
+            r.endFrame();
+        };
+        const size_t framePixels = static_cast<size_t>(pixelsW) * pixelsH;
+        // Long enough for the big picture's copy before the play starts.
+        for (int frame = 0; frame < 40; ++frame) {
+            draw(whole);
+            draw(damaged);
+        }
+        for (const Step& step : steps) {
+            const int frames = std::string(step.name).find("held") != std::string::npos ? 40 : 6;
+            for (tick = 0; tick < frames; ++tick) {
+                step.change();
+                draw(whole);
+                draw(damaged);
+                const std::vector<uint32_t> a(whole.pixels(), whole.pixels() + framePixels);
+                const std::vector<uint32_t> b(damaged.pixels(), damaged.pixels() + framePixels);
+                const Difference d = compare(a, b, pixelsW);
+                ASSERT_EQ(d.pixels, 0) << pixelsW << "x" << pixelsH << ", " << step.name
+                                       << ", frame " << tick << ": first at " << d.first;
+                uint64_t shown = 0;
+                for (const PixelRect& r : damaged.lastDamage())
+                    shown += static_cast<uint64_t>(r.w) * r.h;
+                EXPECT_EQ(whole.lastDamage(), (std::vector<PixelRect>{{0, 0, pixelsW, pixelsH}}));
+                if (step.small) {
+                    EXPECT_LT(shown, framePixels / 2) << step.name << ", frame " << tick;
+                }
+            }
+        }
+        // A frame like the last one draws nothing.
+        draw(damaged);
+        EXPECT_TRUE(damaged.lastDamage().empty());
+        damaged.damageWhole();
+        draw(damaged);
+        EXPECT_EQ(damaged.lastDamage(), (std::vector<PixelRect>{{0, 0, pixelsW, pixelsH}}));
     }
 }
 
