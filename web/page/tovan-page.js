@@ -238,10 +238,15 @@
     return list ? list.map((i) => content.bundles[i]) : [];
   }
 
+  // A notice stays long enough to be read, then leaves the map to the player.
+  const kNoticeSeconds = 15;
+  let noticeTimer = 0;
   function showNotice(text) {
     const box = $('notice');
     box.textContent = text;
     box.hidden = !text;
+    clearTimeout(noticeTimer);
+    if (text) noticeTimer = setTimeout(() => { box.hidden = true; }, kNoticeSeconds * 1000);
   }
 
   // What the game's loading scene asks: 1 the screen's files are on hand, 0 on their way
