@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite.
 #   bash scripts/test.sh              gcc build in build/: every test (and the benchmarks built);
-#                                     then, where chromium is installed, the browser build and
-#                                     its tests in chromium (web/tests/)
+#                                     then, where chromium is installed, the browser build,
+#                                     pixman's own tests of its SIMD build under node, and the
+#                                     page's tests in chromium (web/tests/)
 #   bash scripts/test.sh --sanitize   clang ASan+UBSan build in build-asan/: every test; then a
 #                                     gcc ThreadSanitizer build in build-tsan/: the tests labelled
 #                                     "threads" (tasks, picture decoding, loading, videos,
@@ -65,6 +66,7 @@ else
     # browser build (web.sh), then the page's tests through npm's playwright-core.
     if [ -x /usr/bin/chromium ]; then
         bash scripts/web.sh --build-only
+        JOBS=$jobs bash scripts/web_pixman_tests.sh
         (cd web/tests && npm ci --no-audit --no-fund --loglevel=error &&
             node --test --test-concurrency=1)
     fi

@@ -7,7 +7,9 @@
 # The native tree (build/) makes the content pack; scripts/web_libs.sh builds the libraries
 # from Debian's source packages once per machine (cached); emscripten builds the game in
 # build-web/tree/, and build-web/site/ is the page with the game and its content bundles beside
-# it (web/assemble.py).
+# it (web/assemble.py). The game is there twice: tovan.wasm, plain WebAssembly, and
+# tovan-simd.wasm, the same game with pixman's SIMD paths, which the page loads where the browser
+# runs WebAssembly SIMD (?simd=0 asks for the plain one).
 # JOBS=N sets the parallel jobs; CI=true makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,9 +50,10 @@ tree=build-web/tree
 if ! grep -qx "CMAKE_PREFIX_PATH:UNINITIALIZED=$libs" "$tree/CMakeCache.txt" 2>/dev/null; then
     PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_PATH='' emcmake cmake -S . -B "$tree" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$libs" -DCMAKE_FIND_ROOT_PATH="$libs" \
-        -DTOVAN_WERROR=$werror >/dev/null
+        -DTOVAN_WERROR=$werror -DTOVAN_WEB_SIMD_PIXMAN="$libs/simd/lib/libpixman-1.a" >/dev/null
 fi
-PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_PATH='' cmake --build "$tree" -j "$jobs" --target tovan_web
+PKG_CONFIG_LIBDIR=$libs/lib/pkgconfig PKG_CONFIG_PATH='' cmake --build "$tree" -j "$jobs" \
+    --target tovan_web tovan_web_simd
 
 site=build-web/site
 # The page, the game and the pack cut into bundles by screen, each with its compressed copies.

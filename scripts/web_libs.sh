@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (zlib, libpng, freetype, SDL2, SDL2_image, SDL2_ttf,
 # SDL2_mixer, Chipmunk, pugixml, pixman) from Debian's own source packages with emscripten, into
-# a prefix, and prints that prefix's path on its last line.
+# a prefix, and prints that prefix's path on its last line. pixman is built twice: plain C in the
+# prefix, and with its SSE2 and SSSE3 paths compiled to WebAssembly SIMD (our patch,
+# scripts/patches/pixman-wasm-simd.patch) in its simd/ folder, with pixman's own test programs
+# in simd/tests/ (scripts/web_pixman_tests.sh runs them).
 #   bash scripts/web_libs.sh [PREFIX_LINK]
 # The sources come through a private APT configuration (the machine's own deb lines turned into
 # deb-src lines, its lists and caches in the cache folder), so the machine's sources stay as they
@@ -39,8 +42,9 @@ for p in "${packages[@]}"; do
     versions+="$p=$v "
 done
 emcc_version=$(emcc --version | head -n 1)
-key=$( (echo "$versions" "$emcc_version" "$cflags"; cat "$0" scripts/debian_source.sh) |
-    sha256sum | cut -c1-16)
+pixman_patch=scripts/patches/pixman-wasm-simd.patch
+key=$( (echo "$versions" "$emcc_version" "$cflags"
+    cat "$0" scripts/debian_source.sh "$pixman_patch") | sha256sum | cut -c1-16)
 prefix=$cache/$key/prefix
 
 link_prefix() {
@@ -77,11 +81,11 @@ unpack() {  # package: the patched source tree (dpkg-source), printed
     (cd "$dir" && dpkg-source --no-check -x ./*.dsc tree >/dev/null)
     echo "$dir/tree"
 }
-unpack_orig() {  # package: the upstream tarball alone, printed
-    local dir=$work/src/$1
-    mkdir -p "$dir/tree"
-    tar -xf "$(ls "$dir"/*.orig.tar.*)" -C "$dir/tree" --strip-components=1
-    echo "$dir/tree"
+unpack_orig() {  # package [tree name]: the upstream tarball alone, printed
+    local dir=$work/src/$1 tree=${2:-tree}
+    mkdir -p "$dir/$tree"
+    tar -xf "$(ls "$dir"/*.orig.tar.*)" -C "$dir/$tree" --strip-components=1
+    echo "$dir/$tree"
 }
 for entry in $versions; do
     p=${entry%%=*}
@@ -174,14 +178,48 @@ cmake_build "$src" -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON \
 say "building pugixml"
 cmake_build "$(unpack pugixml)" -DPUGIXML_BUILD_TESTS=OFF
 
+# pixman: into PREFIX, from TREE, with the configure options given after them.
+pixman_build() {  # tree prefix options...
+    local src=$1 to=$2
+    shift 2
+    (cd "$src" && emconfigure ./configure --prefix="$to" --disable-shared --enable-static \
+        --disable-openmp --disable-mmx --disable-vmx --disable-arm-simd --disable-arm-neon \
+        --disable-gtk --disable-libpng --disable-timers "$@" >"$src.log" 2>&1 &&
+        emmake make -j "$jobs" -C pixman >>"$src.log" 2>&1 &&
+        emmake make -C pixman install >>"$src.log" 2>&1 &&
+        mkdir -p "$to/lib/pkgconfig" && install -m 644 pixman-1.pc "$to/lib/pkgconfig/") ||
+        { tail -n 40 "$src.log" >&2; exit 1; }
+}
+
 say "building pixman"
-src=$(unpack_orig pixman)
-(cd "$src" && emconfigure ./configure --prefix="$prefix" --disable-shared --enable-static \
-    --disable-openmp --disable-mmx --disable-sse2 --disable-ssse3 --disable-vmx \
-    --disable-arm-simd --disable-arm-neon --disable-gtk --disable-libpng --disable-timers \
-    >"$src.log" 2>&1 && emmake make -j "$jobs" -C pixman >>"$src.log" 2>&1 &&
-    emmake make -C pixman install >>"$src.log" 2>&1 &&
-    install -m 644 pixman-1.pc "$prefix/lib/pkgconfig/") || { tail -n 40 "$src.log" >&2; exit 1; }
+pixman_build "$(unpack_orig pixman)" "$prefix" --disable-sse2 --disable-ssse3
+
+say "building pixman with WebAssembly SIMD, and its tests"
+src=$(unpack_orig pixman simd)
+patch -d "$src" -p1 -s --no-backup-if-mismatch <"$pixman_patch" ||
+    { say "$pixman_patch does not apply to pixman"; exit 1; }
+# The patch edits configure.ac beside configure: what is made from configure.ac is made newer
+# again, so that make does not ask for autoconf and automake.
+touch "$src/aclocal.m4"
+touch "$src/configure" "$src/config.h.in"
+find "$src" -name Makefile.in -exec touch {} +
+CFLAGS="$cflags -msimd128" pixman_build "$src" "$prefix/simd" --enable-sse2 --enable-ssse3 \
+    SSE2_CFLAGS="-msimd128 -msse2" SSSE3_CFLAGS="-msimd128 -mssse3"
+# pixman's test programs, for node: every one but thread-test (no threads here) and
+# fence-image-self-test (it forks to test the test harness). Linked to the archive itself, as
+# libtool would add the threads flag pixman's configure found.
+tests=$(sed -n '/^TESTPROGRAMS/,/NULL/p' "$src/test/Makefile.sources" | tr -d '\\' |
+    grep -vwE 'TESTPROGRAMS|NULL|thread-test|fence-image-self-test' | xargs)
+(cd "$src" && CFLAGS="$cflags -msimd128" emmake make -j "$jobs" -C test $tests PTHREAD_CFLAGS= \
+    PTHREAD_LDFLAGS= LDADD="libutils.la ../pixman/.libs/libpixman-1.a -lm" \
+    TESTPROGS_EXTRA_LDFLAGS="-sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1" >>"$src.log" 2>&1) ||
+    { tail -n 40 "$src.log" >&2; exit 1; }
+mkdir -p "$prefix/simd/tests"
+for t in $tests; do
+    install -m 644 "$src/test/$t" "$prefix/simd/tests/$t.js"
+    install -m 644 "$src/test/$t.wasm" "$prefix/simd/tests/"
+done
+echo "$tests" | tr ' ' '\n' >"$prefix/simd/tests/list"
 
 echo "$versions" >"$cache/$key/versions"
 rm -rf "$work"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Assembles the browser build's site: the page, tovan.js and tovan.wasm, and the content pack
+"""Assembles the browser build's site: the page, tovan.js and tovan.wasm (and tovan-simd.js and
+tovan-simd.wasm, the build with SIMD), and the content pack
 cut into bundles by the screens that open each file, so that the page fetches the world map's
 files before the game starts and each stage's files when the player enters it.
 
@@ -101,7 +102,8 @@ def main():
     parser = argparse.ArgumentParser(description='Assembles the browser build of Tovan.')
     parser.add_argument('--pack', required=True, help='the content pack')
     parser.add_argument('--screens', required=True, help='the list beside the pack')
-    parser.add_argument('--game', required=True, help='the folder with tovan.js and tovan.wasm')
+    parser.add_argument('--game', required=True,
+                        help='the folder with tovan.js, tovan.wasm and their SIMD build')
     parser.add_argument('--page', required=True, help='the page (web/page)')
     parser.add_argument('--out', required=True, help='the site to write')
     args = parser.parse_args()
@@ -121,7 +123,8 @@ def main():
     os.makedirs(os.path.join(args.out, CONTENT))
     copied = []
     for folder, names in ((args.page, sorted(os.listdir(args.page))),
-                          (args.game, ['tovan.js', 'tovan.wasm'])):
+                          (args.game, ['tovan.js', 'tovan.wasm', 'tovan-simd.js',
+                                       'tovan-simd.wasm'])):
         for name in names:
             shutil.copyfile(os.path.join(folder, name), os.path.join(args.out, name))
             copied.append(name)
@@ -147,7 +150,10 @@ def main():
         smallest = min([size] + list(packed.values()))
         return '  %-44s %9d bytes, %9d as sent' % (name, size, smallest)
 
-    first = [r for r in report if not r[0].startswith(CONTENT + '/')]
+    # A browser fetches one of the two programs: the SIMD one where it runs SIMD, as every
+    # current one does (the larger of the two).
+    first = [r for r in report
+             if not r[0].startswith(CONTENT + '/') and r[0] not in ('tovan.js', 'tovan.wasm')]
     first.append(next(r for r in report if r[0] == bundles[0]['url']))
     print('web: the first download (the page, the game and the world map\'s files):')
     for r in first:

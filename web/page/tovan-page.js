@@ -1,8 +1,10 @@
 // The page around the game: what only a browser has. The URL's arguments are the desktop's
-// flags (?route=6&autoplay is --route 6 --autoplay); the save lives in the browser's database,
-// one tab at a time writing it; the first touch unlocks sound, motion and fullscreen; a hidden
-// page is the game's background. The game (tovan.js) calls back through Module.tovanPage, and
-// window.tovan tells a person at the console, or a test, how things stand.
+// flags (?route=6&autoplay is --route 6 --autoplay), but for the page's own ?simd=0, which loads
+// the plain WebAssembly build where the browser would run the SIMD one; the save lives in the
+// browser's database, one tab at a time writing it; the first touch unlocks sound, motion and
+// fullscreen; a hidden page is the game's background. The game (tovan.js or tovan-simd.js) calls
+// back through Module.tovanPage, and window.tovan tells a person at the console, or a test, how
+// things stand.
 'use strict';
 
 (function () {
@@ -15,7 +17,12 @@
 
   // --- The URL's arguments as the program's --------------------------------------------
   const args = [];
+  let simdAllowed = true;
   for (const [key, value] of new URLSearchParams(location.search)) {
+    if (key === 'simd') {
+      simdAllowed = value !== '0';
+      continue;
+    }
     args.push('--' + key);
     if (value !== '') args.push(value);
   }
@@ -419,6 +426,14 @@
     },
   };
 
+  // --- Which build: the SIMD one where the browser runs WebAssembly SIMD -----------------
+  // The smallest module that uses SIMD: one function returning a v128 constant. A browser that
+  // validates it runs tovan-simd.wasm (pixman's fast paths); any other runs tovan.wasm.
+  const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1,
+    0, 10, 22, 1, 20, 0, 253, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11]);
+  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(simdProbe);
+  const build = simd && simdAllowed ? 'tovan-simd' : 'tovan';
+
   window.Module = {
     canvas,
     arguments: args,
@@ -429,7 +444,14 @@
     onAbort: (what) => showProblem('The game stopped: ' + what + '\n\n' + log.slice(-20).join('\n')),
   };
 
+  const script = document.createElement('script');
+  script.src = build + '.js';
+  script.async = true;
+  document.body.appendChild(script);
+
   window.tovan = {
+    build,
+    simd,
     log,
     save,
     motion,

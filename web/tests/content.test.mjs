@@ -76,7 +76,8 @@ test('the first map comes with the world map\'s bundles alone, under 6 MB', asyn
   assert.deepEqual(asked, bundlesOf(0));
   await web.waitFor('every response counted', () => encodings.has(bundlesOf(0)[0]), 10);
   assert.ok(sent < 6e6, 'the first download is ' + sent + ' bytes');
-  assert.match(encodings.get('tovan.wasm'), /^(br|gzip)$/, 'the game comes compressed');
+  // This chromium runs WebAssembly SIMD, so the page takes that build of the game.
+  assert.match(encodings.get('tovan-simd.wasm'), /^(br|gzip)$/, 'the game comes compressed');
   console.log(`first map after ${ms} ms on loopback, ${sent} bytes sent`);
   await web.screenshot(tab.page, 'content-first-map');
 });
