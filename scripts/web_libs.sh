@@ -41,7 +41,8 @@ for p in "${packages[@]}"; do
     [ -n "$v" ] || { say "no source package $p in the lists"; exit 1; }
     versions+="$p=$v "
 done
-emcc_version=$(emcc --version | head -n 1)
+# All of its output read: emcc fails on a pipe closed before it has written it all.
+emcc_version=$(emcc --version | sed -n 1p)
 pixman_patch=scripts/patches/pixman-wasm-simd.patch
 key=$( (echo "$versions" "$emcc_version" "$cflags"
     cat "$0" scripts/debian_source.sh "$pixman_patch") | sha256sum | cut -c1-16)
