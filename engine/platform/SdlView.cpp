@@ -414,7 +414,8 @@ bool SdlView::isSoftwareRasteriser(const std::string& device) {
     std::string lower = device;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "swiftshader"})
+    for (const char* rasteriser :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
         if (lower.find(rasteriser) != std::string::npos) return true;
     return false;
 }
