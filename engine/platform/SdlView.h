@@ -1,7 +1,9 @@
 // The desktop window: an SDL window drawn by the GPU through OpenGL or by the engine's own software
 // rasteriser (when there is no GPU, the OpenGL driver is itself a software rasteriser, or it is
 // asked for), the scene letterboxed into it at its launch size whatever the window becomes, the
-// event pump that turns mouse, touch and key events into engine input, and the frame loop.
+// event pump that turns mouse, touch and key events into engine input, and the frame loop. In a
+// page the window is the page's canvas: WebGL (OpenGL ES 2) or the software frame shown through
+// the canvas's 2D context, both at the screen's own pixels.
 #pragma once
 
 #include <SDL2/SDL.h>
