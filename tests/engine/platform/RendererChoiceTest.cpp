@@ -106,6 +106,9 @@ TEST(RendererChoice, AWindowThatLosesItsGpuGoesOnInSoftware) {
     RefPtr<SdlView> view = openOn("offscreen", RendererChoice::OpenGL);
     if (!view || !view->isAccelerated()) GTEST_SKIP() << "no OpenGL here";
     EXPECT_FALSE(view->gpuLost()) << "only a browser takes a context away";
+    // The OpenGL driver stays loaded when its window goes, as everywhere in this file: Mesa
+    // unloaded leaks its own memory.
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
     int between = 0;
     ASSERT_TRUE(view->fallBackToSoftware("the context was lost", [&] { ++between; }));
     EXPECT_EQ(between, 1);
