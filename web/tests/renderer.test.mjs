@@ -122,8 +122,8 @@ test('WebGL draws a paused stage as the software path does, which plays on', asy
     shared.server.url + '?skip-videos&renderer=opengl&route=1');
   const playing = await web.waitForProbe(tab.page, 'the forest runner',
     (p) => p.code === 1 && p.hero && !p.card, 90);
-  // Hidden and shown again, the stage waits behind its pause overlay; two seconds of frames
-  // later the overlay has come in.
+  // Hidden and shown again, the stage waits behind its pause overlay; 120 frames later (two
+  // seconds at 60 a second) its buttons have come in, which takes them 0.7 s.
   await setHidden(tab.page, true);
   await setHidden(tab.page, false);
   const paused = await web.waitForProbe(tab.page, 'the pause overlay', (p) => p.paused, 10);
