@@ -147,9 +147,11 @@ class SdlView::WindowFrame : public SoftwareRenderer {
   public:
     WindowFrame(SDL_Window* window, SDL_Renderer* presenter, Size logicalSize, int w, int h)
         : SoftwareRenderer(logicalSize, w, h), window_(window), presenter_(presenter) {
+#ifndef __EMSCRIPTEN__  // a page's canvas takes the frame itself
         texture_ = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, w, h);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+#endif
         setDrawsOnlyDamage(true);
         quads_.reserve(kInitialQuads);
         drawnQuads_.reserve(kInitialQuads);
@@ -161,7 +163,13 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     }
     WindowFrame(const WindowFrame&) = delete;
     WindowFrame& operator=(const WindowFrame&) = delete;
-    bool ok() const { return texture_ != nullptr; }
+    bool ok() const {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return texture_ != nullptr;
+#endif
+    }
 
     // The frame's quads are kept until its end: a frame that asks for exactly what the last one
     // drew (the same clear, the same quads in the same order, the same pictures with the same
