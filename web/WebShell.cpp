@@ -227,13 +227,24 @@ bool WebShell::frame(double timestampMs) {
     const double dt = lastStamp_ < 0 ? host::HostCore::kFixedStep
                                      : std::clamp((timestampMs - lastStamp_) / 1000.0, 0.0, 0.25);
     lastStamp_ = timestampMs;
-    // The browser took the WebGL context away: the game goes on in software, on a new canvas
-    // (the old one can only ever hold WebGL).
-    if (window_ && window_->gpuLost() &&
-        !window_->fallBackToSoftware("the WebGL context was lost", tovan_page_fresh_canvas)) {
-        over_ = true;
-        tovan_page_failed("The game lost its WebGL context and no window opened after it.");
-        return false;
+    // The browser took the WebGL context away (its GPU was reset, or it had too many
+    // contexts): the first time, the window is made again on a new canvas (the old one can only
+    // ever hold the lost context) and chooses its renderer afresh; after that, it goes on in
+    // software.
+    if (window_ && window_->gpuLost()) {
+        ++gpuLosses_;
+        const bool again = gpuLosses_ == 1;
+        engine::log("Web: the WebGL context was lost; %s",
+                    again ? "the window is made again" : "the game goes on in software");
+        const bool opened =
+            again ? window_->reopen(core_.options().renderer, "", tovan_page_fresh_canvas)
+                  : window_->fallBackToSoftware("the WebGL context was lost twice",
+                                                tovan_page_fresh_canvas);
+        if (!opened) {
+            over_ = true;
+            tovan_page_failed("The game lost its WebGL context and no window opened after it.");
+            return false;
+        }
     }
     pollEvents();
     // While recording, pictures arrive between frames as they do headless, so that a headless

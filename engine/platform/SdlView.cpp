@@ -491,19 +491,25 @@ std::string SdlView::gpuPassedOver(RendererChoice choice) {
     return "";
 }
 
-bool SdlView::fallBackToSoftware(const std::string& reason,
-                                 const std::function<void()>& betweenWindows) {
-    if (!gpu_) return true;
+bool SdlView::reopen(RendererChoice choice, const std::string& softwareReason,
+                     const std::function<void()>& betweenWindows) {
     gpu_.reset();
-    SDL_DestroyRenderer(presenter_);
+    software_.reset();
+    if (presenter_) SDL_DestroyRenderer(presenter_);
     presenter_ = nullptr;
-    SDL_DestroyWindow(window_);
+    if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     vsync_ = false;
     if (betweenWindows) betweenWindows();
-    Options software = opened_;
-    software.renderer = RendererChoice::Software;
-    return openFrame(software, reason);
+    Options again = opened_;
+    again.renderer = choice;
+    return openFrame(again, softwareReason);
+}
+
+bool SdlView::fallBackToSoftware(const std::string& reason,
+                                 const std::function<void()>& betweenWindows) {
+    if (!gpu_) return true;
+    return reopen(RendererChoice::Software, reason, betweenWindows);
 }
 
 bool SdlView::openFrame(const Options& options, const std::string& softwareReason) {

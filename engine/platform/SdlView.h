@@ -81,9 +81,14 @@ class SdlView : public View {
     // True when the GPU's frames can no longer be shown: the browser took the WebGL context
     // away (a driver reset, too many pages with one). Never natively.
     bool gpuLost() const;
-    // Goes on in software with a new window of the same size, the reason given as the
-    // renderer's; betweenWindows runs after the old window is gone and before the new one is
-    // made. Nothing when already in software; false (and a log line) when no window opens.
+    // Goes on with a new window of the same size drawn as `choice` asks (chosen again for
+    // auto); softwareReason is the renderer's reason when it asks for software. betweenWindows
+    // runs after the old window is gone and before the new one is made. False (and a log line)
+    // when no window opens.
+    bool reopen(RendererChoice choice, const std::string& softwareReason = "",
+                const std::function<void()>& betweenWindows = {});
+    // reopen() in software, the reason given as the renderer's; nothing when already in
+    // software.
     bool fallBackToSoftware(const std::string& reason,
                             const std::function<void()>& betweenWindows = {});
 

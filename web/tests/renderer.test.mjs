@@ -1,7 +1,8 @@
 // Which renderer the page draws with: auto takes WebGL only where a GPU draws it (headless
 // chromium has SwiftShader, a software rasteriser, so the software path), WebGL asked for draws
 // the map and a stage as the software path does and the bot wins on it, a context the browser
-// takes away mid-game goes on in software, and a browser without WebGL plays in software.
+// takes away mid-game is made again on a new canvas and a second loss goes on in software, and
+// a browser without WebGL plays in software.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -76,23 +77,37 @@ function loseContext(page) {
   });
 }
 
-// The frame on screen drawn by WebGL and then by the software path, of one moment of the game:
-// the game is held (the page hidden) while WebGL's frame is taken, its context is taken away,
-// and the page is shown for the one frame that falls back to software.
-async function bothPaths(tab, name) {
+// One moment of the game drawn three ways: by WebGL; by WebGL again once the browser took its
+// context away (the window is made again, on a new canvas); by the software path once it took
+// the new one too. The game is held (the page hidden) but for the one frame each new window
+// draws. How far the second and the third are from the first.
+async function threeWays(tab, name) {
   await setHidden(tab.page, true);
-  const gpu = await web.screenshot(tab.page, name + '-webgl');
+  const first = await web.screenshot(tab.page, name + '-webgl');
   const before = await web.probe(tab.page);
   assert.equal(before.renderer, 'opengl');
-  await loseContext(tab.page);
-  await setHidden(tab.page, false, 1);
-  const after = await web.waitForProbe(tab.page, 'the software path', (p) => p.renderer === 'software', 10);
-  assert.ok(after.frame - before.frame <= 4, 'the game held still: ' + (after.frame - before.frame));
-  const software = await web.screenshot(tab.page, name + '-software');
-  const line = tab.lines.filter((l) => l.startsWith('renderer ')).pop();
-  assert.match(line, /^renderer software .*: the WebGL context was lost$/);
-  return difference(tab.page, readFileSync(gpu), readFileSync(software), alike.tolerance);
+  const afterLoss = async (shot) => {
+    const seen = tab.lines.length;
+    const opened = () => tab.lines.slice(seen).find((l) => l.startsWith('renderer '));
+    await loseContext(tab.page);
+    await web.waitFor('the window made again', async () => opened(), 10);
+    await setHidden(tab.page, false, 1);
+    const p = await web.probe(tab.page);
+    return { line: opened(), renderer: p.renderer, frame: p.frame,
+      file: await web.screenshot(tab.page, shot) };
+  };
+  const again = await afterLoss(name + '-webgl-again');
+  assert.equal(again.renderer, 'opengl');
+  assert.match(again.line, /^renderer opengl: asked for \(.*\)$/);
+  const software = await afterLoss(name + '-software');
+  assert.equal(software.renderer, 'software');
+  assert.match(software.line, /^renderer software .*: the WebGL context was lost twice$/);
+  assert.ok(software.frame - before.frame <= 4, 'the game held still: ' + (software.frame - before.frame));
+  const from = (file) => difference(tab.page, readFileSync(first), readFileSync(file), alike.tolerance);
+  return { again: await from(again.file), software: await from(software.file) };
 }
+
+const isAlike = (d) => d.beyond < alike.beyond && d.mean < alike.mean;
 
 test('auto draws in software where WebGL is a software rasteriser, and says why', async () => {
   const tab = await web.openPhone(shared.browser, shared.server.url + '?skip-videos');
@@ -108,12 +123,12 @@ test('auto draws in software where WebGL is a software rasteriser, and says why'
   await tab.ctx.close();
 });
 
-test('WebGL draws the map as the software path does', async () => {
+test('WebGL draws the map as the software path does, also made again after a loss', async () => {
   const tab = await web.openPhone(shared.browser, shared.server.url + '?skip-videos&renderer=opengl');
   await web.waitForMap(tab.page, tab.cdp);
   assert.match(rendererLine(tab.lines), /^renderer opengl: asked for \(.*SwiftShader.*\)$/);
-  const d = await bothPaths(tab, 'map');
-  assert.ok(d.beyond < alike.beyond && d.mean < alike.mean, JSON.stringify(d));
+  const d = await threeWays(tab, 'map');
+  assert.ok(isAlike(d.again) && isAlike(d.software), JSON.stringify(d));
   await tab.ctx.close();
 });
 
@@ -128,8 +143,8 @@ test('WebGL draws a paused stage as the software path does, which plays on', asy
   await setHidden(tab.page, false);
   const paused = await web.waitForProbe(tab.page, 'the pause overlay', (p) => p.paused, 10);
   await web.waitForProbe(tab.page, 'the overlay in place', (p) => p.frame > paused.frame + 120, 30);
-  const d = await bothPaths(tab, 'paused-stage');
-  assert.ok(d.beyond < alike.beyond && d.mean < alike.mean, JSON.stringify(d));
+  const d = await threeWays(tab, 'paused-stage');
+  assert.ok(isAlike(d.again) && isAlike(d.software), JSON.stringify(d));
   // Shown again, the play button resumes the stage in software.
   await setHidden(tab.page, false);
   const play = web.toPage({ width: playing.scene[0], height: playing.scene[1] }, 390, 218);

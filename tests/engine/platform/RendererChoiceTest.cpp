@@ -1,8 +1,8 @@
 // Which renderer a window draws with and why: the software rasteriser when asked for or when
 // there is no OpenGL, and also when the OpenGL driver is itself a software rasteriser (told by
-// its device's name); OpenGL when asked for. A window that loses its GPU goes on in software.
-// Pictures drawn on the GPU let their memory copy go and decode it again when the pixels are
-// needed.
+// its device's name); OpenGL when asked for. A window that loses its GPU goes on in software or
+// is made again. Pictures drawn on the GPU let their memory copy go and decode it again when
+// the pixels are needed.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(RendererChoice, RasterisersOnTheCpuAreToldFromGpusByTheirDevicesName) {
         EXPECT_EQ(SdlView::isSoftwareRasteriser(c.device), c.software) << c.device;
 }
 
-TEST(RendererChoice, AWindowThatLosesItsGpuGoesOnInSoftware) {
+TEST(RendererChoice, AWindowThatLosesItsGpuGoesOnInSoftwareOrIsMadeAgain) {
     RefPtr<SdlView> view = openOn("offscreen", RendererChoice::OpenGL);
     if (!view || !view->isAccelerated()) GTEST_SKIP() << "no OpenGL here";
     EXPECT_FALSE(view->gpuLost()) << "only a browser takes a context away";
@@ -131,6 +131,12 @@ TEST(RendererChoice, AWindowThatLosesItsGpuGoesOnInSoftware) {
     ASSERT_TRUE(view->fallBackToSoftware("again", [&] { ++between; }));
     EXPECT_EQ(between, 1);
     EXPECT_EQ(view->rendererReason(), "the context was lost");
+    // Made again as asked at first, it draws on the GPU once more.
+    ASSERT_TRUE(view->reopen(RendererChoice::OpenGL, "", [&] { ++between; }));
+    EXPECT_EQ(between, 2);
+    EXPECT_TRUE(view->isAccelerated());
+    EXPECT_EQ(view->rendererReason().rfind("asked for", 0), 0u) << view->rendererReason();
+    EXPECT_EQ(dynamic_cast<SoftwareRenderer*>(view->getRenderer()), nullptr);
 }
 
 TEST(RendererChoice, APictureDrawnOnTheGpuLetsItsCopyGoAndDecodesItAgain) {
