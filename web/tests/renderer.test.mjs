@@ -182,10 +182,7 @@ for (const c of [
   { query: '&renderer=opengl', says: /^renderer software \(\d+ bands\): no OpenGL renderer: / },
 ]) {
   test(`without WebGL${c.query ? ' (asked for)' : ''} the game plays in software`, async () => {
-    const ctx = await shared.browser.newContext({
-      viewport: { width: web.phone.width, height: web.phone.height },
-      deviceScaleFactor: web.phone.ratio, isMobile: true, hasTouch: true,
-    });
+    const ctx = await web.newPhoneContext(shared.browser);
     await ctx.addInitScript(withoutWebGl);
     const tab = await web.openPhone(shared.browser, shared.server.url + '?skip-videos' + c.query,
       { context: ctx });
