@@ -13,6 +13,15 @@ HostView* HostView::create(engine::View* inner) {
     return view;
 }
 
+engine::Renderer* HostView::getRenderer() {
+    if (!drawing_ || !overlay_) return nullptr;
+    // The window may have gone on with another renderer since the last frame.
+    engine::Renderer* inner = inner_->getRenderer();
+    if (!inner) return nullptr;
+    if (inner != overlay_->inner()) overlay_->setInner(inner);
+    return overlay_.get();
+}
+
 void HostView::setOverlay(OverlayRenderer::Overlay overlay) {
     if (overlay_) overlay_->setOverlay(std::move(overlay));
 }

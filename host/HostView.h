@@ -18,9 +18,7 @@ class HostView : public engine::View {
 
     engine::Size getFrameSize() const override { return inner_->getFrameSize(); }
     engine::Size getFrameSizeInPixels() const override { return inner_->getFrameSizeInPixels(); }
-    engine::Renderer* getRenderer() override {
-        return drawing_ && overlay_ ? overlay_.get() : nullptr;
-    }
+    engine::Renderer* getRenderer() override;
     // Off: frames run without being drawn (a headless run draws only what it keeps).
     void setDrawing(bool drawing) { drawing_ = drawing; }
     void setAnimationInterval(double seconds) override { inner_->setAnimationInterval(seconds); }

@@ -14,6 +14,9 @@ class OverlayRenderer : public engine::Renderer {
 
     explicit OverlayRenderer(engine::Renderer* inner) : inner_(inner) {}
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+    engine::Renderer* inner() const { return inner_; }
+    // The window goes on with another renderer (its GPU was lost): between frames only.
+    void setInner(engine::Renderer* inner) { inner_ = inner; }
 
     void beginFrame(engine::Color4B clear) override { inner_->beginFrame(clear); }
     void drawQuad(engine::Texture* texture, const engine::Vertex (&corners)[4]) override {

@@ -41,6 +41,7 @@ EM_JS(double, tovan_page_fetch_fraction, (int code),
       { return Module.tovanPage.fetchFraction(code); });
 EM_JS(void, tovan_page_fetch_problem, (char* text, int size),
       { stringToUTF8(Module.tovanPage.fetchProblem(), text, size); });
+EM_JS(void, tovan_page_fresh_canvas, (), { Module.tovanPage.freshCanvas(); });
 
 namespace web {
 
@@ -226,6 +227,25 @@ bool WebShell::frame(double timestampMs) {
     const double dt = lastStamp_ < 0 ? host::HostCore::kFixedStep
                                      : std::clamp((timestampMs - lastStamp_) / 1000.0, 0.0, 0.25);
     lastStamp_ = timestampMs;
+    // The browser took the WebGL context away (its GPU was reset, or it had too many
+    // contexts): the first time, the window is made again on a new canvas (the old one can only
+    // ever hold the lost context) and chooses its renderer afresh; after that, it goes on in
+    // software.
+    if (window_ && window_->gpuLost()) {
+        ++gpuLosses_;
+        const bool again = gpuLosses_ == 1;
+        engine::log("Web: the WebGL context was lost; %s",
+                    again ? "the window is made again" : "the game goes on in software");
+        const bool opened =
+            again ? window_->reopen(core_.options().renderer, "", tovan_page_fresh_canvas)
+                  : window_->fallBackToSoftware("the WebGL context was lost twice",
+                                                tovan_page_fresh_canvas);
+        if (!opened) {
+            over_ = true;
+            tovan_page_failed("The game lost its WebGL context and no window opened after it.");
+            return false;
+        }
+    }
     pollEvents();
     // While recording, pictures arrive between frames as they do headless, so that a headless
     // replay sees them at the same frames.
@@ -317,18 +337,19 @@ std::string WebShell::probe() const {
         bot = std::string("{\"finished\":") + (b->finished() ? "true" : "false") +
               ",\"succeeded\":" + (b->succeeded() ? "true" : "false") + "}";
     const engine::KeyValueStore& store = engine::KeyValueStore::instance();
-    char text[768];
+    char text[1024];
     std::snprintf(text, sizeof text,
                   "{\"frame\":%lld,\"code\":%d,\"scene\":[%.0f,%.0f],\"forest\":%s,\"boat\":%s,"
                   "\"paused\":%s,\"card\":%d,\"hero\":%s,\"bot\":%s,\"store\":\"%s\","
                   "\"level\":%d,\"recording\":%s,\"visible\":%s,\"fetching\":%s,"
-                  "\"pause\":%s,\"menu\":%s}",
+                  "\"pause\":%s,\"menu\":%s,\"renderer\":\"%s\"}",
                   static_cast<long long>(core_.frames()), code, scene.width, scene.height,
                   forest.c_str(), boat.c_str(), paused ? "true" : "false",
                   videos_ && videos_->isShowing() ? videos_->currentVideo() : 0, hero.c_str(),
                   bot.c_str(), accessName(store.access()), MenuScene::storedLevel(),
                   core_.recording() ? "true" : "false", visible_ ? "true" : "false",
-                  fetching.c_str(), pauseButton.c_str(), menuButton.c_str());
+                  fetching.c_str(), pauseButton.c_str(), menuButton.c_str(),
+                  window_ && window_->isAccelerated() ? "opengl" : "software");
     return text;
 }
 

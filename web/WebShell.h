@@ -69,6 +69,7 @@ class WebShell {
     double lastStamp_ = -1;
     bool visible_ = true;
     bool over_ = false;
+    int gpuLosses_ = 0;  // WebGL contexts the browser took away
     std::optional<double> tilt_;
     std::optional<double> tiltSent_;
 };

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/WindowManager.h"
@@ -48,23 +54,83 @@ KeyCode keyCodeFor(SDL_Keycode key) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// What a WebGL context of this browser would draw with, from a canvas of its own (a canvas that
+// once held a WebGL context cannot be given to the software frame): the unmasked device name
+// where the browser tells it, else its plain renderer string; "" when there is no WebGL.
+EM_JS(char*, webGlDeviceName, (), {
+    let name = "";
+    try {
+        const gl = document.createElement("canvas").getContext("webgl");
+        if (gl) {
+            const info = gl.getExtension("WEBGL_debug_renderer_info");
+            name = String((info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) ||
+                          gl.getParameter(gl.RENDERER) || "WebGL");
+            const lose = gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+        }
+    } catch (e) {
+        name = "";
+    }
+    const bytes = lengthBytesUTF8(name) + 1;
+    const text = _malloc(bytes);
+    stringToUTF8(name, text, bytes);
+    return text;
+});
+
+// Shows a software frame (RGBA bytes, w x h) on the game's canvas through its 2D context: pixel
+// for pixel when the canvas has the frame's size, else scaled into the middle of it, letterboxed
+// (a phone turned since the game started). False when the canvas gives no 2D context.
+EM_JS(int, showOnCanvas, (const unsigned char* rgba, int w, int h), {
+    const canvas = Module.canvas;
+    let shown = Module.softwareFrame;
+    if (!shown || shown.canvas != canvas) {
+        const context = canvas.getContext("2d", {alpha : false});
+        if (!context) return 0;
+        shown = Module.softwareFrame = {canvas : canvas, context : context};
+    }
+    if (!shown.image || shown.image.width != w || shown.image.height != h) {
+        shown.image = new ImageData(w, h);
+        shown.staging = null;
+    }
+    shown.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    const context = shown.context;
+    if (canvas.width == w && canvas.height == h) {
+        context.putImageData(shown.image, 0, 0);
+        return 1;
+    }
+    if (!shown.staging) {
+        shown.staging = document.createElement("canvas");
+        shown.staging.width = w;
+        shown.staging.height = h;
+    }
+    shown.staging.getContext("2d").putImageData(shown.image, 0, 0);
+    const scale = Math.min(canvas.width / w, canvas.height / h);
+    const sw = w * scale, sh = h * scale;
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.drawImage(shown.staging, (canvas.width - sw) / 2, (canvas.height - sh) / 2, sw, sh);
+    return 1;
+});
+#endif
+
 // The OpenGL driver's own name for the device it draws with.
 std::string glRendererName() {
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    const unsigned char* name = nullptr;
+#ifdef __EMSCRIPTEN__
+    // WebGL names itself only: the device is behind an extension.
+    constexpr unsigned kUnmaskedRenderer = 0x9246;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (getString && context &&
+        emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info"))
+        name = getString(kUnmaskedRenderer);
+#endif
+    if (!name && getString) name = getString(kGlRenderer);
     return name ? reinterpret_cast<const char*>(name) : "";
-}
-
-// Mesa's rasterisers that run on the CPU behind the OpenGL interface.
-bool isSoftwareGl(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast"})
-        if (lower.find(rasteriser) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace
@@ -81,9 +147,11 @@ class SdlView::WindowFrame : public SoftwareRenderer {
   public:
     WindowFrame(SDL_Window* window, SDL_Renderer* presenter, Size logicalSize, int w, int h)
         : SoftwareRenderer(logicalSize, w, h), window_(window), presenter_(presenter) {
+#ifndef __EMSCRIPTEN__  // a page's canvas takes the frame itself
         texture_ = SDL_CreateTexture(presenter, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, w, h);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+#endif
         setDrawsOnlyDamage(true);
         quads_.reserve(kInitialQuads);
         drawnQuads_.reserve(kInitialQuads);
@@ -95,7 +163,13 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     }
     WindowFrame(const WindowFrame&) = delete;
     WindowFrame& operator=(const WindowFrame&) = delete;
-    bool ok() const { return texture_ != nullptr; }
+    bool ok() const {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return texture_ != nullptr;
+#endif
+    }
 
     // The frame's quads are kept until its end: a frame that asks for exactly what the last one
     // drew (the same clear, the same quads in the same order, the same pictures with the same
@@ -128,9 +202,15 @@ class SdlView::WindowFrame : public SoftwareRenderer {
             for (Quad& q : drawnQuads_)
                 q.texture = nullptr;
         }
+#ifndef __EMSCRIPTEN__
         show();
+#endif
     }
     void present() {
+#ifdef __EMSCRIPTEN__
+        showInPage();
+        return;
+#endif
         if (!direct_) {
             if (letterboxChanged_) SDL_RenderPresent(presenter_);
             letterboxChanged_ = false;
@@ -152,14 +232,45 @@ class SdlView::WindowFrame : public SoftwareRenderer {
     }
 
     // The rectangles the last frame showed again (empty: nothing changed, nothing shown).
-    const std::vector<PixelRect>& damage() const { return damage_; }
-    bool isDirect() const { return direct_; }
+    const std::vector<PixelRect>& damage() const {
+        return damage_;
+    }
+    bool isDirect() const {
+        return direct_;
+    }
 
     // Whether the last frame was drawn, not taken as it was from the one before.
-    bool redrawn() const { return redrawn_; }
+    bool redrawn() const {
+        return redrawn_;
+    }
 
   private:
     static constexpr size_t kInitialQuads = 4096;
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas shows the frame at the screen's own pixels (SDL's window surface
+    // has the page's CSS pixels only). A frame that changed nothing is not sent again, unless
+    // the canvas was resized (which cleared it).
+    void showInPage() {
+        int cw = 0, ch = 0;
+        emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+        if (!redrawn_ && !wholeNext_ && cw == canvasW_ && ch == canvasH_) return;
+        const size_t count = static_cast<size_t>(width()) * static_cast<size_t>(height());
+        rgba_.resize(count);
+        const uint32_t* argb = pixels();
+        // ARGB words (B, G, R, A in memory) to the canvas's R, G, B, A bytes, opaque.
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = argb[i];
+            rgba_[i] = 0xff000000u | (v & 0x0000ff00u) | (v >> 16 & 0xffu) | (v & 0xffu) << 16;
+        }
+        if (!showOnCanvas(reinterpret_cast<const unsigned char*>(rgba_.data()), width(), height()))
+            return;
+        canvasW_ = cw;
+        canvasH_ = ch;
+        wholeNext_ = false;
+    }
+    std::vector<uint32_t> rgba_;
+    int canvasW_ = 0, canvasH_ = 0;
+#endif
     struct Quad {
         Texture* texture;  // valid until the frame's end
         uint64_t pixels;   // the picture's pixels, 0 for a solid quad
@@ -297,7 +408,7 @@ bool SdlView::openGpu(RendererChoice choice) {
         return false;
     }
     const std::string device = glRendererName();
-    if (choice == RendererChoice::Auto && isSoftwareGl(device)) {
+    if (choice == RendererChoice::Auto && isSoftwareRasteriser(device)) {
         reason_ = "the OpenGL driver is " + device + ", a software rasteriser";
         SDL_DestroyRenderer(presenter_);
         presenter_ = nullptr;
@@ -305,6 +416,16 @@ bool SdlView::openGpu(RendererChoice choice) {
     }
     reason_ = choice == RendererChoice::OpenGL ? "asked for (" + device + ")" : "GPU " + device;
     return true;
+}
+
+bool SdlView::isSoftwareRasteriser(const std::string& device) {
+    std::string lower = device;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    for (const char* rasteriser :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (lower.find(rasteriser) != std::string::npos) return true;
+    return false;
 }
 
 bool SdlView::openSoftware() {
@@ -353,12 +474,53 @@ bool SdlView::open(const Options& options) {
     return true;
 }
 
-bool SdlView::openFrame(const Options& options) {
+std::string SdlView::gpuPassedOver(RendererChoice choice) {
+    if (choice == RendererChoice::Software) return "asked for";
+#ifdef __EMSCRIPTEN__
+    // In a page the choice is made before the game's canvas is given a WebGL context: once it
+    // has one, it can never show the software frame.
+    if (choice == RendererChoice::Auto) {
+        char* text = webGlDeviceName();
+        const std::string device = text;
+        std::free(text);
+        if (device.empty()) return "no WebGL in this browser";
+        if (isSoftwareRasteriser(device))
+            return "WebGL draws with " + device + ", a software rasteriser";
+    }
+#endif
+    return "";
+}
+
+bool SdlView::reopen(RendererChoice choice, const std::string& softwareReason,
+                     const std::function<void()>& betweenWindows) {
+    gpu_.reset();
+    software_.reset();
+    if (presenter_) SDL_DestroyRenderer(presenter_);
+    presenter_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    vsync_ = false;
+    if (betweenWindows) betweenWindows();
+    Options again = opened_;
+    again.renderer = choice;
+    return openFrame(again, softwareReason);
+}
+
+bool SdlView::fallBackToSoftware(const std::string& reason,
+                                 const std::function<void()>& betweenWindows) {
+    if (!gpu_) return true;
+    return reopen(RendererChoice::Software, reason, betweenWindows);
+}
+
+bool SdlView::openFrame(const Options& options, const std::string& softwareReason) {
     frameSize_ = options.size;
+    opened_ = options;
     const int w = static_cast<int>(options.size.width), h = static_cast<int>(options.size.height);
     bool gpu = false;
-    if (options.renderer == RendererChoice::Software) {
-        reason_ = "asked for";
+    if (options.renderer == RendererChoice::Software && !softwareReason.empty()) {
+        reason_ = softwareReason;
+    } else if (std::string passed = gpuPassedOver(options.renderer); !passed.empty()) {
+        reason_ = passed;
     } else if (openWindow(options, true)) {
         gpu = openGpu(options.renderer);
     } else {
@@ -375,6 +537,10 @@ bool SdlView::openFrame(const Options& options) {
         SDL_GL_GetDrawableSize(window_, &pw, &ph);
     else if (!options.fullscreen)
         SDL_GetRendererOutputSize(presenter_, &pw, &ph);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the screen's pixels (SDL made it so); the software frame is too.
+    if (!gpu) emscripten_get_canvas_element_size("#canvas", &pw, &ph);
+#endif
     // High-density screens: the launch window's drawable, in pixels.
     pixelSize_ = Size(static_cast<float>(pw), static_cast<float>(ph));
     if (gpu) {
@@ -430,6 +596,16 @@ void SdlView::syncToRefresh() {
     const bool wanted = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
                         FramePacer::refreshKeepsPace(mode.refresh_rate, interval_);
     vsync_ = SDL_RenderSetVSync(presenter_, wanted ? 1 : 0) == 0 && wanted;
+}
+
+bool SdlView::gpuLost() const {
+#ifdef __EMSCRIPTEN__
+    if (!gpu_) return false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    return context && emscripten_is_webgl_context_lost(context);
+#else
+    return false;
+#endif
 }
 
 bool SdlView::showsFramesDirectly() const {

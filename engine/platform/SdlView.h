@@ -1,7 +1,9 @@
 // The desktop window: an SDL window drawn by the GPU through OpenGL or by the engine's own software
 // rasteriser (when there is no GPU, the OpenGL driver is itself a software rasteriser, or it is
 // asked for), the scene letterboxed into it at its launch size whatever the window becomes, the
-// event pump that turns mouse, touch and key events into engine input, and the frame loop.
+// event pump that turns mouse, touch and key events into engine input, and the frame loop. In a
+// page the window is the page's canvas: WebGL (OpenGL ES 2) or the software frame shown through
+// the canvas's 2D context, both at the screen's own pixels.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -73,6 +75,22 @@ class SdlView : public View {
     bool lastFrameRedrawn() const;
     // Why the renderer in use was chosen ("asked for", "the OpenGL driver is llvmpipe ...").
     const std::string& rendererReason() const { return reason_; }
+    // Whether an OpenGL device name is one of the rasterisers that run on the CPU behind the
+    // OpenGL interface (Mesa's, a browser's WebGL without a GPU).
+    static bool isSoftwareRasteriser(const std::string& device);
+    // True when the GPU's frames can no longer be shown: the browser took the WebGL context
+    // away (a driver reset, too many pages with one). Never natively.
+    bool gpuLost() const;
+    // Goes on with a new window of the same size drawn as `choice` asks (chosen again for
+    // auto); softwareReason is the renderer's reason when it asks for software. betweenWindows
+    // runs after the old window is gone and before the new one is made. False (and a log line)
+    // when no window opens.
+    bool reopen(RendererChoice choice, const std::string& softwareReason = "",
+                const std::function<void()>& betweenWindows = {});
+    // reopen() in software, the reason given as the renderer's; nothing when already in
+    // software.
+    bool fallBackToSoftware(const std::string& reason,
+                            const std::function<void()>& betweenWindows = {});
 
     // Called once when the window loses focus or is minimised, and once when it comes back.
     void setBackgroundCallback(std::function<void()> callback) {
@@ -102,7 +120,10 @@ class SdlView : public View {
   private:
     bool open(const Options& options);
     // The window and its renderer, as asked.
-    bool openFrame(const Options& options);
+    // softwareReason: the software frame's reason when the options ask for it.
+    bool openFrame(const Options& options, const std::string& softwareReason = "");
+    // Why the GPU is not even tried for this choice; "" when it is.
+    static std::string gpuPassedOver(RendererChoice choice);
     bool openWindow(const Options& options, bool opengl);
     bool openGpu(RendererChoice choice);
     bool openSoftware();
@@ -124,6 +145,7 @@ class SdlView : public View {
     class WindowFrame;
     std::unique_ptr<WindowFrame> software_;
     std::string reason_;
+    Options opened_;
     FramePacer pacer_;
     Size frameSize_;
     Size pixelSize_;

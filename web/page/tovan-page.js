@@ -9,7 +9,7 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
-  const canvas = $('canvas');
+  let canvas = $('canvas');
   const log = [];
   const save = { claimed: false, writes: 0, persisted: 0, failures: 0, loaded: false };
   let started = false;
@@ -367,8 +367,24 @@
     addEventListener(type, unlock, { capture: true, passive: true });
   // The game reads touches as touches: the mouse events a browser makes up after a tap would
   // be a second tap, so the tap's own events stop them (and the page's scrolling and zoom).
-  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
-    canvas.addEventListener(type, (event) => event.preventDefault(), { passive: false });
+  function guard(c) {
+    for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel'])
+      c.addEventListener(type, (event) => event.preventDefault(), { passive: false });
+  }
+  guard(canvas);
+  // A canvas that held WebGL can never show a software frame: the game, having lost its WebGL
+  // context, goes on in a new one in the old one's place.
+  function freshCanvas() {
+    const old = canvas;
+    canvas = document.createElement('canvas');
+    canvas.id = old.id;
+    canvas.tabIndex = -1;
+    canvas.oncontextmenu = (event) => event.preventDefault();
+    guard(canvas);
+    old.replaceWith(canvas);
+    Module.canvas = canvas;
+    canvas.focus();
+  }
 
   // --- A hidden page is the game's background ------------------------------------------
   let shown = true;
@@ -413,6 +429,7 @@
     fetchScreen,
     fetchFraction,
     fetchProblem: () => content.problem,
+    freshCanvas,
     started: () => {
       started = true;
       $('loading').hidden = true;
