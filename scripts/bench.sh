@@ -27,6 +27,13 @@ python3 bench/startup.py --build build
 # Frame times of the map and every stage in a window under Xvfb (no GPU) and headless with
 # every frame drawn, on two cores.
 python3 bench/window_frames.py --build build --cpus 0,1
+# The browser build in Debian's chromium as a phone, on two cores: frame rates, frame work and
+# heap per screen, and cold loads to the first map frame.
+if [ -x /usr/bin/chromium ]; then
+    bash scripts/web.sh --build-only
+    (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
+    node bench/web_frames.mjs --cpus 0,1
+fi
 
 count() {  # [valgrind options] program args... -> instructions
     local out options=()

@@ -223,6 +223,7 @@ void WebShell::frameInput() {
 
 bool WebShell::frame(double timestampMs) {
     if (over_) return false;
+    const double begun = frameLog_.empty() ? 0 : emscripten_get_now();
     // A stall (a debugger, a busy phone) must not become one huge step.
     const double dt = lastStamp_ < 0 ? host::HostCore::kFixedStep
                                      : std::clamp((timestampMs - lastStamp_) / 1000.0, 0.0, 0.25);
@@ -261,6 +262,11 @@ bool WebShell::frame(double timestampMs) {
         core_.setDrawing(i == steps - 1);
         core_.turn(dt / steps);
     }
+    if (!frameLog_.empty()) {
+        frameLog_[frameLogNext_] = {timestampMs, emscripten_get_now() - begun, steps};
+        frameLogNext_ = (frameLogNext_ + 1) % frameLog_.size();
+        frameLogCount_ = std::min(frameLogCount_ + 1, frameLog_.size());
+    }
     if (core_.contentFailed()) {
         over_ = true;
         core_.endRecording();
@@ -287,6 +293,21 @@ bool WebShell::endRecording() {
     if (!core_.recording()) return false;
     core_.endRecording();
     return true;
+}
+
+std::string WebShell::takeFrameLog() {
+    if (frameLog_.empty()) frameLog_.resize(kFrameLog);
+    std::string text = "[";
+    for (size_t i = 0; i < frameLogCount_; ++i) {
+        const LoggedFrame& f =
+            frameLog_[(frameLogNext_ + frameLog_.size() - frameLogCount_ + i) % frameLog_.size()];
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%s[%.3f,%.3f,%d]", i ? "," : "", f.stamp, f.work,
+                      f.steps);
+        text += entry;
+    }
+    frameLogCount_ = 0;
+    return text + "]";
 }
 
 std::string WebShell::probe() const {

@@ -56,6 +56,12 @@ class WebShell {
     bool endRecording();
     // The page's view of the game for its tests and its own text: JSON.
     std::string probe() const;
+    // For a benchmark: the frames since the last call, each [time stamp, work, steps] (the
+    // browser's milliseconds, the milliseconds the frame's turns took, the game steps it ran),
+    // as JSON; the last kFrameLog frames at most. Frames are kept from the first call on, so a
+    // page no benchmark reads times nothing.
+    static constexpr int kFrameLog = 1024;
+    std::string takeFrameLog();
 
   private:
     engine::View* makeView();
@@ -72,6 +78,12 @@ class WebShell {
     int gpuLosses_ = 0;  // WebGL contexts the browser took away
     std::optional<double> tilt_;
     std::optional<double> tiltSent_;
+    struct LoggedFrame {
+        double stamp, work;
+        int steps;
+    };
+    std::vector<LoggedFrame> frameLog_;  // a ring of kFrameLog once a benchmark asked
+    size_t frameLogNext_ = 0, frameLogCount_ = 0;
 };
 
 }  // namespace web

@@ -57,6 +57,13 @@ EMSCRIPTEN_KEEPALIVE const char* tovan_web_probe() {
     return text.c_str();
 }
 
+// Valid until the next call (web::WebShell::takeFrameLog).
+EMSCRIPTEN_KEEPALIVE const char* tovan_web_frame_log() {
+    static std::string text;
+    text = shell() ? shell()->takeFrameLog() : "[]";
+    return text.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
