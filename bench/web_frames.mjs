@@ -115,7 +115,7 @@ async function playScreen(browser, server, code, rate) {
   try {
     if (rate > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     // The map without the bot (it would tap a world at once); every stage played by it.
-    await page.goto(pageUrl(server, code === 0 ? 'route=0&skip-videos' : `route=${code}&autoplay&skip-videos`));
+    await page.goto(pageUrl(server, code === 0 ? 'skip-videos' : `route=${code}&autoplay&skip-videos`));
     await web.waitForProbe(page, names[code], (p) => p.code === code && !p.card, 60 * rate);
     const drain = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._tovan_web_frame_log())));
     await drain();  // from here on the shell keeps its frames

@@ -253,11 +253,11 @@ bool WebShell::frame(double timestampMs) {
     if (core_.recording())
         for (int i = 0; i < 8 && core_.picturesPending(); ++i)
             core_.deliverPictures();
-    // The game steps a 60th of a second at most, whatever the display's rate: a slow phone
-    // (or two busy cores) shows fewer frames of the same game, not a game of coarser steps that
-    // its physics and the bot's hands would feel. Only the last step of a frame is drawn.
+    // The game steps a 60th of a second at most (kStepSlack), whatever the display's rate: a slow
+    // phone (or two busy cores) shows fewer frames of the same game, not a game of coarser steps
+    // that its physics and the bot's hands would feel. Only the last step of a frame is drawn.
     const int steps = std::clamp(
-        static_cast<int>(std::ceil(dt / host::HostCore::kFixedStep - 1e-6)), 1, kMaxSteps);
+        static_cast<int>(std::ceil(dt / host::HostCore::kFixedStep - kStepSlack)), 1, kMaxSteps);
     for (int i = 0; i < steps && visible_ && engine::Director::instance().isAnimating(); ++i) {
         core_.setDrawing(i == steps - 1);
         core_.turn(dt / steps);

@@ -30,6 +30,10 @@ class WebShell {
     // The most steps of the game one animation frame runs (below 15 frames a second the steps
     // grow longer rather than the frames heavier).
     static constexpr int kMaxSteps = 4;
+    // How far past a whole number of steps a frame's time may run and still be that many steps:
+    // a 60 Hz display's frames come 16.6 or 16.7 ms apart in the browser's rounded time stamps,
+    // and each of them is one step, not two half steps of twice the work.
+    static constexpr double kStepSlack = 0.05;
 
     // The flags the desktop takes that mean nothing in a page (no files, no headless runs):
     // an error naming the first one given, or "".

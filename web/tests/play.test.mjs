@@ -32,6 +32,27 @@ test('the world map fills the canvas at the screen\'s pixel ratio', async () => 
   await web.screenshot(tab.page, 'phone-map');
 });
 
+test('a frame at the display\'s rate is one step of the game, a late frame several', async () => {
+  const step = 1000 / 60, longest = step * 1.05;  // a 60th and the web shell's kStepSlack
+  const frameLog = () =>
+    tab.page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._tovan_web_frame_log())));
+  await frameLog();  // the shell keeps its frames from here on
+  const frames = [];  // [time stamp, work, steps]
+  const onTime = () => frames.filter((f, i) => i > 0 && f[0] - frames[i - 1][0] <= longest);
+  await web.waitFor('frames at the display\'s rate', async () => {
+    frames.push(...await frameLog());
+    return onTime().length >= 20;
+  }, 30);
+  for (let i = 1; i < frames.length; ++i) {
+    const [stamp, work, steps] = frames[i];
+    const interval = stamp - frames[i - 1][0];
+    assert.ok(interval > 0 && work >= 0, 'each frame once, in order: ' + JSON.stringify(frames[i]));
+    if (interval <= longest) assert.equal(steps, 1, `a frame ${interval} ms after the last`);
+    else assert.ok(steps >= 2 && (interval / steps <= longest || steps === 4),
+      `a frame ${interval} ms after the last ran ${steps} steps`);
+  }
+});
+
 test('a tap on the forest opens world 1', async () => {
   const map = await web.probe(tab.page);
   assert.ok(map.forest, 'the map shows the forest icon');
