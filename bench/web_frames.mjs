@@ -67,7 +67,8 @@ const web = await import('../web/tests/support.mjs');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const percentile = (sorted, p) => {
   if (!sorted.length) return NaN;
-  const k = (sorted.length - 1) * p / 100, lo = Math.floor(k), hi = Math.min(lo + 1, sorted.length - 1);
+  const k = (sorted.length - 1) * p / 100, lo = Math.floor(k);
+  const hi = Math.min(lo + 1, sorted.length - 1);
   return sorted[lo] + (sorted[hi] - sorted[lo]) * (k - lo);
 };
 const median = (values) => percentile([...values].sort((a, b) => a - b), 50);
@@ -80,7 +81,8 @@ function status(pid) {
     return '';
   }
 }
-const statusField = (text, name) => (new RegExp('^' + name + ':\\s*(.*)$', 'm').exec(text) || [])[1];
+const statusField = (text, name) =>
+  (new RegExp('^' + name + ':\\s*(.*)$', 'm').exec(text) || [])[1];
 
 async function processes(browser) {
   const cdp = await browser.newBrowserCDPSession();
@@ -105,7 +107,9 @@ function pageUrl(server, query) {
 
 // --- One screen played for a while ---------------------------------------------------------
 async function playScreen(browser, server, code, rate) {
-  const before = new Set((await processes(browser)).filter((p) => p.type === 'renderer').map((p) => p.id));
+  const renderers = async () =>
+    (await processes(browser)).filter((p) => p.type === 'renderer').map((p) => p.id);
+  const before = new Set(await renderers());
   const ctx = await phoneContext(browser);
   const page = await ctx.newPage();
   const cdp = await ctx.newCDPSession(page);
@@ -115,28 +119,36 @@ async function playScreen(browser, server, code, rate) {
   try {
     if (rate > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     // The map without the bot (it would tap a world at once); every stage played by it.
-    await page.goto(pageUrl(server, code === 0 ? 'skip-videos' : `route=${code}&autoplay&skip-videos`));
+    const query = code === 0 ? 'skip-videos' : `route=${code}&autoplay&skip-videos`;
+    await page.goto(pageUrl(server, query));
     await web.waitForProbe(page, names[code], (p) => p.code === code && !p.card, 60 * rate);
-    const drain = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._tovan_web_frame_log())));
+    const drain = () =>
+      page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._tovan_web_frame_log())));
+    let wasm = 0, js = 0, left = null;
+    const sample = async () => {
+      wasm = Math.max(wasm, await page.evaluate(() => Module.HEAP8.buffer.byteLength));
+      js = Math.max(js, (await cdp.send('Runtime.getHeapUsage')).usedSize);
+    };
     await drain();  // from here on the shell keeps its frames
+    await sample();
     await sleep(warmup * 1000);
     await drain();
     const frames = [];
-    let wasm = 0, js = 0, left = null;
     const start = Date.now();
     while (Date.now() - start < seconds * 1000) {
       await sleep(1000);
       frames.push(...await drain());
-      wasm = Math.max(wasm, await page.evaluate(() => Module.HEAP8.buffer.byteLength));
-      js = Math.max(js, (await cdp.send('Runtime.getHeapUsage')).usedSize);
+      await sample();
       const p = await web.probe(page);
       if (!p || p.code !== code) {
         left = (Date.now() - start) / 1000;
         break;
       }
     }
-    const renderers = (await processes(browser)).filter((p) => p.type === 'renderer' && !before.has(p.id));
-    const rss = Math.max(0, ...renderers.map((p) => parseInt(statusField(status(p.id), 'VmHWM') || '0', 10) * 1024));
+    // The tab's renderer: the one started since the tab was opened.
+    const peaks = (await renderers()).filter((id) => !before.has(id))
+      .map((id) => parseInt(statusField(status(id), 'VmHWM') || '0', 10) * 1024);
+    const rss = Math.max(0, ...peaks);
     const work = frames.map((f) => f[1]).sort((a, b) => a - b);
     const span = frames.length > 1 ? frames[frames.length - 1][0] - frames[0][0] : NaN;
     return {
@@ -192,7 +204,8 @@ async function coldLoad(browser, server, network) {
     await cdp.send('Network.setBypassServiceWorker', { bypass: true });
     if (network) await cdp.send('Network.emulateNetworkConditions', network);
     await page.goto(pageUrl(server, 'skip-videos'), { waitUntil: 'commit' });
-    const handle = await page.waitForFunction(() => window.tovanBenchMap, null, { timeout: 120000 });
+    const handle = await page.waitForFunction(() => window.tovanBenchMap, null,
+      { timeout: 120000 });
     return await handle.jsonValue();
   } finally {
     await ctx.close();
@@ -205,7 +218,7 @@ const mark = (ok) => (ok ? '' : ' MISS');
 const cpu = (rate) => (rate > 1 ? `${rate}x slower` : 'full');
 
 function printTable(rows) {
-  const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => (r[i] === undefined ? 0 : String(r[i]).length))));
+  const widths = rows[0].map((_, i) => Math.max(...rows.map((r) => String(r[i] ?? '').length)));
   for (const r of rows) {
     if (r === '-') {
       console.log(widths.map((w) => '-'.repeat(w)).join('-+-'));
@@ -220,8 +233,9 @@ const browser = await web.launch();
 let misses = 0;
 try {
   const procs = await processes(browser);
-  const cores = [...new Set(procs.map((p) => statusField(status(p.id), 'Cpus_allowed_list')).filter(Boolean))];
-  console.log(`chromium ${browser.version()}: ${procs.length} processes on cores ${cores.join(' ')}; ` +
+  const cores = new Set(procs.map((p) => statusField(status(p.id), 'Cpus_allowed_list')));
+  cores.delete(undefined);
+  console.log(`chromium ${browser.version()}: ${procs.length} processes on cores ${[...cores]}; ` +
     `the page from ${process.env.TOVAN_WEB_SITE}`);
 
   const rows = [['screen', 'CPU', 'fps', '(target)', 'work p50 ms', 'work p99 ms', '(target)',
@@ -269,7 +283,8 @@ try {
     const sOk = s < target, mbOk = mb < targets.downloadMB;
     misses += !sOk + !mbOk;
     loadRows.push([label, runs.map((r) => (r.at / 1000).toFixed(2)).join(' '),
-      fixed(s, 2) + mark(sOk) + ' (median)', `< ${target}`, fixed(mb, 2) + mark(mbOk), `< ${targets.downloadMB}`, String(runs[0].responses)]);
+      fixed(s, 2) + mark(sOk) + ' (median)', `< ${target}`, fixed(mb, 2) + mark(mbOk),
+      `< ${targets.downloadMB}`, String(runs[0].responses)]);
   }
   const pad = (r) => [...r, ...Array(rows[0].length - r.length).fill('')];
   printTable([...rows, ...loadRows.map(pad)]);
