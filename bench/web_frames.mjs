@@ -73,6 +73,7 @@ const percentile = (sorted, p) => {
 };
 const median = (values) => percentile([...values].sort((a, b) => a - b), 50);
 const MiB = 1024 * 1024, MB = 1e6;  // memory in MiB, downloads in MB
+const pinnedTo = new Set();  // the cores the tabs' renderers were allowed
 
 function status(pid) {
   try {
@@ -146,9 +147,10 @@ async function playScreen(browser, server, code, rate) {
       }
     }
     // The tab's renderer: the one started since the tab was opened.
-    const peaks = (await renderers()).filter((id) => !before.has(id))
-      .map((id) => parseInt(statusField(status(id), 'VmHWM') || '0', 10) * 1024);
-    const rss = Math.max(0, ...peaks);
+    const tab = (await renderers()).filter((id) => !before.has(id)).map(status);
+    for (const text of tab) pinnedTo.add(statusField(text, 'Cpus_allowed_list'));
+    const kB = (text, name) => parseInt(statusField(text, name) || '0', 10) * 1024;
+    const rss = Math.max(0, ...tab.map((text) => kB(text, 'VmHWM')));
     const work = frames.map((f) => f[1]).sort((a, b) => a - b);
     const span = frames.length > 1 ? frames[frames.length - 1][0] - frames[0][0] : NaN;
     return {
@@ -232,11 +234,9 @@ const server = await web.startServer();
 const browser = await web.launch();
 let misses = 0;
 try {
-  const procs = await processes(browser);
-  const cores = new Set(procs.map((p) => statusField(status(p.id), 'Cpus_allowed_list')));
-  cores.delete(undefined);
-  console.log(`chromium ${browser.version()}: ${procs.length} processes on cores ${[...cores]}; ` +
-    `the page from ${process.env.TOVAN_WEB_SITE}`);
+  for (const p of await processes(browser))
+    pinnedTo.add(statusField(status(p.id), 'Cpus_allowed_list'));
+  console.log(`chromium ${browser.version()}, the page from ${process.env.TOVAN_WEB_SITE}`);
 
   const rows = [['screen', 'CPU', 'fps', '(target)', 'work p50 ms', 'work p99 ms', '(target)',
     'heap MiB: wasm + JS', '(target)', 'renderer peak MiB', 'note']];
@@ -288,7 +288,9 @@ try {
   }
   const pad = (r) => [...r, ...Array(rows[0].length - r.length).fill('')];
   printTable([...rows, ...loadRows.map(pad)]);
-  console.log(`${misses} figure(s) missed their targets`);
+  pinnedTo.delete(undefined);
+  console.log(`${misses} figure(s) missed their targets; chromium's browser and renderer ` +
+    `processes ran on cores ${[...pinnedTo].join(' and ')}`);
 } finally {
   await browser.close();
   server.stop();
