@@ -44,6 +44,13 @@ const slowdown = Number(opt.slowdown);
 const screens = opt.screens.split(',').map(Number);
 const names = ['map', 'forest runner', 'ice runner', 'cloud runner', 'dark-sun runner',
   'sea runner', 'forest boss', 'ice boss', 'cloud boss', 'dark-sun boss', 'sea boss'];
+if (!screens.every((c) => Number.isInteger(c) && names[c]) ||
+    ![seconds, warmup, loads, slowdown].every((n) => Number.isFinite(n) && n >= 0) ||
+    seconds < 1 || slowdown < 1) {
+  console.error('web_frames: --screens takes routing codes 0 to 10; --seconds (1 and up), ' +
+    '--warmup, --loads and --slowdown (1 and up) numbers');
+  process.exit(2);
+}
 const targets = { fps: 60, work: 8, slowWork: 16, heapMB: 256, loopbackS: 1.5, slowNetS: 4,
   downloadMB: 6 };
 // What a phone on a mobile network has.
@@ -278,7 +285,15 @@ try {
   for (const [label, network, target] of [['loopback', null, targets.loopbackS],
     ['9 Mbit/s, 60 ms round trips', slowNet, targets.slowNetS]]) {
     const runs = [];
-    for (let i = 0; i < loads; ++i) runs.push(await coldLoad(browser, server, network));
+    try {
+      for (let i = 0; i < loads; ++i) runs.push(await coldLoad(browser, server, network));
+    } catch (error) {
+      misses += 2;
+      loadRows.push([label, 'failed', '', '', '', '', '', error.message.split('\n')[0]]);
+      console.error(`web_frames: a cold load, ${label}: ${error.message}`);
+      continue;
+    }
+    if (!runs.length) continue;
     const s = median(runs.map((r) => r.at)) / 1000, mb = median(runs.map((r) => r.bytes)) / MB;
     const sOk = s < target, mbOk = mb < targets.downloadMB;
     misses += !sOk + !mbOk;
