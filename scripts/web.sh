@@ -40,7 +40,7 @@ if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTOVAN_WERROR=$werror >/dev/null
 fi
-cmake --build build -j "$jobs" --target tovan_content_pack
+cmake --build build -j "$jobs" --target tovan_content_pack tovan_page_icons
 pack=$PWD/build/content/pack
 
 libs=$(JOBS=$jobs bash scripts/web_libs.sh build-web/libs | tail -n 1)
@@ -59,6 +59,9 @@ site=build-web/site
 # The page, the game and the pack cut into bundles by screen, each with its compressed copies.
 python3 web/assemble.py --pack "$pack" --screens build/content/pack-screens.txt \
     --game "$tree"/web --page web/page --out "$site"
+cp build/content/page-icons/*.png "$site"/
+# Last: the service worker lists what the folder serves, with a version from its contents.
+python3 web/offline.py "$site"
 echo "web: the page is in $site"
 
 if $serve; then

@@ -28,7 +28,9 @@ export function startServer(dir = site) {
       const m = /served on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve({ url: m[1], stop: () => server.kill() });
+        // stop() resolves once the server has ended (and its port is closed).
+        const ended = new Promise((done) => server.once('exit', done));
+        resolve({ url: m[1], stop: () => { server.kill(); return ended; } });
       }
     });
     server.stderr.on('data', () => {});  // one line a request
