@@ -1,10 +1,14 @@
 // The installed game: its app manifest and icons, the service worker that keeps it, a second
-// load with the server gone, a new build that replaces the kept one (the save staying), and a
-// build whose files are not its list's, which is not kept while the game still plays. Tests that
-// change files serve a copy of the build's page of their own.
+// load with the server gone, a new build that replaces the kept one (the save staying) but waits
+// while another tab plays the old one, and a build whose files are not its list's, which is not
+// kept while the game still plays. Tests that change files serve a copy of the build's page of
+// their own.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, rmSync, unlinkSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import {
+  appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync,
+} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -28,7 +32,8 @@ async function servedCopy(t) {
 
 // The worker's list written again, as a new build would: returns the new version.
 function rewriteWorker(dir) {
-  const out = execFileSync('python3', [path.join(web.root, 'web/offline.py'), dir], { encoding: 'utf8' });
+  const out = execFileSync('python3', [path.join(web.root, 'web/offline.py'), dir],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   return /version (\w+)/.exec(out)[1];
 }
 
@@ -51,6 +56,34 @@ async function waitForOffline(tab, what, test, seconds = 60) {
 const kept = (tab) => waitForOffline(tab, 'the game kept for offline play',
   (o) => o.state === 'ready');
 
+test('the worker lists every file the page serves, with a version that follows their contents', (t) => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'tovan-offline-list-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const files = { 'index.html': '<!DOCTYPE html>', 'tovan.js': 'one', 'group/1.data': 'abc',
+    '.hidden': 'x', 'screenshots/map.png': 'x', 'tests/run.txt': 'x', 'tovan-worker.js': 'old' };
+  for (const [name, text] of Object.entries(files)) {
+    mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    writeFileSync(path.join(dir, name), text);
+  }
+  const build = () => {
+    const version = rewriteWorker(dir);
+    const source = readFileSync(path.join(dir, 'tovan-worker.js'), 'utf8');
+    const list = JSON.parse(/const BUILD = (\{[\s\S]*?\n\});/.exec(source)[1]);
+    assert.equal(list.version, version);
+    return list;
+  };
+  const first = build();
+  const sha = (text) => createHash('sha256').update(text).digest('hex');
+  assert.deepEqual(first.files, ['group/1.data', 'index.html', 'tovan.js'].map(
+    (url) => ({ url, size: files[url].length, sha256: sha(files[url]) })));
+  assert.equal(build().version, first.version, 'the same files, the same version');
+  writeFileSync(path.join(dir, 'group/1.data'), 'abd');
+  assert.notEqual(build().version, first.version, 'one byte changed, a new version');
+
+  rmSync(path.join(dir, 'index.html'));
+  assert.throws(() => rewriteWorker(dir), (e) => /has no index\.html/.test(e.stderr));
+});
+
 test('the manifest parses, names the game and its icons load at their sizes', async (t) => {
   const server = await web.startServer();
   t.after(() => server.stop());
@@ -67,6 +100,8 @@ test('the manifest parses, names the game and its icons load at their sizes', as
   assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
   assert.equal(manifest.orientation, 'landscape');
   assert.equal(new URL(manifest.start_url, url).href, server.url, 'it starts on the page');
+  const worker = await tab.page.request.get(server.url + 'tovan-worker.js');
+  assert.equal(worker.headers()['cache-control'], 'no-cache', 'the worker is checked every load');
   const themeColour = await tab.page.evaluate(
     () => document.querySelector('meta[name=theme-color]').content);
   assert.equal(manifest.theme_color, themeColour, 'the page and the manifest agree on colour');
@@ -153,6 +188,35 @@ test('a new build replaces the kept one, and the save stays', async (t) => {
     'the old build\'s cache is gone');
   const map = await web.waitForMap(tab.page, tab.cdp);
   assert.equal(map.level, 3, 'the save is the one written before');
+});
+
+test('a new build waits while another tab of the game is open', async (t) => {
+  const { dir, server } = await servedCopy(t);
+  const tab = await web.openPhone(browser, server.url);
+  t.after(() => tab.ctx.close());
+  const first = await kept(tab);
+  const other = await web.openPhone(browser, server.url, { context: tab.ctx });
+  await kept(other);
+  appendFileSync(path.join(dir, 'index.html'), '\n<!-- a new build -->\n');
+  const second = rewriteWorker(dir);
+
+  await tab.page.reload();
+  await web.waitFor('the new build installed', () => tab.page.evaluate(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r && r.waiting ? true : null;
+  }), 60);
+  await tab.page.reload();
+  await web.waitFor('the page to say it waits', () => tab.lines.some(
+    (l) => /a new build of Tovan waits until its 2 open tabs are closed/.test(l)), 30);
+  await web.waitFor('the game to start', () => tab.page.evaluate(() => window.tovan.started), 30);
+  assert.equal((await offline(tab)).version, first.version, 'both tabs play the build they have');
+  assert.equal((await offline(other)).version, first.version);
+
+  await other.page.close();
+  await tab.page.reload();
+  const now = await waitForOffline(tab, 'the new build in charge',
+    (o) => o.state === 'ready' && o.version === second);
+  assert.equal(now.version, second, 'the other tab closed, the next load takes it');
 });
 
 test('a build whose files are not its list\'s is not kept, and the game still plays', async (t) => {
