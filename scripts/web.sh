@@ -4,10 +4,11 @@
 #   bash scripts/web.sh --host 0.0.0.0      serve to the network too (prints the addresses)
 #   bash scripts/web.sh --port N            another port
 #   bash scripts/web.sh --build-only        build and assemble the page, do not serve
-# The native tree (build/) makes the content pack; scripts/web_libs.sh builds the libraries
-# from Debian's source packages once per machine (cached); emscripten builds the game in
-# build-web/tree/, and build-web/site/ is the page with the game and its content bundles beside
-# it (web/assemble.py). The game is there twice: tovan.wasm, plain WebAssembly, and
+# The native tree (build/) makes the content pack and the page's icons; scripts/web_libs.sh
+# builds the libraries from Debian's source packages once per machine (cached); emscripten
+# builds the game in build-web/tree/, and build-web/site/ is the page with the game and its
+# content bundles beside it (web/assemble.py) and the service worker that keeps them offline
+# (web/offline.py). The game is there twice: tovan.wasm, plain WebAssembly, and
 # tovan-simd.wasm, the same game with pixman's SIMD paths, which the page loads where the browser
 # runs WebAssembly SIMD (?simd=0 asks for the plain one).
 # JOBS=N sets the parallel jobs; CI=true makes warnings errors.
