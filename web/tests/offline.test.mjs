@@ -225,7 +225,9 @@ test('a build whose files are not its list\'s is not kept, and the game still pl
   unlinkSync(path.join(dir, 'icon-180.png'));
   const tab = await web.openPhone(browser, server.url);
   t.after(() => tab.ctx.close());
-  const failed = await waitForOffline(tab, 'the install to fail', (o) => o.state === 'failed');
+  // The worker's word on why comes apart from the browser's that it is gone.
+  const failed = await waitForOffline(tab, 'the install to fail, and why',
+    (o) => o.state === 'failed' && o.error);
   assert.match(failed.error, /icon-180\.png: the server answered 404/);
   assert.deepEqual(await tab.page.evaluate(() => caches.keys()), [], 'nothing half kept');
   await web.waitForMap(tab.page, tab.cdp);
