@@ -7,7 +7,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import {
-  appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync,
+  appendFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync,
+  writeFileSync,
 } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,6 +29,13 @@ async function servedCopy(t) {
     rmSync(dir, { recursive: true, force: true });
   });
   return { dir, server };
+}
+
+// A file of a served copy changed as a new build would change it: its compressed copies (which
+// the server would send in its place) go with the old bytes.
+function changeFile(dir, name, text) {
+  appendFileSync(path.join(dir, name), text);
+  for (const ext of ['.gz', '.br']) rmSync(path.join(dir, name + ext), { force: true });
 }
 
 // The worker's list written again, as a new build would: returns the new version.
@@ -60,7 +68,8 @@ test('the worker lists every file the page serves, with a version that follows t
   const dir = mkdtempSync(path.join(os.tmpdir(), 'tovan-offline-list-'));
   t.after(() => rmSync(dir, { recursive: true, force: true }));
   const files = { 'index.html': '<!DOCTYPE html>', 'tovan.js': 'one', 'group/1.data': 'abc',
-    '.hidden': 'x', 'screenshots/map.png': 'x', 'tests/run.txt': 'x', 'tovan-worker.js': 'old' };
+    '.hidden': 'x', 'screenshots/map.png': 'x', 'tests/run.txt': 'x', 'tovan-worker.js': 'old',
+    'tovan.js.gz': 'sent in its place', 'tovan-worker.js.br': 'the old worker', 'alone.gz': 'gz' };
   for (const [name, text] of Object.entries(files)) {
     mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
     writeFileSync(path.join(dir, name), text);
@@ -74,7 +83,8 @@ test('the worker lists every file the page serves, with a version that follows t
   };
   const first = build();
   const sha = (text) => createHash('sha256').update(text).digest('hex');
-  assert.deepEqual(first.files, ['group/1.data', 'index.html', 'tovan.js'].map(
+  assert.ok(!existsSync(path.join(dir, 'tovan-worker.js.br')), 'no stale copy of the worker');
+  assert.deepEqual(first.files, ['alone.gz', 'group/1.data', 'index.html', 'tovan.js'].map(
     (url) => ({ url, size: files[url].length, sha256: sha(files[url]) })));
   assert.equal(build().version, first.version, 'the same files, the same version');
   writeFileSync(path.join(dir, 'group/1.data'), 'abd');
@@ -161,7 +171,7 @@ test('a new build replaces the kept one, and the save stays', async (t) => {
 
   // The new build: one file of the page changed, the worker's list written again.
   const mark = '// a new build ' + Date.now();
-  appendFileSync(path.join(dir, 'tovan-page.js'), '\n' + mark + '\n');
+  changeFile(dir, 'tovan-page.js', '\n' + mark + '\n');
   const second = rewriteWorker(dir);
   assert.notEqual(second, first.version, 'a changed file is a new version');
 
@@ -197,7 +207,7 @@ test('a new build waits while another tab of the game is open', async (t) => {
   const first = await kept(tab);
   const other = await web.openPhone(browser, server.url, { context: tab.ctx });
   await kept(other);
-  appendFileSync(path.join(dir, 'index.html'), '\n<!-- a new build -->\n');
+  changeFile(dir, 'index.html', '\n<!-- a new build -->\n');
   const second = rewriteWorker(dir);
 
   await tab.page.reload();
