@@ -4,10 +4,11 @@
 #   bash scripts/web.sh --host 0.0.0.0      serve to the network too (prints the addresses)
 #   bash scripts/web.sh --port N            another port
 #   bash scripts/web.sh --build-only        build and assemble the page, do not serve
-# The native tree (build/) makes the content pack; scripts/web_libs.sh builds the libraries
-# from Debian's source packages once per machine (cached); emscripten builds the game in
-# build-web/tree/, and build-web/site/ is the page with the game and its content bundles beside
-# it (web/assemble.py). The game is there twice: tovan.wasm, plain WebAssembly, and
+# The native tree (build/) makes the content pack and the page's icons; scripts/web_libs.sh
+# builds the libraries from Debian's source packages once per machine (cached); emscripten
+# builds the game in build-web/tree/, and build-web/site/ is the page with the game and its
+# content bundles beside it (web/assemble.py) and the service worker that keeps them offline
+# (web/offline.py). The game is there twice: tovan.wasm, plain WebAssembly, and
 # tovan-simd.wasm, the same game with pixman's SIMD paths, which the page loads where the browser
 # runs WebAssembly SIMD (?simd=0 asks for the plain one).
 # JOBS=N sets the parallel jobs; CI=true makes warnings errors.
@@ -40,7 +41,7 @@ if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTOVAN_WERROR=$werror >/dev/null
 fi
-cmake --build build -j "$jobs" --target tovan_content_pack
+cmake --build build -j "$jobs" --target tovan_content_pack tovan_page_icons
 pack=$PWD/build/content/pack
 
 libs=$(JOBS=$jobs bash scripts/web_libs.sh build-web/libs | tail -n 1)
@@ -59,6 +60,9 @@ site=build-web/site
 # The page, the game and the pack cut into bundles by screen, each with its compressed copies.
 python3 web/assemble.py --pack "$pack" --screens build/content/pack-screens.txt \
     --game "$tree"/web --page web/page --out "$site"
+cp build/content/page-icons/*.png "$site"/
+# Last: the service worker lists what the folder serves, with a version from its contents.
+python3 web/offline.py "$site"
 echo "web: the page is in $site"
 
 if $serve; then

@@ -4,7 +4,9 @@ bundles with the types a browser insists on (a wasm module streams only as appli
 A file with a compressed copy beside it (FILE.br, FILE.gz, as web/assemble.py writes them) is
 sent as that copy, with its Content-Encoding, to a browser that accepts it. The bundles under
 content/ are named after what they hold and may be kept for good; everything else is not
-cached, so that a reload after a build takes the new one.
+cached, so that a reload after a build takes the new one. The service worker and the app
+manifest may be kept but are checked on every load ("no-cache"): that check is how an installed
+game finds a new build. The worker sits beside the page, so its scope is the page's folder.
 
     python3 web/serve.py DIR [--host 127.0.0.1] [--port 8080]
 
@@ -26,7 +28,10 @@ TYPES = {
     '.json': 'application/json',
     '.png': 'image/png',
     '.txt': 'text/plain; charset=utf-8',
+    '.webmanifest': 'application/manifest+json',
 }
+# Checked on every load, never answered from a stale copy.
+REVALIDATED = {'tovan-worker.js', 'tovan.webmanifest'}
 
 
 # The encodings of the compressed copies, the one preferred first.
@@ -52,10 +57,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def send_head(self):
+        # Every answer is the whole file: a file's time has a resolution of one second, too
+        # coarse to tell two builds written within it apart.
+        for name in ('If-Modified-Since', 'If-None-Match'):
+            del self.headers[name]
         path = self.translate_path(self.path)
         rel = os.path.relpath(path, self.directory).replace(os.sep, '/')
         # Only what is there may be kept: a browser would keep a 404 as long as the file.
         self.cache = FOREVER if rel.startswith(KEPT) and os.path.isfile(path) else 'no-store'
+        if rel in REVALIDATED:
+            self.cache = 'no-cache'
         if os.path.isfile(path):
             allowed = accepted(self.headers.get('Accept-Encoding'))
             for name, ext in ENCODINGS:
@@ -110,7 +121,7 @@ def main():
         print('Tovan is served on http://127.0.0.1:%d/ and, for a phone on this network, on:' % port)
         for address in addresses() or ['(no network address found: see `ip -4 addr`)']:
             print('  http://%s:%d/' % (address, port))
-        print('(tilting needs HTTPS on iOS; see the README)')
+        print('(playing offline, installing and tilting on iOS need HTTPS; see the README)')
     else:
         print('Tovan is served on http://%s:%d/' % (args.host, port))
     print('Ctrl+C stops the server.', flush=True)

@@ -33,10 +33,8 @@ const builds = [
 
 for (const b of builds) {
   test(`${b.build}.wasm starts and draws the world map`, async () => {
-    const context = await shared.browser.newContext({
-      viewport: { width: web.phone.width, height: web.phone.height },
-      deviceScaleFactor: web.phone.ratio, isMobile: true, hasTouch: true,
-    });
+    // No service worker: it would fetch both programs, to keep them for offline play.
+    const context = await web.newPhoneContext(shared.browser, { worker: false });
     const fetched = [];
     context.on('request', (r) => fetched.push(new URL(r.url()).pathname.slice(1)));
     const query = (b.query ? b.query + '&' : '?') + 'skip-videos&renderer=software';
@@ -45,7 +43,8 @@ for (const b of builds) {
     assert.ok(tab.lines.some((l) => /renderer software/.test(l)), 'drawn by the software renderer');
     assert.equal(await tab.page.evaluate(() => window.tovan.simd), true, 'this chromium runs SIMD');
     assert.equal(await tab.page.evaluate(() => window.tovan.build), b.build);
-    const programs = fetched.filter((f) => /\.(js|wasm)$/.test(f) && f !== 'tovan-page.js');
+    const page = ['tovan-page.js', 'tovan-offline.js'];
+    const programs = fetched.filter((f) => /\.(js|wasm)$/.test(f) && !page.includes(f));
     assert.deepEqual(programs.sort(), [`${b.build}.js`, `${b.build}.wasm`]);
 
     // The map goes on drawing, and what it draws is a picture, not an empty canvas.

@@ -20,7 +20,9 @@ const asked = [];  // the content bundles the tab asked for, in order
 let sent = 0;      // the bytes the server sent the tab (bodies as sent, compressed or not)
 const encodings = new Map();  // file -> its Content-Encoding
 const shared = web.shareServerAndBrowser(async () => {
-  shared.context = await web.newPhoneContext(shared.browser);
+  // The page's own fetching, screen by screen, as it goes where no service worker keeps the
+  // whole game (offline.test.mjs has the worker's side).
+  shared.context = await web.newPhoneContext(shared.browser, { worker: false });
   shared.context.on('request', (request) => {
     const at = new URL(request.url()).pathname.slice(1);
     if (at.startsWith('content/')) asked.push(at);
@@ -174,7 +176,8 @@ async function damagedServer() {
 for (const c of cases) {
   test(`a ${c.what} bundle is named on the page, the map comes back, a new try loads it`, async () => {
     const server = await damagedServer();
-    const page = await web.openPhone(shared.browser, server.url + '?skip-videos');
+    const page = await web.openPhone(shared.browser, server.url + '?skip-videos',
+      { worker: false });
     await web.waitForMap(page.page, page.cdp);
     // Progress to keep: world 3 open.
     const save = '<?xml version="1.0"?>\n<store>\n  <integer key="curLevel">3</integer>\n</store>\n';
@@ -212,7 +215,7 @@ for (const c of cases) {
 }
 
 test('a missing world map bundle is named instead of the game', async () => {
-  const context = await web.newPhoneContext(shared.browser);
+  const context = await web.newPhoneContext(shared.browser, { worker: false });
   const url = bundlesOf(0)[0];
   await context.route('**/' + url, (route) => route.fulfill({ status: 404, body: 'gone' }));
   const page = await web.openPhone(shared.browser, shared.server.url, { context });

@@ -28,7 +28,9 @@ export function startServer(dir = site) {
       const m = /served on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve({ url: m[1], stop: () => server.kill() });
+        // stop() resolves once the server has ended (and its port is closed).
+        const ended = new Promise((done) => server.once('exit', done));
+        resolve({ url: m[1], stop: () => { server.kill(); return ended; } });
       }
     });
     server.stderr.on('data', () => {});  // one line a request
@@ -46,18 +48,20 @@ export async function launch() {
   });
 }
 
-// A browser context held as a phone holds the page (its own cache and storage).
-export function newPhoneContext(browser) {
+// A browser context held as a phone holds the page (its own cache and storage). `worker:
+// false`: no service worker, as where the page is not a secure context (plain HTTP on a LAN).
+export function newPhoneContext(browser, { worker = true } = {}) {
   return browser.newContext({
     viewport: { width: phone.width, height: phone.height },
     deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true,
+    serviceWorkers: worker ? 'allow' : 'block',
   });
 }
 
 // A phone's tab. `tilt`: an accelerometer reading {x, y, z} in m/s² to report from the start
-// (the sensor's override must be set before the page loads).
-export async function openPhone(browser, url, { tilt, context } = {}) {
-  const ctx = context || await newPhoneContext(browser);
+// (the sensor's override must be set before the page loads); `worker` as for newPhoneContext.
+export async function openPhone(browser, url, { tilt, context, worker } = {}) {
+  const ctx = context || await newPhoneContext(browser, { worker });
   const page = await ctx.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
