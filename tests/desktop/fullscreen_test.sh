@@ -30,17 +30,20 @@ done
 [ -s "$tmp/display" ] || { echo "the X server did not start"; exit 1; }
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 
+# The run's seconds are wall time in a window: long enough for a loaded machine to open it, and
+# ended early, as a player closing it would (SDL takes SIGTERM as a quit), once it is seen.
 SDL_AUDIODRIVER=dummy "$program" --content "$content" --skip-videos --mute --fullscreen \
-    --seconds 3 --config "$tmp/config" --data "$tmp/data" >"$tmp/run.log" 2>&1 &
+    --seconds 120 --config "$tmp/config" --data "$tmp/data" >"$tmp/run.log" 2>&1 &
 game=$!
 pids+=($game)
 geometry=""
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     geometry=$(xwininfo -root -tree 2>/dev/null | awk '/"Tovan"/ { print $(NF-1); exit }')
     [ "$geometry" = "1600x900+0+0" ] && break
     kill -0 "$game" 2>/dev/null || break
     read -r -t 0.05 <> <(:) || true
 done
+kill -TERM "$game" 2>/dev/null || true
 status=0
 wait "$game" || status=$?
 if [ "$geometry" != "1600x900+0+0" ]; then
